@@ -1,0 +1,25 @@
+# Entry points for a fresh Debian machine. Each target installs what it needs.
+JOBS ?= $(shell nproc)
+ASAN_DIR := build/asan
+RELEASE_DIR := build/release
+
+.PHONY: deps test build-tests run build bench clean
+
+deps:
+	@bash tools/install-deps.sh
+
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all.
+test: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARKU_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARKU_TESTS=OFF -DTARKU_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+bench: build
+	@for b in $(RELEASE_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build
