@@ -1,0 +1,79 @@
+#pragma once
+// The programmer's eight lines and the socket behind them. Lines are
+// wired-AND with pull-ups: a line reads high unless the output latch drives
+// it low, it is switched to ground, a chip pulls it low, or a line it is
+// shorted to is low. A line switched to the supply while the supply is on
+// reads high whatever else drives it. A chip in the socket also pulls its
+// ground pins low whenever one of its other pins is low (its protection
+// diodes), which is what the pin contact test relies on.
+#include "vprog/SimChip.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TLineModel {
+public:
+    TLineModel();
+    ~TLineModel();
+
+    void SetSupply(bool on);
+    bool SupplyOn() const { return supplyOn_; }
+    void SetVoltageCode(uint8_t code) { voltageCode_ = code; }
+    uint8_t VoltageCode() const { return voltageCode_; }
+    void SetVccLines(uint8_t lines);
+    uint8_t VccLines() const { return vccLines_; }
+    void SetGndLines(uint8_t lines);
+    uint8_t GndLines() const { return gndLines_; }
+    // Output latch: a 0 bit drives its line low, a 1 bit releases it.
+    void SetLatch(uint8_t latch);
+    uint8_t Latch() const { return latch_; }
+
+    // Socket faults a test can set up: lines wired together, and an
+    // overload the supply reports whatever the lines do.
+    void SetShortedLines(uint8_t lines);
+    void SetForcedOverload(bool on) { forcedOverload_ = on; }
+    // A line switched to supply and ground at once, or a forced overload.
+    bool Overload() const;
+
+    // Owned by the socket from now on; the pointer stays valid until
+    // RemoveChips.
+    template <class T>
+    T* Attach(std::unique_ptr<T> chip)
+    {
+        T* raw = chip.get();
+        AttachChip(std::move(chip));
+        return raw;
+    }
+    void RemoveChips();
+
+    // Resolved line levels (bit i = line i+1).
+    uint8_t Levels();
+
+    // Virtual time in microseconds.
+    uint64_t Now() const { return now_; }
+    void Advance(uint64_t us);
+
+private:
+    struct TSlot {
+        std::unique_ptr<TSimChip> Chip;
+        bool Powered = false;
+    };
+
+    void AttachChip(std::unique_ptr<TSimChip> chip);
+    bool ChipPowered(const TSimChip& chip) const;
+    uint8_t Resolve() const;
+    // Something the chips may react to changed: let them settle.
+    void Changed();
+
+    bool supplyOn_ = false;
+    uint8_t voltageCode_ = 15;
+    uint8_t vccLines_ = 0;
+    uint8_t gndLines_ = 0;
+    uint8_t latch_ = 0xFF;
+    uint8_t shorted_ = 0;
+    bool forcedOverload_ = false;
+    uint64_t now_ = 0;
+    uint8_t levels_ = 0xFF;
+    std::vector<TSlot> chips_;
+};
