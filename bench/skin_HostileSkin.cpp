@@ -1,89 +1,168 @@
-// Loading skins built to stall a loader: a long parent chain, the same
-// chain closed into a loop, and many small pictures that claim a large
-// size and break at their first row. Each iteration is one whole load of a
-// packed skin held in memory; a refused load counts like a finished one.
+// Loading skins built to stall a loader, side by side with the project's
+// ordinary skin: long parent chains and loops, small pictures that claim a
+// large size and break early, names of pictures that are not there, options
+// texts of any size. Each iteration is one whole load, of a packed skin held
+// in memory or of a skin folder; a refused load counts like a finished one.
+// Counters: "peakMB", the most memory one load held above what the process
+// held before it; "loads", 1 when the skin loaded and 0 when it was refused.
 #include "skin/acSkinLoader.h"
 
-#include "../tests/skin/PngBuilder.h"
-#include "../tests/skin/SkinPacker.h"
+#include "../tests/skin/HostileSkins.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 namespace {
 
-constexpr int kSections = 3000;
-constexpr int kPictures = 500;
+using hostile::SectionName;
 
-std::string SectionName(int i)
-{
-    return "SECTION" + std::to_string(i);
-}
+constexpr int kSections = 3000;
 
 // Every section names the next as its parent; with `loop` the last names
 // the first.
-std::string ChainOptions(bool loop)
+std::vector<TPackEntry> ParentChain(bool loop)
 {
-    std::string text = "[GLOBALINFO]\r\nVERSION=7\r\n";
+    std::string text = hostile::kGlobal;
     for (int i = 0; i < kSections; ++i)
         text += "[" + SectionName(i) + "]\r\nPARENTCLASS=" + SectionName(i + 1 < kSections || !loop ? i + 1 : 0)
                 + "\r\n";
-    return text;
+    return {{"Options.dat", text}};
 }
 
-// A picture of the largest size a bitmap takes whose data fails to inflate.
-std::string BrokenPng()
+std::vector<TPackEntry> Ordinary()
 {
-    const std::string bad("\x78\x9C\xFF\xFF\xFF\xFF", 6);
-    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(8192, 8192, 8, 6))
-           + pngtest::Chunk("IDAT", bad) + pngtest::Chunk("IEND", "");
+    std::vector<TPackEntry> files;
+    for (const auto& [name, bytes] : SkinFiles(ProjectPalette()))
+        files.push_back({name, bytes});
+    return files;
 }
 
-std::string BrokenPictures(std::string& options)
+// A value of /proc/self/status, in kB.
+long StatusKB(const char* field)
 {
-    std::vector<TPackEntry> entries;
-    options = "[GLOBALINFO]\r\nVERSION=7\r\n";
-    const std::string png = BrokenPng();
-    for (int i = 0; i < kPictures; ++i) {
-        const std::string name = "P" + std::to_string(i) + ".PNG";
-        options += "[" + SectionName(i) + "]\r\nGLYPH=!" + name + "!3!1!2\r\n";
-        entries.push_back({name, png});
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return 0;
+}
+
+// Hands freed memory back and starts the high-water mark of resident memory
+// afresh; the resident memory then held.
+long ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKB("VmRSS");
+}
+
+// The skins written as folders, removed when the benchmark ends.
+struct TFolders {
+    std::string root = (std::filesystem::temp_directory_path() / ("tarku-hostile-" + std::to_string(getpid())))
+                           .string();
+    ~TFolders()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
     }
-    entries.insert(entries.begin(), {"Options.dat", options});
-    return PackSkin(entries);
+};
+TFolders& Folders()
+{
+    static TFolders folders;
+    return folders;
 }
 
-// `text` is the size of the options text.
-void Load(benchmark::State& state, const std::string& bytes, size_t text)
+struct TCase {
+    const char* name;
+    std::function<std::vector<TPackEntry>()> files;
+    bool folder, packed;
+};
+
+void Register(const TCase& c)
 {
-    state.counters["optionsKB"] = double(text) / 1024;
-    for (auto _ : state) {
-        TacSkinContent skin;
-        std::string error;
-        benchmark::DoNotOptimize(LoadPackedSkin(bytes, {}, "", skin, error));
+    // Built once, when the row first runs.
+    auto files = std::make_shared<std::vector<TPackEntry>>();
+    auto ready = std::make_shared<bool>(false);
+    auto build = [=] {
+        if (!*ready)
+            *files = c.files(), *ready = true;
+    };
+    auto run = [](benchmark::State& state, const std::function<bool(TacSkinContent&, std::string&)>& load) {
+        bool loads = false;
+        const long before = ResetPeak();
+        for (auto _ : state) {
+            TacSkinContent skin;
+            std::string error;
+            loads = load(skin, error);
+            benchmark::DoNotOptimize(skin);
+        }
+        state.counters["peakMB"] = double(StatusKB("VmHWM") - before) / 1024;
+        state.counters["loads"] = loads;
+    };
+    if (c.packed) {
+        auto bytes = std::make_shared<std::string>();
+        benchmark::RegisterBenchmark((std::string(c.name) + " (packed)").c_str(), [=](benchmark::State& state) {
+            build();
+            if (bytes->empty())
+                *bytes = PackSkin(*files);
+            run(state, [&](TacSkinContent& skin, std::string& error) {
+                return LoadPackedSkin(*bytes, {}, "", skin, error);
+            });
+        })->Unit(benchmark::kMillisecond);
+    }
+    if (c.folder) {
+        const std::string folder = Folders().root + "/" + c.name;
+        benchmark::RegisterBenchmark((std::string(c.name) + " (folder)").c_str(), [=](benchmark::State& state) {
+            build();
+            if (!std::filesystem::exists(folder))
+                hostile::WriteFolder(folder, *files);
+            run(state, [&](TacSkinContent& skin, std::string& error) {
+                return LoadSkinFolder(folder, {}, skin, error);
+            });
+        })->Unit(benchmark::kMillisecond);
     }
 }
 
-void BM_ParentChain(benchmark::State& state)
+const std::string& BrokenJpeg()
 {
-    static const std::string text = ChainOptions(false), bytes = PackSkin({{"Options.dat", text}});
-    Load(state, bytes, text.size());
+    static const std::string jpeg = hostile::TruncatedJpeg(8192, 8192, 1100, false);
+    return jpeg;
+}
+const std::string& ProgressiveJpeg()
+{
+    static const std::string jpeg = hostile::TruncatedJpeg(8192, 8192, 1001, true);
+    return jpeg;
 }
 
-void BM_ParentLoop(benchmark::State& state)
-{
-    static const std::string text = ChainOptions(true), bytes = PackSkin({{"Options.dat", text}});
-    Load(state, bytes, text.size());
-}
+const TCase kCases[] = {
+    {"ordinary skin", Ordinary, true, true},
+    {"parent chain of 3000", [] { return ParentChain(false); }, false, true},
+    {"parent loop of 3000", [] { return ParentChain(true); }, false, true},
+    {"500 broken PNGs 8192x8192", [] { return hostile::Pictures(500, hostile::BrokenPng(8192, 8192), false); },
+     true, true},
+    {"10 broken JPEGs 8192x8192", [] { return hostile::Pictures(10, BrokenJpeg(), true); }, true, true},
+    {"500 broken JPEGs 8192x8192", [] { return hostile::Pictures(500, BrokenJpeg(), true); }, true, true},
+    {"1 progressive JPEG 8192x8192", [] { return hostile::Pictures(1, ProgressiveJpeg(), true); }, true, true},
+    {"2 progressive JPEGs 8192x8192", [] { return hostile::Pictures(2, ProgressiveJpeg(), true); }, true, true},
+    {"20000 missing names, 500 files", [] { return hostile::MissingNames(20000, 1, 500); }, true, true},
+    {"10000 missing names x 100 keys", [] { return hostile::MissingNames(10000, 100, 10); }, true, true},
+    {"300 missing names x 100 keys", [] { return hostile::MissingNames(300, 100, 10); }, true, true},
+    {"options text of 50 MB", [] { return hostile::LargeOptions(50'000'000); }, true, false},
+    {"options text of 64 MiB", [] { return hostile::LargeOptions(size_t(64) << 20); }, false, true},
+    {"options text of 1 MB", [] { return hostile::LargeOptions(1'000'000); }, true, true},
+};
 
-void BM_BrokenPictures(benchmark::State& state)
-{
-    static std::string text;
-    static const std::string bytes = BrokenPictures(text);
-    Load(state, bytes, text.size());
-}
+const bool registered = [] {
+    for (const TCase& c : kCases)
+        Register(c);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(BM_ParentChain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParentLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrokenPictures)->Unit(benchmark::kMillisecond);

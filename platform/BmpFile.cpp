@@ -148,6 +148,18 @@ void LoadBmpFromStream(TByteStream& stream, TBitmap& bmp)
     bmp.Assign(out);
 }
 
+bool BmpPictureSize(std::string_view bytes, int& width, int& height)
+{
+    try {
+        const TBmpHeader h = ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        width = h.width;
+        height = h.height;
+        return true;
+    } catch (const EInvalidGraphic&) {
+        return false;
+    }
+}
+
 std::string SaveBmpToString(const TBitmap& source)
 {
     TBitmap bmp(source);

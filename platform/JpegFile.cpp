@@ -1,7 +1,11 @@
 #include "platform/JpegFile.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -13,7 +17,6 @@ namespace {
 struct TJpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
-    bool truncated = false;
 };
 
 void ErrorExit(j_common_ptr info)
@@ -25,9 +28,12 @@ void EmitMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;
-    // A warning about premature end of data means the picture is incomplete.
-    if (info->err->msg_code == JWRN_JPEG_EOF)
-        reinterpret_cast<TJpegError*>(info->err)->truncated = true;
+    // Coded data that ran out (the file ends, or a marker comes before the
+    // scan is complete) would be decoded to the end as blank blocks: a small
+    // broken file claiming a large picture would cost its whole decode. The
+    // decode stops here instead.
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)
+        ErrorExit(info);
     // A scan that refines what is complete already is no picture an encoder
     // writes; repeated, such scans cost a full pass each.
     if (info->err->msg_code == JWRN_BOGUS_PROGRESSION)
@@ -45,8 +51,17 @@ void Progress(j_common_ptr info)
         ErrorExit(info);
 }
 
-// Decodes into out (already empty); false on any error.
-bool Decode(std::string_view bytes, TBitmap& out)
+// RGB samples to the bitmap's blue-first order.
+void SwapRedBlue(uint8_t* row, unsigned width)
+{
+    for (unsigned x = 0; x < width; ++x)
+        std::swap(row[3 * x], row[3 * x + 2]);
+}
+
+// Decodes into out (already empty); false on any error. `first` holds the
+// first row, decoded before the bitmap is sized (kept by the caller: locals
+// changed after setjmp are not to be trusted after the jump).
+bool Decode(std::string_view bytes, TBitmap& out, std::vector<uint8_t>& first)
 {
     jpeg_decompress_struct info{};
     TJpegError err;
@@ -60,6 +75,9 @@ bool Decode(std::string_view bytes, TBitmap& out)
         return false;
     }
     jpeg_create_decompress(&info);
+    // Without a backing store the decoder refuses coefficient buffers past
+    // this bound instead of allocating them.
+    info.mem->max_memory_to_use = JpegWorkingMemory;
     info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
     jpeg_read_header(&info, TRUE);
@@ -71,6 +89,15 @@ bool Decode(std::string_view bytes, TBitmap& out)
         return false;
     }
     jpeg_start_decompress(&info);
+    if (info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // The pixels are allocated once the first row has decoded: a file that
+    // breaks before costs no picture-sized allocation.
+    first.resize(size_t(info.output_width) * 3);
+    JSAMPROW row = first.data();
+    jpeg_read_scanlines(&info, &row, 1);
     bool sized = false;
     try {
         out.SetPixelFormat(pf24bit);
@@ -78,20 +105,20 @@ bool Decode(std::string_view bytes, TBitmap& out)
         sized = true;
     } catch (...) {
     }
-    if (!sized || info.output_components != 3) {
+    if (!sized) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    std::memcpy(out.ScanLine(0), first.data(), first.size());
+    SwapRedBlue(out.ScanLine(0), info.output_width);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.ScanLine(int(info.output_scanline));
+        row = out.ScanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
-        // RGB to the bitmap's blue-first order.
-        for (unsigned x = 0; x < info.output_width; ++x)
-            std::swap(row[3 * x], row[3 * x + 2]);
+        SwapRedBlue(row, info.output_width);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return !err.truncated;
+    return true;
 }
 
 } // namespace
@@ -99,7 +126,30 @@ bool Decode(std::string_view bytes, TBitmap& out)
 void LoadJpegFromBytes(std::string_view bytes, TBitmap& bmp)
 {
     TBitmap out;
-    if (bytes.size() < 4 || !Decode(bytes, out))
+    std::vector<uint8_t> first;
+    if (bytes.size() < 4 || !Decode(bytes, out, first))
         throw EInvalidGraphic("JPEG image is not valid");
     bmp.Assign(out);
+}
+
+bool JpegPictureSize(std::string_view bytes, int& width, int& height)
+{
+    jpeg_decompress_struct info{};
+    TJpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = ErrorExit;
+    err.mgr.emit_message = EmitMessage;
+    if (bytes.size() < 4)
+        return false;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    width = int(std::min<JDIMENSION>(info.image_width, JDIMENSION(INT32_MAX)));
+    height = int(std::min<JDIMENSION>(info.image_height, JDIMENSION(INT32_MAX)));
+    jpeg_destroy_decompress(&info);
+    return true;
 }

@@ -2,12 +2,19 @@
 // A skin's options text held in memory, read as INI text: section and key
 // names compare without regard to case, the first of a name wins, names
 // and values lose surrounding blanks.
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class TacOptionsFile {
 public:
+    // The largest options text a skin may hold; real ones take a few dozen
+    // kB, and a text of this size in the smallest sections loads in about a
+    // second. A larger one is refused with this message before it is read.
+    static constexpr size_t MaxTextSize = size_t(1) << 20;
+    static constexpr const char* TooLargeMessage = "Skin options file is larger than 1 MB";
+
     TacOptionsFile() = default;
     explicit TacOptionsFile(const std::string& text) { SetText(text); }
 

@@ -389,11 +389,20 @@ void TPNGGraphic::Loader::DecodeImage()
         image_.SetPalette(std::move(palette));
     }
     const int width = int(p_.Width), height = int(p_.Height);
-    image_.SetSize(width, height);
-    if (backgroundIndex_ >= 0 && size_t(backgroundIndex_) < image_.Palette().size())
-        image_.FillIndex(backgroundIndex_);
-    else
-        image_.FillRect(TRect{0, 0, width, height}, background_);
+    // The pixels are allocated and filled with the background once the data
+    // of the first row is there (or has ended): a picture whose data breaks
+    // before costs no picture-sized allocation.
+    bool sized = false;
+    auto size = [&] {
+        if (sized)
+            return;
+        sized = true;
+        image_.SetSize(width, height);
+        if (backgroundIndex_ >= 0 && size_t(backgroundIndex_) < image_.Palette().size())
+            image_.FillIndex(backgroundIndex_);
+        else
+            image_.FillRect(TRect{0, 0, width, height}, background_);
+    };
     if (transparentGrey_ >= 0) {
         const int max = (1 << p_.BitsPerSample) - 1;
         const int level = transparentGrey_ * 255 / max;
@@ -421,7 +430,9 @@ void TPNGGraphic::Loader::DecodeImage()
     std::vector<const uint8_t*> sources(1);
 
     auto decodeRow = [&](size_t rowBytes, int y, unsigned pixels, uint8_t mask) {
-        if (!InflateRow(current, rowBytes))
+        const bool complete = InflateRow(current, rowBytes);
+        size();
+        if (!complete)
             return false;
         UnfilterRow(current[0], current + 1, prior + 1, rowBytes - 1, sourceBPP_);
         sources[0] = current + 1;
@@ -540,6 +551,19 @@ void TPNGGraphic::LoadFromStream(TByteStream& stream)
     const uint64_t start = stream.Position();
     Loader loader(*this, stream);
     loader.Load(start);
+}
+
+bool PngPictureSize(std::string_view bytes, uint32_t& width, uint32_t& height)
+{
+    // The signature, then the header chunk's length, type and data.
+    if (bytes.size() < 8 + 8 + 13 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+        return false;
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes.data()) + 8;
+    if (BigEndian32(d) != 13 || (BigEndian32(d + 4) & kCaseMask) != IHDR)
+        return false;
+    width = BigEndian32(d + 8);
+    height = BigEndian32(d + 12);
+    return true;
 }
 
 void ClearTransparentWhite(TBitmap& bitmap)

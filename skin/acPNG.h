@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class EGraphicCompression : public std::runtime_error {
@@ -106,6 +107,11 @@ private:
     std::unique_ptr<TColorManager> colorManager_;
     TPNGImageProperties properties_;
 };
+
+// The size the header of a PNG file claims, read without decoding anything
+// (and without testing its CRC); false when the bytes do not begin with the
+// signature and the header chunk the reader takes.
+bool PngPictureSize(std::string_view bytes, uint32_t& width, uint32_t& height);
 
 // In a 32-bit bitmap, white pixels with alpha 0 become 0 (black, alpha 0).
 void ClearTransparentWhite(TBitmap& bitmap);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool Contains(const std::string& s, const char* part)
@@ -16,14 +18,34 @@ bool Contains(const std::string& s, const char* part)
     return s.find(part) != std::string::npos;
 }
 
-// The native path of a file named inside the folder, each component matched
-// without regard to case when it does not exist as written. Empty for names
-// that would leave the folder.
-std::string FileInFolder(const std::string& folder, const std::string& name)
+} // namespace
+
+const TacSkinFiles::TListing& TacSkinFiles::Listing(const std::string& path) const
 {
-    if (folder.empty() || name.empty() || name[0] == '/' || name[0] == '\\' || Contains(name, ":"))
+    static const TListing none;
+    // By the folder itself, so that every path to one folder shares its
+    // listing.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return none;
+    auto [it, added] = folders_.try_emplace({uint64_t(st.st_dev), uint64_t(st.st_ino)});
+    if (added) {
+        ++listings_;
+        for (std::string& entry : ListFolder(path, true, true)) {
+            it->second.byUpper.try_emplace(AnsiUpperCase(entry), entry);
+            it->second.names.insert(std::move(entry));
+        }
+    }
+    return it->second;
+}
+
+std::string TacSkinFiles::PathInFolder(const std::string& name) const
+{
+    if (folder_.empty() || name.empty() || name[0] == '/' || name[0] == '\\' || Contains(name, ":"))
         return {};
-    std::string path = folder;
+    std::string path = folder_;
+    // Once a component is not there in any case, nothing below it is.
+    bool there = true;
     size_t i = 0;
     while (i < name.size()) {
         size_t j = name.find_first_of("/\\", i);
@@ -35,24 +57,32 @@ std::string FileInFolder(const std::string& folder, const std::string& name)
             continue;
         if (comp == "..")
             return {};
-        std::string next = path + "/" + comp;
-        if (!FileExists(next) && !DirectoryExists(next))
-            for (const std::string& entry : ListFolder(path, true, true))
-                if (AnsiUpperCase(entry) == AnsiUpperCase(comp)) {
-                    next = path + "/" + entry;
-                    break;
-                }
-        path = next;
+        if (there) {
+            const TListing& listing = Listing(path);
+            if (!listing.names.count(comp)) {
+                if (auto found = listing.byUpper.find(AnsiUpperCase(comp)); found != listing.byUpper.end())
+                    comp = found->second;
+                else
+                    there = false;
+            }
+        }
+        path += "/" + comp;
     }
     return path;
+}
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& bytes)
+{
+    return !path.empty() && FileExists(path) && ReadWholeFile(path, bytes);
 }
 
 } // namespace
 
 bool TacSkinFiles::ReadFromFolder(const std::string& name, std::string& bytes) const
 {
-    std::string path = FileInFolder(folder_, name);
-    return !path.empty() && FileExists(path) && ReadWholeFile(path, bytes);
+    return ReadFile(PathInFolder(name), bytes);
 }
 
 bool TacSkinFiles::Read(const std::string& name, const std::string& packedName, std::string& bytes) const
@@ -77,22 +107,38 @@ bool IsPngName(const std::string& name)
     return png != std::string::npos && (bmp == std::string::npos || png > bmp);
 }
 
+uint64_t Area(uint64_t width, uint64_t height)
+{
+    return width * height;
+}
+
+// The size the header of a picture file claims, in pixels; 0 when it has no
+// header the decoder would take.
+uint64_t ClaimedPixels(const std::string& bytes, const std::string& name, TacPictureKind kind)
+{
+    if (kind == pkJpeg) {
+        int w = 0, h = 0;
+        return JpegPictureSize(bytes, w, h) ? Area(uint64_t(w), uint64_t(h)) : 0;
+    }
+    if (kind != pkBitmap && IsPngName(name)) {
+        uint32_t w = 0, h = 0;
+        return PngPictureSize(bytes, w, h) ? Area(w, h) : 0;
+    }
+    int w = 0, h = 0;
+    return BmpPictureSize(bytes, w, h) ? Area(uint64_t(w), uint64_t(h)) : 0;
+}
+
 // A picture from file bytes; nullptr when the bytes do not decode or the
-// picture is empty. `pixels` is the size the decoder made room for, also
-// when it failed: a small broken file may claim a large picture, and that
-// work counts against the skin's budget like a picture that loaded.
-std::shared_ptr<TBitmap> DecodePicture(const std::string& bytes, const std::string& name, TacPictureKind kind,
-                                       uint64_t& pixels)
+// picture is empty.
+std::shared_ptr<TBitmap> DecodePicture(const std::string& bytes, const std::string& name, TacPictureKind kind)
 {
     auto bmp = std::make_shared<TBitmap>();
-    TPNGGraphic png;
-    auto size = [](const TBitmap& b) { return uint64_t(b.Width()) * uint64_t(b.Height()); };
-    bool ok = true;
     try {
         TByteStream stream(bytes);
         if (kind == pkJpeg) {
             LoadJpegFromBytes(bytes, *bmp);
         } else if (kind != pkBitmap && IsPngName(name)) {
+            TPNGGraphic png;
             png.LoadFromStream(stream);
             bmp->Assign(png);
             ClearTransparentWhite(*bmp);
@@ -102,10 +148,9 @@ std::shared_ptr<TBitmap> DecodePicture(const std::string& bytes, const std::stri
                 bmp->SetPixelFormat(pf24bit);
         }
     } catch (const std::exception&) {
-        ok = false;
+        return nullptr;
     }
-    pixels = std::max(size(*bmp), size(png));
-    return ok && bmp->Width() > 0 && bmp->Height() > 0 ? bmp : nullptr;
+    return bmp->Width() > 0 && bmp->Height() > 0 ? bmp : nullptr;
 }
 
 } // namespace
@@ -119,19 +164,25 @@ std::shared_ptr<TBitmap> TacSkinFiles::Picture(const std::string& name, const st
     // A PNG file decodes the same whatever becomes of a BMP file.
     if (kind == pkPictureAsIs && IsPngName(name))
         kind = pkPicture;
-    const std::string key =
-        std::to_string(int(kind)) + (packed ? "P" + packedName : "F" + FileInFolder(folder_, name));
+    const std::string path = packed ? std::string() : PathInFolder(name);
+    const std::string key = std::to_string(int(kind)) + (packed ? "P" + packedName : "F" + path);
     if (auto found = pictures_.find(key); found != pictures_.end())
         return found->second;
     std::string bytes;
-    const bool read = packed ? Read(name, packedName, bytes) : ReadFromFolder(name, bytes);
-    uint64_t pixels = 0;
     std::shared_ptr<TBitmap> bmp;
-    if (read) {
-        ++decodes_;
-        bmp = DecodePicture(bytes, name, kind, pixels);
+    if (packed ? Read(name, packedName, bytes) : ReadFile(path, bytes)) {
+        // Charged before anything is decoded (held at one past the budget,
+        // which is refusal enough).
+        const uint64_t claimed = std::min(ClaimedPixels(bytes, name, kind), PixelBudget + 1);
+        pixels_ += claimed;
+        if (pixels_ <= PixelBudget && claimed <= MaxPicturePixels) {
+            ++decodes_;
+            bmp = DecodePicture(bytes, name, kind);
+            // A picture larger than its header said is charged the rest.
+            if (bmp && Area(bmp->Width(), bmp->Height()) > claimed)
+                pixels_ += Area(bmp->Width(), bmp->Height()) - claimed;
+        }
     }
-    pixels_ += pixels;
     if (pixels_ > PixelBudget) {
         overBudget_ = true;
         pictures_.clear();
@@ -303,8 +354,18 @@ bool LoadSkinFolder(const std::string& folder, const TacCommonSections& common, 
                     std::string& error)
 {
     TacSkinFiles files(nullptr, folder);
+    const std::string path = files.PathInFolder("Options.dat");
+    if (path.empty() || !FileExists(path)) {
+        error = "Skin options file not found in " + folder;
+        return false;
+    }
+    // Refused by its size before any of it is read.
     std::string text;
-    if (!files.ReadFromFolder("Options.dat", text)) {
+    if (FileSize(path) > int64_t(TacOptionsFile::MaxTextSize)) {
+        error = TacOptionsFile::TooLargeMessage;
+        return false;
+    }
+    if (!ReadFile(path, text)) {
         error = "Skin options file not found in " + folder;
         return false;
     }

@@ -14,13 +14,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 // Extra options text merged over every skin (section lines and key lines).
 using TacCommonSections = TStringList;
 
 // A folder skin: "Options.dat" and the pictures it names inside the folder
 // (native path). Picture names that leave the folder (absolute names,
-// drive names, "..") are refused.
+// drive names, "..") are refused, and so is an options file larger than
+// TacOptionsFile::MaxTextSize, before it is read.
 bool LoadSkinFolder(const std::string& folder, const TacCommonSections& common, TacSkinContent& skin,
                     std::string& error);
 // A packed skin held in bytes the caller keeps. imageFolder (native, may be
@@ -38,11 +42,16 @@ enum TacPictureKind {
 
 // Where pictures come from while one skin loads, and what was decoded of
 // them: each file is decoded once however many keys name it, whether it
-// decoded or not, and the pictures of one skin together hold at most
-// PixelBudget pixels, counting those a broken file claimed.
+// decoded or not. Every picture is charged by the size its header claims
+// before it is decoded (a small broken file may claim a large picture): the
+// pictures of one skin together claim at most PixelBudget pixels, and one
+// that claims more than MaxPicturePixels is not decoded. A folder is listed
+// once per load, however many names are looked up in it.
 class TacSkinFiles {
 public:
     static constexpr uint64_t PixelBudget = TBitmap::MaxPixels;
+    // 4096 x 4096 pixels, 64 MB at 32 bits: no skin picture needs more.
+    static constexpr uint64_t MaxPicturePixels = uint64_t(1) << 24;
 
     TacSkinFiles(const TacSkinConvertor* packed, std::string folder) : packed_(packed), folder_(std::move(folder)) {}
     // The bytes of a picture: in a packed skin the entry whose upper-cased
@@ -50,23 +59,40 @@ public:
     bool Read(const std::string& name, const std::string& packedName, std::string& bytes) const;
     // A file inside the folder only, whatever the skin's kind.
     bool ReadFromFolder(const std::string& name, std::string& bytes) const;
+    // The native path of a file named inside the folder, each component
+    // matched without regard to case when it is not there as written; empty
+    // for names that would leave the folder.
+    std::string PathInFolder(const std::string& name) const;
     bool Packed() const { return packed_ != nullptr; }
     const std::string& Folder() const { return folder_; }
 
     // The picture of a file found as Read finds it (inFolder: as
     // ReadFromFolder does). nullptr when the file is missing, does not
-    // decode or is empty, and once the skin's pictures pass the budget.
-    // Callers share the bitmap and must not change it.
+    // decode, is empty or claims more than one picture may hold, and once
+    // the skin's pictures pass the budget. Callers share the bitmap and must
+    // not change it.
     std::shared_ptr<TBitmap> Picture(const std::string& name, const std::string& packedName, TacPictureKind kind,
                                      bool inFolder = false);
     // A picture passed the budget: the skin is to be refused.
     bool OverBudget() const { return overBudget_; }
-    // The files decoded so far (or tried).
+    // The files handed to a decoder so far.
     int Decodes() const { return decodes_; }
+    // The folders listed so far.
+    int Listings() const { return listings_; }
 
 private:
+    // The entries of one folder: their names, and by upper-cased name the
+    // first of each in sorted order.
+    struct TListing {
+        std::unordered_set<std::string> names;
+        std::unordered_map<std::string, std::string> byUpper;
+    };
+    const TListing& Listing(const std::string& path) const;
+
     const TacSkinConvertor* packed_;
     std::string folder_;
+    mutable std::map<std::pair<uint64_t, uint64_t>, TListing> folders_; // by device and inode
+    mutable int listings_ = 0;
     std::map<std::string, std::shared_ptr<TBitmap>> pictures_; // by file and kind; nullptr: refused
     uint64_t pixels_ = 0;
     bool overBudget_ = false;

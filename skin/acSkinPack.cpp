@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "skin/acOptionsFile.h"
 
 #include <zlib.h>
 
@@ -79,6 +80,7 @@ void TacSkinConvertor::Clear()
     ImageCount = 0;
     Files.clear();
     Options.clear();
+    index_.clear();
 }
 
 void TacSkinConvertor::Unpack(std::string_view source)
@@ -100,10 +102,13 @@ void TacSkinConvertor::Unpack(std::string_view source)
                 throw EacSkinPack("Packed skin: bad entry name");
             std::string name(r.Bytes(size_t(nameLength)));
             int32_t size = r.Int32();
+            const bool isOptions = SameTextAscii(name, "Options.dat");
+            if (isOptions && size > 0 && size_t(size) > TacOptionsFile::MaxTextSize)
+                throw EacSkinPack(TacOptionsFile::TooLargeMessage);
             if (size < 0 || size > MaxEntrySize || (total += size) > MaxTotalSize)
                 throw EacSkinPack("Packed skin: entry too large");
             std::string data = r.Inflate(size_t(size));
-            if (SameTextAscii(name, "Options.dat")) {
+            if (isOptions) {
                 ++options;
                 Options = std::move(data);
                 continue;
@@ -115,6 +120,8 @@ void TacSkinConvertor::Unpack(std::string_view source)
         if (options != 1)
             throw EacSkinPack("Packed skin must hold exactly one Options.dat");
         ImageCount = int(Files.size());
+        for (size_t i = 0; i < Files.size(); ++i)
+            index_.try_emplace(AnsiUpperCase(Files[i].FileName), i);
     } catch (...) {
         Clear();
         throw;
@@ -123,10 +130,8 @@ void TacSkinConvertor::Unpack(std::string_view source)
 
 const TacSkinFile* TacSkinConvertor::FindFile(const std::string& upperName) const
 {
-    for (const TacSkinFile& f : Files)
-        if (AnsiUpperCase(f.FileName) == upperName)
-            return &f;
-    return nullptr;
+    auto it = index_.find(upperName);
+    return it == index_.end() ? nullptr : &Files[it->second];
 }
 
 bool LoadSkinFile(const std::string& nativePath, TacSkinConvertor& convertor)

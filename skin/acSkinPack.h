@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class EacSkinPack : public std::runtime_error {
@@ -36,14 +37,19 @@ public:
     // Unpacks an archive. The bytes are only read, never kept or freed; the
     // caller's data (a stored skin's own) stays with it. Raises EacSkinPack
     // for a wrong signature, an entry that does not fit the bytes or the
-    // size bounds, a broken or wrongly sized zlib stream, and for an archive
-    // without exactly one options entry; the convertor is then empty.
+    // size bounds (an options text past TacOptionsFile::MaxTextSize among
+    // them, refused by its stated size before anything is unpacked), a
+    // broken or wrongly sized zlib stream, and for an archive without
+    // exactly one options entry; the convertor is then empty.
     void Unpack(std::string_view source);
     void Clear();
 
     // The first image entry whose upper-cased name equals the given name;
-    // nullptr when none does.
+    // nullptr when none does. The names are indexed once, by Unpack.
     const TacSkinFile* FindFile(const std::string& upperName) const;
+
+private:
+    std::unordered_map<std::string, size_t> index_; // upper-cased name: its first entry
 };
 
 // Reads and unpacks a ".asz" file (native path). False when the file does

@@ -9,10 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Pictures larger than a million pixels are valid but only make the
-    // fuzzer slow; the size limits themselves are covered by the tests. A
-    // frame header (any start-of-frame marker) gives height and width.
-    for (size_t i = 0; i + 9 <= size; ++i)
+    // Large pictures that decode in full are valid but only make the fuzzer
+    // slow; the size limits themselves are covered by the tests. Small files
+    // claiming a large picture are fed all the same: their coded data runs
+    // out within the first rows (a block takes at least a bit), where the
+    // decode must stop, and a progressive one must be refused before its
+    // coefficients are allocated when they pass the working memory.
+    constexpr size_t SmallFile = 4096;
+    for (size_t i = 0; size > SmallFile && i + 9 <= size; ++i)
         if (data[i] == 0xFF && (data[i + 1] & 0xF0) == 0xC0 && data[i + 1] != 0xC4 && data[i + 1] != 0xC8
             && data[i + 1] != 0xCC) {
             const uint64_t h = uint64_t(data[i + 5]) << 8 | data[i + 6], w = uint64_t(data[i + 7]) << 8 | data[i + 8];

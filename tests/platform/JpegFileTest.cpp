@@ -11,8 +11,8 @@
 namespace {
 
 // A w x h picture of a colour ramp, progressive with the encoder's own
-// script, or with the given scans.
-std::string Progressive(int w, int h, const std::vector<jpeg_scan_info>& scans = {})
+// script, or with the given scans; colour at half resolution, or at full.
+std::string Progressive(int w, int h, const std::vector<jpeg_scan_info>& scans = {}, bool fullColour = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr err{};
@@ -26,6 +26,8 @@ std::string Progressive(int w, int h, const std::vector<jpeg_scan_info>& scans =
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    if (fullColour)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     jpeg_simple_progression(&info);
     if (!scans.empty()) {
         info.scan_info = scans.data();
@@ -101,4 +103,18 @@ TEST(JpegFile, RefusesEndlessProgressions)
     for (int c = 0; c < 3; ++c)
         few.push_back({1, {c, 0, 0, 0}, 1, 63, 0, 0});
     EXPECT_TRUE(Decodes(Progressive(16, 16, few)));
+}
+
+// A progressive picture keeps every coefficient until its last scan: one
+// whose coefficients pass the decoder's working memory is refused, whatever
+// its size as a bitmap, before any of them is allocated.
+TEST(JpegFile, ProgressivePicturesPastTheWorkingMemoryAreRefused)
+{
+    // 3400 x 3400 pixels, 2 bytes a sample: three full samples a pixel need
+    // 69 MB, the luminance and two quarter-size colour planes 35 MB.
+    const int side = 3400;
+    ASSERT_GT(uint64_t(side) * side * 3 * 2, uint64_t(JpegWorkingMemory));
+    ASSERT_LT(uint64_t(side) * side * 3 / 2 * 2, uint64_t(JpegWorkingMemory));
+    EXPECT_FALSE(Decodes(Progressive(side, side, {}, true)));
+    EXPECT_TRUE(Decodes(Progressive(side, side)));
 }

@@ -543,3 +543,22 @@ TEST(PNGReader, IconMaskFromAlphaOrFromTheTopLeftColour)
     EXPECT_EQ(icon.Mask.Pixel(1, 0), clWhite);
     EXPECT_EQ(icon.Mask.Pixel(2, 0), clBlack);
 }
+
+// A picture's pixels are allocated once the data of its first row is there:
+// one that breaks before costs no picture-sized allocation, while one whose
+// data ends before any row still loads as a picture of its background.
+TEST(PNGReader, PixelsAreAllocatedOnlyWhenTheFirstRowDecodes)
+{
+    const std::string ihdr = Chunk("IHDR", IHDR(4096, 4096, 8, 6));
+    const std::string broken = Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6));
+    TPNGGraphic g;
+    EXPECT_THROW(Load(g, kSignature + ihdr + broken + Chunk("IEND", "")), EInvalidGraphic);
+    EXPECT_TRUE(g.Empty());
+    EXPECT_EQ(g.Width(), 0);
+
+    Load(g, kSignature + Chunk("IHDR", IHDR(3, 2, 8, 2)) + Chunk("bKGD", Be16(1) + Be16(2) + Be16(3))
+                + Chunk("IDAT", "") + Chunk("IEND", ""));
+    EXPECT_EQ(g.Width(), 3);
+    EXPECT_EQ(g.Height(), 2);
+    EXPECT_EQ(g.Pixel(2, 1), RGB(1, 2, 3));
+}

@@ -1,12 +1,22 @@
 #include "skin/acSkinLoader.h"
 #include "skin/sStoredSkins.h"
 
+#include "HostileSkins.h"
 #include "SkinCompare.h"
 #include "SkinGenerator.h"
 #include "SkinPacker.h"
 #include "TestSupport.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 using testsupport::TempDir;
 
@@ -96,4 +106,134 @@ TEST(SkinLoad, ProjectSkinHoldsEveryImageTheWindowsNeed)
     ASSERT_GE(button, 0);
     EXPECT_EQ(s.gd[size_t(button)].GradientArray.size(), 1u);
     EXPECT_GE(s.gd[size_t(button)].BorderIndex, 0);
+}
+
+namespace {
+
+// Loads on a thread of their own; a load still running after this ceiling
+// has hung, and ends the test program with a failure (the loads below take
+// well under a second in a release build).
+constexpr auto kHangCeiling = std::chrono::minutes(3);
+
+bool LoadWithinCeiling(const std::string& what, std::function<bool()> load)
+{
+    auto task = std::make_shared<std::packaged_task<bool()>>(std::move(load));
+    std::future<bool> done = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (done.wait_for(kHangCeiling) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: loading %s did not finish\n", what.c_str());
+        std::_Exit(EXIT_FAILURE);
+    }
+    return done.get();
+}
+
+const char* const kOld = "[GLOBALINFO]\r\nVERSION=7\r\n[OLD]\r\nCOLOR=5\r\n";
+
+TacSkinContent OldSkin()
+{
+    TacSkinContent skin;
+    std::string error;
+    EXPECT_TRUE(LoadPackedSkin(PackSkin({{"Options.dat", kOld}}), {}, "", skin, error)) << error;
+    return skin;
+}
+
+} // namespace
+
+// Skins built to stall a load: small pictures that claim a large size,
+// names of pictures that are not there, options texts of any size. Each
+// loads or is refused, as a folder and packed, and a refused one leaves the
+// skin that was there. How long each takes, and how much memory, is
+// measured by the hostile-skin benchmark.
+TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
+{
+    const std::string broken8k = hostile::TruncatedJpeg(8192, 8192, 1100, false);
+    const std::string broken4k = hostile::TruncatedJpeg(4096, 4096, 1100, false);
+    const std::string progressive = hostile::TruncatedJpeg(8192, 8192, 1001, true);
+    std::string atBound = hostile::kGlobal;
+    atBound += ";" + std::string(TacOptionsFile::MaxTextSize - atBound.size() - 3, 'x') + "\r\n";
+    struct Case {
+        const char* what;
+        std::vector<TPackEntry> files;
+        bool loads;
+        std::string error; // part of the message of a refusal
+    } cases[] = {
+        {"broken JPEGs claiming 8192 x 8192", hostile::Pictures(500, broken8k, true), false, "too large"},
+        {"broken JPEGs claiming 4096 x 4096", hostile::Pictures(500, broken4k, true), false, "too large"},
+        {"a broken JPEG", hostile::Pictures(1, broken4k, true), true, ""},
+        {"progressive JPEGs claiming 8192 x 8192", hostile::Pictures(2, progressive, true), false, "too large"},
+        {"a progressive JPEG claiming 8192 x 8192", hostile::Pictures(1, progressive, true), true, ""},
+        {"broken PNGs claiming 8192 x 8192", hostile::Pictures(500, hostile::BrokenPng(8192, 8192), false), false,
+         "too large"},
+        {"missing picture names", hostile::MissingNames(20000, 1, 500), true, ""},
+        {"an options text past the bound", hostile::LargeOptions(TacOptionsFile::MaxTextSize + 1), false,
+         TacOptionsFile::TooLargeMessage},
+        {"an options text at the bound", {{"Options.dat", atBound}}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        hostile::WriteFolder(dir.file("skin"), c.files);
+        const std::string bytes = PackSkin(c.files);
+        for (bool packed : {false, true}) {
+            SCOPED_TRACE(packed ? "packed" : "folder");
+            TacSkinContent skin = OldSkin();
+            std::string error;
+            const bool loaded = LoadWithinCeiling(c.what, [&] {
+                return packed ? LoadPackedSkin(bytes, {}, "", skin, error)
+                              : LoadSkinFolder(dir.file("skin"), {}, skin, error);
+            });
+            EXPECT_EQ(loaded, c.loads) << error;
+            EXPECT_EQ(skin.GetSkinIndex("OLD") >= 0, !c.loads);
+            if (c.loads) {
+                EXPECT_TRUE(skin.ma.empty());
+                EXPECT_TRUE(skin.pa.empty());
+            } else {
+                EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            }
+        }
+    }
+}
+
+// A packed options text is refused by the size it states, before anything
+// is unpacked.
+TEST(SkinLoad, PackedOptionsTextPastTheBoundIsRefusedByItsStatedSize)
+{
+    std::string bytes = "ASzf";
+    PutInt32(bytes, 1);
+    bytes += PackEntry({"Options.dat", kOld}, int32_t(TacOptionsFile::MaxTextSize + 1));
+    TacSkinContent skin = OldSkin();
+    std::string error;
+    EXPECT_FALSE(LoadPackedSkin(bytes, {}, "", skin, error));
+    EXPECT_EQ(error, TacOptionsFile::TooLargeMessage);
+    EXPECT_GE(skin.GetSkinIndex("OLD"), 0);
+}
+
+// Every folder is listed once per load, however many names are looked up in
+// it; names still match without regard to case.
+TEST(SkinLoad, FoldersAreListedOncePerLoad)
+{
+    TempDir dir;
+    std::vector<TPackEntry> files = hostile::MissingNames(2000, 1, 50);
+    files.push_back({"sub/In.bmp", "x"});
+    ForceDirectories(dir.file("sub"));
+    hostile::WriteFolder(dir.path(), files);
+    TacSkinFiles folder(nullptr, dir.path());
+    std::string bytes;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 2000; ++i)
+            EXPECT_FALSE(folder.ReadFromFolder("MISSING" + std::to_string(i) + ".PNG", bytes));
+    EXPECT_EQ(folder.PathInFolder("SUB/IN.BMP"), dir.file("sub/In.bmp"));
+    EXPECT_EQ(folder.PathInFolder("file7.png"), dir.file("FILE7.PNG"));
+    EXPECT_TRUE(folder.ReadFromFolder("./Sub/in.BMP", bytes));
+    EXPECT_EQ(bytes, "x");
+    EXPECT_EQ(folder.Listings(), 2);
+
+    // A whole load lists the skin folder once too.
+    TacSkinContent skin;
+    std::string error;
+    TacSkinFiles load(nullptr, dir.path());
+    ASSERT_TRUE(load.ReadFromFolder("Options.dat", bytes));
+    SkinReaders::LoadAllMasks(TacOptionsFile(bytes), load, TacOptionsFile(), skin);
+    EXPECT_TRUE(skin.ma.empty());
+    EXPECT_EQ(load.Listings(), 1);
 }

@@ -1,5 +1,6 @@
 #include "skin/acSkinLoader.h"
 
+#include "HostileSkins.h"
 #include "PngBuilder.h"
 #include "SkinGenerator.h"
 #include "SkinPacker.h"
@@ -430,43 +431,46 @@ TEST(SkinOptions, EachFileIsDecodedOnce)
 }
 
 // Pictures beyond the budget refuse the skin, and the caller keeps the skin
-// it had.
+// it had; a picture larger than one picture may be is not decoded.
 TEST(SkinOptions, PicturesBeyondTheBudgetRefuseTheSkin)
 {
-    // Two files of 6000 x 6000 pixels: each fits a bitmap, both pass the
-    // budget.
-    const std::string big = Jpeg(6000, 6000);
-    const std::string options = std::string(Global) + "[FORM]\r\nPATTERN=A.JPG\r\n[PANEL]\r\nPATTERN=B.JPG\r\n";
-    const std::string bytes = PackSkin({{"Options.dat", options}, {"A.JPG", big}, {"B.JPG", big}});
+    // Five files of 4000 x 4000 pixels: each fits one picture, together they
+    // pass the budget.
+    const std::string big = Jpeg(4000, 4000);
+    std::string options = Global;
+    std::vector<TPackEntry> five{{"Options.dat", ""}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = std::string(1, char('A' + i)) + ".JPG";
+        options += "[S" + std::to_string(i) + "]\r\nPATTERN=" + name + "\r\n";
+        five.push_back({name, big});
+    }
+    five[0].data = options;
     TSkinFolder good(std::string(Global) + "[OLD]\r\nCOLOR=5\r\n");
     TacSkinContent skin = good.Load();
     std::string error;
-    EXPECT_FALSE(LoadPackedSkin(bytes, {}, "", skin, error));
+    EXPECT_FALSE(LoadPackedSkin(PackSkin(five), {}, "", skin, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(skin.GetSkinIndex("OLD"), 1);
     EXPECT_TRUE(skin.pa.empty());
 
     // One of them alone loads.
-    const std::string one = PackSkin({{"Options.dat", options}, {"A.JPG", big}});
-    ASSERT_TRUE(LoadPackedSkin(one, {}, "", skin, error)) << error;
+    const std::string options1 = std::string(Global) + "[FORM]\r\nPATTERN=A.JPG\r\n";
+    ASSERT_TRUE(LoadPackedSkin(PackSkin({{"Options.dat", options1}, {"A.JPG", big}}), {}, "", skin, error)) << error;
     EXPECT_EQ(skin.pa.size(), 1u);
+
+    // One that claims 6000 x 6000 pixels loads the skin without its picture.
+    const std::string one = PackSkin({{"Options.dat", options1},
+                                      {"A.JPG", hostile::TruncatedJpeg(6000, 6000, SIZE_MAX, false)}});
+    ASSERT_TRUE(LoadPackedSkin(one, {}, "", skin, error)) << error;
+    EXPECT_TRUE(skin.pa.empty());
+    EXPECT_GE(skin.GetSkinIndex("FORM"), 0);
 }
-
-namespace {
-
-// A PNG that claims the largest picture a bitmap takes and breaks in its
-// first row: the decoder has made room for every pixel when it fails.
-std::string BrokenPng(uint32_t w, uint32_t h)
-{
-    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6))
-           + pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
-}
-
-} // namespace
 
 // A picture that fails to decode is tried once, however many keys and
-// kinds of value name it, and what it claimed counts against the budget,
-// so that many broken pictures refuse the skin after a few tries.
+// kinds of value name it, and what its header claimed counts against the
+// budget before it is decoded, so that many broken pictures refuse the skin
+// without being decoded; one that claims more than a picture may hold is
+// not decoded at all.
 TEST(SkinOptions, BrokenPicturesAreTriedOnceAndCountAgainstTheBudget)
 {
     struct Case {
@@ -478,10 +482,11 @@ TEST(SkinOptions, BrokenPicturesAreTriedOnceAndCountAgainstTheBudget)
         int decodes;
     } cases[] = {
         {"small, named by every kind of value", 3, 8, 8, 3, true, 3},
-        {"large, one file", 1, 8192, 8192, 3, true, 1},
+        {"larger than one picture, one file", 1, 8192, 8192, 3, true, 0},
         // The first claims the whole budget; the second passes it.
-        {"large, many files", 500, 8192, 8192, 1, false, 2},
-        {"quarter of the budget each", 500, 4096, 4096, 1, false, 5},
+        {"larger than one picture, many files", 500, 8192, 8192, 1, false, 0},
+        // The fifth passes the budget before it is decoded.
+        {"quarter of the budget each", 500, 4096, 4096, 1, false, 4},
     };
     // The last is not found: an own file's name compares as written.
     const char* const values[] = {"!P%.PNG!3!1!2", "!P%.PNG!1!0!0", "!P%.png!3!1!2"};
@@ -497,7 +502,7 @@ TEST(SkinOptions, BrokenPicturesAreTriedOnceAndCountAgainstTheBudget)
                 v.replace(v.find('%'), 1, n);
                 options += "K" + std::to_string(k) + "=" + v + "\r\n";
             }
-            entries.push_back({"P" + n + ".PNG", BrokenPng(c.w, c.h)});
+            entries.push_back({"P" + n + ".PNG", hostile::BrokenPng(c.w, c.h)});
         }
         entries.push_back({"Options.dat", options});
         const std::string bytes = PackSkin(entries);

@@ -600,7 +600,7 @@ TSkinModel BuildModel(const TSkinPalette& p)
 
 } // namespace
 
-std::string SaveJpegToString(const TBitmap& source)
+std::string SaveJpegToString(const TBitmap& source, bool progressive)
 {
     TBitmap bmp(source);
     bmp.SetPixelFormat(pf24bit);
@@ -617,6 +617,8 @@ std::string SaveJpegToString(const TBitmap& source)
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(size_t(bmp.Width()) * 3);
     while (info.next_scanline < info.image_height) {

@@ -24,5 +24,5 @@ std::map<std::string, std::string> SkinFiles(const TSkinPalette& palette);
 bool WriteSkinFolder(const std::string& folder, const TSkinPalette& palette);
 // The same skin as items of a stored skin (no packed data).
 TsStoredSkin BuildStoredSkin(const std::string& name, const TSkinPalette& palette);
-// Writes a 24-bit JPEG (quality 90).
-std::string SaveJpegToString(const TBitmap& bmp);
+// Writes a 24-bit JPEG (quality 90), baseline or progressive.
+std::string SaveJpegToString(const TBitmap& bmp, bool progressive = false);

@@ -1,0 +1,120 @@
+#pragma once
+// Skins built to stall a loader, for the tests and the benchmark: small
+// pictures that claim a large size, names of pictures that are not there,
+// options texts of any size. Each is a set of files (the options text among
+// them), loaded as a folder or packed.
+#include "PngBuilder.h"
+#include "SkinGenerator.h"
+#include "SkinPacker.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+// A 256 x 256 picture of noise, which no encoder squeezes into a few bytes.
+inline TBitmap Noise()
+{
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(256, 256);
+    uint32_t seed = 12345;
+    for (int y = 0; y < b.Height(); ++y) {
+        uint8_t* row = b.ScanLine(y);
+        for (size_t i = 0; i < b.BytesPerScanline(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            row[i] = uint8_t(seed >> 16);
+        }
+    }
+    return b;
+}
+
+// A JPEG whose frame header claims w x h, cut after `size` bytes: its coded
+// data ends within the first rows.
+inline std::string TruncatedJpeg(int w, int h, size_t size, bool progressive)
+{
+    std::string jpeg = SaveJpegToString(Noise(), progressive);
+    // Walk the marker segments up to the frame header.
+    for (size_t at = 2; at + 9 <= jpeg.size();) {
+        const uint8_t marker = uint8_t(jpeg[at + 1]);
+        if (marker == 0xC0 || marker == 0xC2) {
+            jpeg[at + 5] = char(h >> 8), jpeg[at + 6] = char(h);
+            jpeg[at + 7] = char(w >> 8), jpeg[at + 8] = char(w);
+            break;
+        }
+        at += 2 + (size_t(uint8_t(jpeg[at + 2])) << 8 | uint8_t(jpeg[at + 3]));
+    }
+    jpeg.resize(std::min(size, jpeg.size()));
+    return jpeg;
+}
+
+// A PNG that claims w x h and breaks in its first row.
+inline std::string BrokenPng(uint32_t w, uint32_t h)
+{
+    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6))
+           + pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
+}
+
+const char* const kGlobal = "[GLOBALINFO]\r\nVERSION=7\r\n";
+
+inline std::string SectionName(int i)
+{
+    return "SECTION" + std::to_string(i);
+}
+
+// `count` copies of one picture, each file named by one key: PNG files as
+// own glyphs, JPEG files as patterns.
+inline std::vector<TPackEntry> Pictures(int count, const std::string& picture, bool jpeg)
+{
+    std::vector<TPackEntry> files{{"Options.dat", kGlobal}};
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "P" + std::to_string(i) + (jpeg ? ".JPG" : ".PNG");
+        files[0].data += "[" + SectionName(i) + "]\r\n" + (jpeg ? "PATTERN=" + name : "GLYPH=!" + name + "!3!1!2")
+                         + "\r\n";
+        files.push_back({name, picture});
+    }
+    return files;
+}
+
+// `names` pictures that are not there, each named by `keys` keys (100 keys
+// to a section), beside `present` small files that nobody names.
+inline std::vector<TPackEntry> MissingNames(int names, int keys, int present)
+{
+    std::string options = kGlobal;
+    int key = 0;
+    for (int n = 0; n < names; ++n)
+        for (int k = 0; k < keys; ++k, ++key) {
+            if (key % 100 == 0)
+                options += "[" + SectionName(key / 100) + "]\r\n";
+            options += "K" + std::to_string(key % 100) + "=!MISSING" + std::to_string(n) + ".PNG!3!1!2\r\n";
+        }
+    std::vector<TPackEntry> files{{"Options.dat", options}};
+    for (int i = 0; i < present; ++i)
+        files.push_back({"FILE" + std::to_string(i) + ".PNG", "not read"});
+    return files;
+}
+
+// An options text of `size` bytes: numbered sections of one colour each.
+inline std::vector<TPackEntry> LargeOptions(size_t size)
+{
+    std::string options = kGlobal;
+    options.reserve(size + 64);
+    for (int i = 0; options.size() < size; ++i)
+        options += "[" + SectionName(i) + "]\r\nCOLOR=" + std::to_string(i) + "\r\n";
+    options.resize(size);
+    return {{"Options.dat", options}};
+}
+
+// Writes the files into a folder (native path), creating it.
+inline void WriteFolder(const std::string& folder, const std::vector<TPackEntry>& files)
+{
+    std::filesystem::create_directories(folder);
+    for (const TPackEntry& f : files)
+        std::ofstream(folder + "/" + f.name, std::ios::binary).write(f.data.data(), std::streamsize(f.data.size()));
+}
+
+} // namespace hostile
