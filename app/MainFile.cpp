@@ -59,10 +59,10 @@ std::optional<TByteRange> ParseSavePartRange(const std::string& start, const std
     return TByteRange{*first, *last};
 }
 
-bool ConfirmOtherFileSize(uint32_t workParam)
+bool ConfirmOtherFileSize(uint32_t workParam, const std::string& question)
 {
     return !(workParam & wpAskOnSizeMismatch) ||
-           ShowMessageBox(MessageText(msgWrongSize), "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
+           ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool WordToggleActive(const TDumpBuffer& buffer, bool moduleWords)

@@ -35,8 +35,9 @@ bool WordToggleActive(const TDumpBuffer& buffer, bool moduleWords);
 
 // Before a file goes into a chip's buffer that it does not fit: with the
 // option "Require confirmation if file size disagree buffer size" the user
-// is asked (message 15); true loads it as far as it fits.
-bool ConfirmOtherFileSize(uint32_t workParam);
+// is asked the loader's question (message 15 and what the load does); true
+// loads it.
+bool ConfirmOtherFileSize(uint32_t workParam, const std::string& question);
 
 // "Load file \"<name>\" ?"
 std::string DropQuestion(const std::string& fileName);

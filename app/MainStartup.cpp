@@ -5,8 +5,7 @@
 #include "engine/ComUtils.h"
 #include "engine/Engine.h"
 #include "engine/Global.h"
-#include "platform/Files.h"
-#include "platform/Paths.h"
+#include "platform/Cp1251.h"
 #include "vprog/VirtualUsb.h"
 
 void StartLanguage()
@@ -34,7 +33,9 @@ std::string CommandLineDump(const std::vector<std::string>& arguments)
 {
     if (arguments.empty() || arguments.front().empty())
         return "";
+    // The skin library's switch is no file; any other name is loaded, and
+    // one that cannot be is said so.
     const std::string& name = arguments.front();
-    return FileExists(NativePath(name)) ? name : "";
+    return AnsiSameText(name, "/skinver") ? "" : name;
 }
 

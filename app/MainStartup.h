@@ -17,7 +17,7 @@ void StartLink();
 // and the host machine freed.
 void StopLink();
 
-// The dump named on the command line: the first argument when it names an
-// existing file (a Windows-style or native path), else "".
+// The dump named on the command line: the first argument (a Windows-style
+// or native path) unless it is the skin library's switch "/skinver"; else "".
 std::string CommandLineDump(const std::vector<std::string>& arguments);
 

@@ -1,5 +1,6 @@
 #include "app/uLoadLanguages.h"
 
+#include "buffer/FileServ.h"
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
@@ -28,6 +29,8 @@ const TBufferCaption bufferCaptions[] = {
     {&AddressLabelText, "Label address caption", AddressLabelText},
     {&DataLabelText, "Label data caption", DataLabelText},
     {&EditorLabelText, "Editor", EditorLabelText},
+    {&FileShorterText, "File shorter", FileShorterDefault},
+    {&FileLongerText, "File longer", FileLongerDefault},
 };
 
 } // namespace

@@ -20,8 +20,9 @@ extern std::string AddressLabelText;
 extern std::string DataLabelText;
 extern std::string EditorLabelText;
 
-// The captions above and their keys in the "Buffer" section of a language
-// file; the default is the caption when the file lacks the key.
+// The captions above, the size question's texts (buffer/FileServ.h), and
+// their keys in the "Buffer" section of a language file; the default is the
+// text when the file lacks the key.
 struct TBufferCaption {
     std::string* Text;
     const char* Key;

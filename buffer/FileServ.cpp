@@ -3,6 +3,7 @@
 
 #include "buffer/FileServFiles.h"
 #include "engine/Global.h"
+#include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -17,12 +18,47 @@
 
 std::string OpenedFileChip;
 TDumpSizeQuestion ConfirmDumpSize;
+std::string FileShorterText = FileShorterDefault;
+std::string FileLongerText = FileLongerDefault;
+
+namespace {
+
+// 2097152 as "2,097,152".
+std::string GroupedDigits(int64_t n)
+{
+    const std::string digits = std::to_string(n < 0 ? 0 : n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
+{
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+} // namespace
+
+std::string DumpSizeQuestion(int64_t fileSize, int64_t bufferSize)
+{
+    const std::string& detail = fileSize < bufferSize ? FileShorterText : FileLongerText;
+    return MessageText(msgWrongSize) + "\r\n\r\n" +
+           ReplaceAll(ReplaceAll(detail, "%1", GroupedDigits(fileSize)), "%2", GroupedDigits(bufferSize));
+}
 
 void ResetBufferState()
 {
     ResetProgramState();
     OpenedFileChip.clear();
     ConfirmDumpSize = nullptr;
+    FileShorterText = FileShorterDefault;
+    FileLongerText = FileLongerDefault;
 }
 
 TDumpFormat DumpFormatOf(const std::string& fileName)
@@ -194,8 +230,13 @@ void CommitData(TDumpBuffer& buffer, TDumpLoad& load)
     if (!load.Text) {
         if (buffer.EditorMode) {
             buffer.TakeData(load.Raw, load.NewSize);
-        } else if (load.Loaded > 0) {
-            std::memcpy(buffer.Data.data(), load.Raw.data(), size_t(load.Loaded));
+        } else {
+            // The rest is left erased: a shorter file must not leave the
+            // old dump behind its end, to be written with it.
+            if (load.Loaded > 0)
+                std::memcpy(buffer.Data.data(), load.Raw.data(), size_t(load.Loaded));
+            if (load.NewSize > load.Loaded)
+                std::memset(buffer.Data.data() + load.Loaded, 0xFF, size_t(load.NewSize - load.Loaded));
         }
         return;
     }
@@ -237,7 +278,8 @@ bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& i
             info.Error = "The file \"" + fileName + "\" is empty; the buffer is left as it was.";
             return false;
         }
-        if (info.Size != buffer.GetSize() && ConfirmDumpSize && !ConfirmDumpSize(buffer, fileName, info.Size))
+        if (info.Size != buffer.GetSize() && ConfirmDumpSize &&
+            !ConfirmDumpSize(buffer, fileName, info.Size, DumpSizeQuestion(info.Size, buffer.GetSize())))
             return false;
     }
     load.NewSize = buffer.EditorMode ? load.Loaded : buffer.GetSize();

@@ -18,12 +18,25 @@
 extern std::string OpenedFileChip;
 
 // Asked when a file is to be loaded into a buffer of fixed size (a chip's)
-// that it does not fit exactly (fileSize: TDumpLoadInfo::Size); false leaves
-// the buffer as it was, and the load fails without a message. Unset: the
-// file is loaded as far as it fits.
-using TDumpSizeQuestion =
-    std::function<bool(const TDumpBuffer& buffer, const std::string& fileName, int64_t fileSize)>;
+// that it does not fit exactly (fileSize: TDumpLoadInfo::Size), with the
+// question to show (DumpSizeQuestion); false leaves the buffer as it was,
+// and the load fails without a message. Unset: the file is loaded as far as
+// it fits.
+using TDumpSizeQuestion = std::function<bool(const TDumpBuffer& buffer, const std::string& fileName,
+                                             int64_t fileSize, const std::string& question)>;
 extern TDumpSizeQuestion ConfirmDumpSize;
+
+// What loading a file of another size does to a chip's buffer, "%1" the
+// file's size and "%2" the buffer's; the language file's "Buffer" section
+// replaces them.
+inline constexpr const char* FileShorterDefault = "The file holds %1 bytes, the buffer %2: the rest will be FF.";
+inline constexpr const char* FileLongerDefault =
+    "The file holds %1 bytes, the buffer %2: only the first %2 bytes will be loaded.";
+extern std::string FileShorterText;
+extern std::string FileLongerText;
+// The size question: message 15 ("Wrong Size"), then what the load does,
+// with both sizes in groups of three digits.
+std::string DumpSizeQuestion(int64_t fileSize, int64_t bufferSize);
 
 // The program-wide state of the engine (ResetProgramState) and of this
 // library back to where the program starts. For shutdown and for tests.
@@ -51,7 +64,7 @@ struct TDumpLoadInfo {
 // loaded part and, in EditorMode, the size are replaced, and Modified is
 // cleared. In EditorMode the buffer takes the file's size (refused above
 // MaxDumpBufferSize); otherwise data beyond the buffer is left out and
-// bytes the file does not reach keep their value (raw) or become 0xFF, and
+// bytes the file does not reach become 0xFF, the erased state, and
 // an empty file or a text dump without a single data record is refused, and
 // a file of another size is loaded only when ConfirmDumpSize agrees. Text dumps are read
 // in blocks of lines, never whole; a file whose extension is none of those

@@ -234,7 +234,8 @@ std::vector<std::string> PrintDescriptionLines(const std::string& chip, const st
 std::string DefaultPrintFileName(const std::string& folder, const std::string& chip, const std::string& date,
                                  const std::string& time)
 {
-    return folder + ValidFileName(chip + " " + date + " " + time + " dump.txt");
+    // Without a chip (the editor alone) the name starts with the date.
+    return folder + ValidFileName((chip.empty() ? "" : chip + " ") + date + " " + time + " dump.txt");
 }
 
 std::string DefaultPrintFolder()

@@ -94,7 +94,8 @@ bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& 
 std::vector<std::string> PrintDescriptionLines(const std::string& chip, const std::string& date,
                                                const std::string& time);
 
-// folder + "<chip> <date> <time> dump.txt", the generated name made a valid
+// folder + "<chip> <date> <time> dump.txt" ("<date> <time> dump.txt" without
+// a chip), the generated name made a valid
 // file name (":" and "/" of dates and times become "-"); the folder stays as
 // it is.
 std::string DefaultPrintFileName(const std::string& folder, const std::string& chip, const std::string& date,

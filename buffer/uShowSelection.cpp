@@ -24,11 +24,17 @@ bool SelectionShowable(int64_t selStart, int64_t selEnd)
 
 namespace {
 
-uint64_t xorMask(int count)
+// The bytes of the number: an XOR value reaches no further.
+uint64_t byteMask(int count)
 {
-    // Only values of up to four bytes are XORed, as the view always did.
-    return count >= 1 && count <= 4 ? (uint64_t(1) << (8 * count)) - 1 : 0;
+    if (count < 1)
+        return 0;
+    return count >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * count)) - 1;
 }
+
+// The number a shift to the left keeps: 32 bits, 64 for a number of more
+// than four bytes, so that every byte shown takes part.
+uint64_t widthMask(int count) { return count > 4 ? ~uint64_t(0) : 0xFFFFFFFFu; }
 
 std::string octal(uint64_t v)
 {
@@ -51,13 +57,13 @@ TSelectionResult ConvertSelection(const uint8_t* bytes, int count, const TSelect
     if (options.XorBy) {
         // Any number XORs, -1 too; text that does not convert does not.
         if (const auto x = TryNumberTextToInt64(options.XorText))
-            v ^= static_cast<uint64_t>(*x) & xorMask(count);
+            v ^= static_cast<uint64_t>(*x) & byteMask(used);
     }
     const int shift = std::clamp(options.BitShift, -SelectionShiftLimit, SelectionShiftLimit);
     if (shift > 0)
         v = shift >= 64 ? 0 : v >> shift;
     else if (shift < 0)
-        v = (v << -shift) & 0xFFFFFFFFu;
+        v = (v << -shift) & widthMask(used);
     return {IntToHex(v, 8), octal(v), std::to_string(v)};
 }
 

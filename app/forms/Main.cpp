@@ -66,7 +66,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     // time: the run pumps messages, and a command reaching the link, the
     // module or the buffers under it would work on what the run uses.
     runObserver_ = AddRunObserver([this](bool) { UpdateCommands(); });
-    ConfirmDumpSize = [](const TDumpBuffer&, const std::string&, int64_t) { return ConfirmOtherFileSize(WorkParam); };
+    ConfirmDumpSize = [](const TDumpBuffer&, const std::string&, int64_t, const std::string& question) {
+        return ConfirmOtherFileSize(WorkParam, question);
+    };
     resize(900, 640);
     UpdateCaption();
     UpdateCommands();

@@ -121,8 +121,10 @@ public:
     // Buffer 2 is active: the tab control has a second tab and it is shown.
     bool Buffer2Active() const;
     THexDump* ActiveView() const;
-    std::string WatchedFileName = "noname.bin";
-    std::string Buffer2FileName = "noname.bin";
+    // The name of a buffer that holds no file.
+    static constexpr const char* NoFileName = "noname.bin";
+    std::string WatchedFileName = NoFileName;
+    std::string Buffer2FileName = NoFileName;
     // The files the buffers were last loaded from or saved to, watched for
     // changes by other programs.
     TWatchedFile Buffer1Watch;
@@ -157,6 +159,11 @@ public:
     void TabControl1Change();
     void ShowPinTester();
     void UpdateCaption();
+    // Buffer 0 (buffer 1) or 1 (buffer 2) no longer holds its file.
+    void ForgetBufferFile(int buffer);
+    // The program wrote into the dumps library: a shown file window lists
+    // it anew (a hidden one does as it shows).
+    void LibraryChanged();
     void UpdateBufferLabels();
     void ShowHintText(const QString& hint);
     // Editor-only mode: no tabs, no module commands, buffer 1 sized by

@@ -61,6 +61,7 @@ void TMainForm::ReactToExitValue(uint32_t exitValue)
         const TBackupSource source{ProgramFolder(), CurrentChip, LastCommand,
                                    {buffer.Data.data(), static_cast<size_t>(buffer.GetSize())}};
         AutoBackup(source, BackupMomentNow());
+        LibraryChanged();
         return;
     }
     if (reaction.Action != TExitAction::SignatureSwitch || !SelectForm)

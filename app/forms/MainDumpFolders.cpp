@@ -41,15 +41,15 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
     return false;
 }
 
-bool CreateFolderUnder(QWidget* owner, const std::string& parent)
+std::string CreateFolderUnder(QWidget* owner, const std::string& parent)
 {
     TfmCreateFolder dialog(owner);
     dialog.SetParentFolder(parent);
     if (dialog.exec() != QDialog::Accepted || dialog.FolderName().empty())
-        return false;
+        return {};
     const std::string folder = dialog.NativeFolder();
     if (ForceDirectories(folder))
-        return true;
+        return dialog.FolderName();
     ShowMessageBox("Cannot create folder \"" + Utf8ToCp1251(folder) + "\"", "Tarku", MB_OK | MB_ICONERROR);
-    return false;
+    return {};
 }

@@ -18,6 +18,6 @@ QString NoteForMemo(const std::string& noteFile);
 // Writes a dump's note; a failure is reported to the user.
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines);
 // Asks for a new folder's name under `parent` (no trailing backslash) and
-// creates it with every missing parent. false when cancelled or failed
-// (reported).
-bool CreateFolderUnder(QWidget* owner, const std::string& parent);
+// creates it with every missing parent. The name created; empty when
+// cancelled or failed (reported).
+std::string CreateFolderUnder(QWidget* owner, const std::string& parent);

@@ -79,6 +79,7 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
     WatchFile(Buffer1Watch, file);
     HexDump1->Buffer().Modified = false;
     UpdateCaption();
+    LibraryChanged();
     // The note keeps the name stored libraries give it, so it may be the
     // note of a namesake dump (x.bin beside x.hex) or a text of the user's.
     const std::string note = DumpNoteFile(file);

@@ -153,6 +153,7 @@ void TMainForm::mnFileSaveClick()
     // A save over the watched file is no change by another program.
     RefreshWatch(Buffer1Watch);
     BuffersChanged();
+    LibraryChanged();
 }
 
 void TMainForm::OpenRecentFile(int index)

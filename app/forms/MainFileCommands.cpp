@@ -6,6 +6,8 @@
 
 #include "app/MainFile.h"
 #include "app/MainModule.h"
+#include "app/forms/MainDock.h"
+#include "app/forms/MainFileView.h"
 #include "buffer/FileServ.h"
 #include "buffer/forms/FileServDialogs.h"
 #include "buffer/forms/HDump.h"
@@ -89,8 +91,7 @@ void TMainForm::mmNewClick()
     HexDump1->Buffer().SetSize(0);
     ResizeBuffer1(*size);
     // The new buffer has a name but no file behind it.
-    WatchedFileName = "noname.bin";
-    Buffer1Watch = {};
+    ForgetBufferFile(0);
     UpdateCaption();
 }
 
@@ -131,6 +132,7 @@ void TMainForm::mmSavePartOfFileClick()
         return;
     }
     SaveArrayRange(view->Buffer(), range->First, view->Edit().WordMode, range->Last);
+    LibraryChanged();
 }
 
 void TMainForm::Print1Click()
@@ -140,8 +142,17 @@ void TMainForm::Print1Click()
         print_ = new TfmPrint(this);
     print_->HasSelection = view->Buffer().SelStart >= 0;
     print_->ChipText = ChipNameOf(CurrentChip);
-    if (print_->exec() == QDialog::Accepted)
+    if (print_->exec() == QDialog::Accepted) {
         print_->PrintDump(*view);
+        // Printed files go to the library's Print folder.
+        LibraryChanged();
+    }
+}
+
+void TMainForm::LibraryChanged()
+{
+    if (Docks && Docks->FileWindow && Docks->FileWindow->isVisible())
+        Docks->FileWindow->RefreshTree();
 }
 
 void TMainForm::Panel5MouseDown(Qt::MouseButton button)

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The Info tab's picture panel asks for the picture's full height (and the
@@ -57,6 +59,13 @@ protected:
 private:
     QSize hint_;
 };
+
+// A path with one kind of separator, as the tree's paths have.
+std::string BackslashPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 } // namespace
 
@@ -232,37 +241,48 @@ void TFileWindow::N14Click()
     ShowRoot();
 }
 
+// The new folder goes beside the selected item, or into the selected
+// folder, and is selected in the tree.
 void TFileWindow::N24Click()
 {
-    FileView1->UpdateCurrentFolder();
-    const std::string sub = FileView1->CurrentFolderName();
+    const std::string sub = FileView1->SelectedFolder();
     const std::string parent = sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub;
-    if (!CreateFolderUnder(this, parent))
+    const std::string name = CreateFolderUnder(this, parent);
+    if (name.empty())
         return;
-    if (sub.empty())
+    RefreshTree();
+    FileView1->SetCurrentFolderName(sub.empty() ? name : sub + "\\" + name);
+}
+
+void TFileWindow::RefreshTree()
+{
+    if (FileView1->RootDir() != LibraryRoot()) {
         FileView1->SetRootDir(LibraryRoot());
-    else
-        FileView1->RefreshFolder(sub);
+        ShowRoot();
+        return;
+    }
+    const std::string selected = FileView1->CurrentFileName();
+    FileView1->Reload();
+    // A selection that went with its file takes its note along.
+    if (FileView1->CurrentFileName() != selected)
+        FileView1Change();
+}
+
+void TFileWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RefreshTree();
 }
 
 void TFileWindow::N17Click()
 {
-    FileView1->UpdateCurrentFolder();
-    const std::string sub = FileView1->CurrentFolderName();
+    const std::string sub = FileView1->SelectedFolder();
     const std::string saved = form_.AddBufferToLibrary(sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub,
                                                        true);
     if (saved.empty())
         return;
-    const std::string folder = LibraryRelativePath(LibraryRoot(), ExtractFilePath(saved));
-    std::string inTree = folder;
-    while (!inTree.empty() && (inTree.back() == '\\' || inTree.back() == '/'))
-        inTree.pop_back();
-    if (inTree.empty()) {
-        FileView1->SetRootDir(LibraryRoot());
-        return;
-    }
-    FileView1->SetCurrentFolderName(inTree);
-    FileView1->RefreshFolder(inTree);
+    // The tree was refreshed by the save; the saved dump is selected.
+    FileView1->SetCurrentFolderName(LibraryRelativePath(BackslashPath(LibraryRoot()), BackslashPath(saved)));
 }
 
 void TFileWindow::N19Click()
@@ -295,8 +315,8 @@ void TFileWindow::GLabel2MouseDown(Qt::MouseButton button)
         N14Click();
         return;
     }
-    if (CreateFolderUnder(this, LibraryRoot()))
-        FileView1->SetRootDir(LibraryRoot());
+    if (!CreateFolderUnder(this, LibraryRoot()).empty())
+        RefreshTree();
 }
 
 void TFileWindow::Memo1Change() { Button1->setEnabled(true); }

@@ -68,9 +68,14 @@ public:
     // top, hidden when empty; a file that is no picture shows nothing.
     void ShowInfoPicture(const std::string& file);
     void ShowModuleInfo(const TStringList& info);
+    // The tree as the library is on disk now (the root too, when it
+    // changed); open folders and the selection stay where they still are.
+    void RefreshTree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Whatever changed while the window was hidden shows as it opens.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The selected node is a file that exists.

@@ -120,6 +120,8 @@ void TMainForm::ApplyModuleBuffers(const TModulePlan& plan)
         view->EraseBuffer();
         view->Edit().WordMode = planned->Words;
         view->Buffer().Modified = false;
+        // An erased buffer holds no file: the caption must not name the old one.
+        ForgetBufferFile(i);
     }
 }
 

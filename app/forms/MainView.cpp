@@ -132,6 +132,18 @@ void TMainForm::ShowCaretStatus(THexDump& view)
     CaretMoved(view, edit.WordMode ? edit.CaretNibble / 4 : edit.CurrentByte());
 }
 
+void TMainForm::ForgetBufferFile(int buffer)
+{
+    // "noname.bin", as at the start and after New: a name, no file.
+    if (buffer == 0) {
+        WatchedFileName = NoFileName;
+        Buffer1Watch = TWatchedFile{};
+    } else {
+        Buffer2FileName = NoFileName;
+        Buffer2Watch = TWatchedFile{};
+    }
+}
+
 void TMainForm::UpdateCaption()
 {
     const std::string tab0 = TabControl1->count() > 0 ? QStringToCp1251(TabControl1->tabText(0)) : "";
@@ -173,6 +185,7 @@ void TMainForm::SetEditorOnlyMode()
         HexDump1->SetSize(0);
         // Nothing is left to save: the question came before.
         HexDump1->Buffer().Modified = false;
+        ForgetBufferFile(0);
         DropModule();
     }
     BuffersChanged();

@@ -14,6 +14,9 @@ namespace {
 
 // The node's image index, kept for whoever asks (the dump windows).
 constexpr int ImageRole = Qt::UserRole + 1;
+// Set on nodes listed as folders: an empty folder has no children but is
+// no file.
+constexpr int FolderRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -46,6 +49,7 @@ void TFileView::ListInto(const std::string& folder, QTreeWidgetItem* parent, boo
     const TFolderListing listing = ListFileViewFolder(folder);
     for (const std::string& name : listing.Folders) {
         QTreeWidgetItem* node = AddNode(parent, name);
+        node->setData(0, FolderRole, true);
         const std::string placeholder = FolderPlaceholder(folder + "\\" + name);
         if (!placeholder.empty())
             AddNode(node, placeholder);
@@ -70,7 +74,7 @@ void TFileView::UpdateIcon(QTreeWidgetItem* node)
     const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_DirClosedIcon, QStyle::SP_DirOpenIcon,
                                               QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon};
     QStyle::StandardPixmap pixmap = pixmaps[image];
-    if (image == 0 && node->childCount() == 0)
+    if (image == 0 && node->childCount() == 0 && !IsFolder(node))
         pixmap = QStyle::SP_FileIcon;
     node->setIcon(0, style()->standardIcon(pixmap));
 }
@@ -200,4 +204,62 @@ void TFileView::UpdateCurrentFolder()
         node = node->parent();
     if (node)
         currentFolderName_ = NodePath(node);
+}
+
+bool TFileView::IsFolder(const QTreeWidgetItem* node)
+{
+    return node->childCount() > 0 || node->data(0, FolderRole).toBool();
+}
+
+std::string TFileView::SelectedFolder() const
+{
+    const QTreeWidgetItem* node = currentItem();
+    if (!node)
+        return {};
+    if (!IsFolder(node))
+        node = node->parent();
+    return node ? NodePath(node) : std::string();
+}
+
+QTreeWidgetItem* TFileView::NodeAt(const std::string& value) const
+{
+    std::string path = value;
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !node; ++i) {
+        std::string rest = path;
+        const std::string first = NextPathPart(rest);
+        if (QStringToPath(topLevelItem(i)->text(0)) == first) {
+            node = topLevelItem(i);
+            path = rest;
+        }
+    }
+    while (node && !path.empty())
+        node = FindChild(node, NextPathPart(path));
+    return node;
+}
+
+void TFileView::Reload()
+{
+    if (rootDir_.empty() || !DirectoryExists(NativePath(rootDir_)))
+        return;
+    // Parents come before their children in tree order, so each open
+    // folder is listed before the folders open inside it.
+    std::vector<std::string> open;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->isExpanded())
+            open.push_back(NodePath(*it));
+    const std::string selected = currentItem() ? NodePath(currentItem()) : std::string();
+    const QSignalBlocker blocker(this);
+    clear();
+    ListInto(rootDir_, nullptr, true);
+    for (const std::string& path : open) {
+        QTreeWidgetItem* node = NodeAt(path);
+        if (!node)
+            continue;
+        FillFolder(rootDir_ + "\\" + path, node);
+        if (node->childCount() > 0)
+            expandItem(node);
+        UpdateIcon(node);
+    }
+    setCurrentItem(selected.empty() ? nullptr : NodeAt(selected));
 }

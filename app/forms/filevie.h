@@ -32,6 +32,12 @@ public:
 
     // The current folder from the selection (a dump file's parent).
     void UpdateCurrentFolder();
+    // The folder the selection is (a folder node) or lies in (a file node),
+    // relative to the root; empty for the root itself or no selection.
+    std::string SelectedFolder() const;
+    // Lists the root again as it is on disk; folders that were open and
+    // the selection stay where they still exist. No change is reported.
+    void Reload();
     // Lists the folder at the path again and opens it.
     void RefreshFolder(const std::string& path);
     // Replaces the node's children by the folder's listing.
@@ -51,6 +57,9 @@ private:
     // the view still works on it while its expansion is reported.
     void RemoveEmptyLater(QTreeWidgetItem* node);
     bool Contains(const QTreeWidgetItem* node) const;
+    // The node at a "\"-separated path, nullptr when a part is missing.
+    QTreeWidgetItem* NodeAt(const std::string& path) const;
+    static bool IsFolder(const QTreeWidgetItem* node);
     void UpdateIcon(QTreeWidgetItem* node);
 
     std::string currentFolderName_;

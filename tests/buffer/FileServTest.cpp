@@ -96,13 +96,13 @@ TEST(DumpFiles, WithoutEditorModeTheBufferKeepsItsSize)
     EXPECT_EQ(info.Size, 100) << "the caller compares the file's size with the buffer's";
     EXPECT_EQ(DataOf(b), std::vector<uint8_t>(64, 'a'));
 
-    // A shorter raw file: the rest keeps its bytes, and only the loaded part
+    // A shorter raw file: the rest is erased, and only the loaded part
     // loses its markers.
     Fill(b, 64, 1);
     WriteFileBytes(dir.file("short.bin"), "xyz");
     ASSERT_TRUE(LoadDumpFile(b, dir.file("short.bin"), info));
     EXPECT_EQ(b.Data[2], 'z');
-    EXPECT_EQ(b.Data[3], uint8_t(3 * 13 + 1));
+    EXPECT_EQ(b.Data[3], 0xFF);
     EXPECT_EQ(b.Markers[2], 0);
     EXPECT_EQ(b.Markers[3], 4);
 
@@ -311,7 +311,8 @@ TEST(DumpFiles, AFileOfAnotherSizeIsLoadedOnlyWhenConfirmed)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.editorMode ? " editor" : " chip"));
         int64_t asked = -1;
-        ConfirmDumpSize = [&](const TDumpBuffer& buffer, const std::string& fileName, int64_t fileSize) {
+        ConfirmDumpSize = [&](const TDumpBuffer& buffer, const std::string& fileName, int64_t fileSize,
+                              const std::string&) {
             EXPECT_EQ(buffer.GetSize(), 32);
             EXPECT_EQ(fileName, dir.file(c.file));
             asked = fileSize;
@@ -331,6 +332,58 @@ TEST(DumpFiles, AFileOfAnotherSizeIsLoadedOnlyWhenConfirmed)
             EXPECT_TRUE(b.Modified);
         }
     }
+    ConfirmDumpSize = nullptr;
+}
+
+// Every format into a chip's buffer and into one sized by its file, from a
+// file shorter than the buffer, as long and longer: nothing of the old dump
+// is left, bytes the file does not reach are erased, and the question says
+// both sizes and what the load does.
+TEST(DumpFiles, EveryFormatAndSizeReplacesTheWholeBuffer)
+{
+    TempDir dir;
+    constexpr int64_t BufferSize = 4096;
+    const char* const shorter = "File size not correspond buffer size. Load anyway?\r\n\r\n"
+                                "The file holds 2,048 bytes, the buffer 4,096: the rest will be FF.";
+    const char* const longer = "File size not correspond buffer size. Load anyway?\r\n\r\n"
+                               "The file holds 5,000 bytes, the buffer 4,096: only the first 4,096 bytes will be loaded.";
+    const struct {
+        int64_t fileSize;
+        const char* question; // asked of a chip's buffer
+    } sizes[] = {{2048, shorter}, {BufferSize, nullptr}, {5000, longer}};
+    for (const char* ext : {".bin", ".hex", ".s19", ".eef"})
+        for (const auto& size : sizes)
+            for (bool editorMode : {false, true}) {
+                const std::string name = dir.file("f" + std::to_string(size.fileSize) + ext);
+                TDumpBuffer file;
+                file.EditorMode = true;
+                Fill(file, size.fileSize, 5);
+                std::string error;
+                ASSERT_TRUE(SaveDumpFile(file, name, "", error)) << error;
+                SCOPED_TRACE(name + (editorMode ? " editor" : " chip"));
+
+                std::vector<std::string> asked;
+                ConfirmDumpSize = [&](const TDumpBuffer&, const std::string&, int64_t, const std::string& question) {
+                    asked.push_back(question);
+                    return true;
+                };
+                TDumpBuffer b;
+                b.EditorMode = editorMode;
+                Fill(b, BufferSize, 99); // the old dump
+                TDumpLoadInfo info;
+                ASSERT_TRUE(LoadDumpFile(b, name, info)) << info.Error;
+                std::vector<uint8_t> expected = DataOf(file);
+                if (!editorMode)
+                    expected.resize(size_t(BufferSize), 0xFF);
+                EXPECT_EQ(DataOf(b), expected);
+                EXPECT_EQ(b.GetSize(), editorMode ? size.fileSize : BufferSize);
+                if (!editorMode && size.question) {
+                    ASSERT_EQ(asked.size(), 1u);
+                    EXPECT_EQ(asked[0], size.question);
+                } else {
+                    EXPECT_TRUE(asked.empty());
+                }
+            }
     ConfirmDumpSize = nullptr;
 }
 

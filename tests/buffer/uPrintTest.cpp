@@ -220,6 +220,8 @@ TEST(PrintNames, DefaultFileNameKeepsTheFolder)
     // Mended: slashes of a date become dashes in the name only.
     EXPECT_EQ(DefaultPrintFileName("/a/b/", "24C02", "8/12/26", "12:30:05 PM"),
               "/a/b/24C02 8-12-26 12-30-05 PM dump.txt");
+    // The editor alone has no chip: the name starts with the date.
+    EXPECT_EQ(DefaultPrintFileName("/p/Print/", "", "11 Dec 2026", "17:02:23"), "/p/Print/11 Dec 2026 17-02-23 dump.txt");
 }
 
 class PrintFile : public ::testing::Test {

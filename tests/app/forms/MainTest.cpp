@@ -196,6 +196,17 @@ TEST_F(MainTest, CommandLineDumpIsInBuffer1AfterStart)
     EXPECT_FALSE(form_->HexDump1->Buffer().Modified);
 }
 
+// A dump named on the command line that is not there is said to be missing;
+// the buffer and the caption name no file.
+TEST_F(MainTest, AMissingCommandLineDumpIsReported)
+{
+    Start({dir_.file("missing.hex")});
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "File not found: \"" + dir_.file("missing.hex") + "\".");
+    EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+    EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin");
+}
+
 TEST_F(MainTest, ARecentFileWithAmpersandReopens)
 {
     const std::string path = dir_.file("R&D a&b.bin");
