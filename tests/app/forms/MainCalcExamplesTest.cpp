@@ -257,9 +257,12 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
         {"10", 2, 0, "305419897", 0x0F, "6C795634128F", "Wrote 305419897 at 00000010", "305419898"},
         {"20", 1, 0, "4660", 0x1F, "DC3412F1F8FF", "Wrote 4660 at 00000020", "4661"},
         {"FE", 1, 1, "258", 0xFA, "D9E0E7EE0102", "Wrote 258 at 000000FE", "259"},
-        {"FF", 0, 0, "4294967295", 0xFA, "D9E0E7EE01FF", "Wrote 4294967295 at 000000FF", "0"},
+        // A number that does not fit the bytes chosen is not written.
+        {"FF", 0, 0, "4294967295", 0xFA, "D9E0E7EE0102", "4294967295 does not fit in 1 byte(s): nothing written",
+         "4294967295"},
+        {"FC", 2, 0, "4294967295", 0xFA, "D9E0FFFFFFFF", "Wrote 4294967295 at 000000FC", "0"},
         // Past the end nothing is written and the number stays.
-        {"FF", 1, 0, "7", 0xFA, "D9E0E7EE01FF", "The number does not fit in the buffer", "7"},
+        {"FF", 1, 0, "7", 0xFA, "D9E0FFFFFFFF", "The number does not fit in the buffer", "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.number);

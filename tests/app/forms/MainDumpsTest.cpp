@@ -10,6 +10,7 @@
 #include "app/forms/fmAddFolder.h"
 #include "app/forms/uBinList.h"
 #include "app/forms/uSaveFileDescription.h"
+#include "buffer/forms/uPrint.h"
 #include "buffer/forms/HDump.h"
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
@@ -26,7 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -462,6 +466,90 @@ TEST_F(MainDumpsTest, RussianTextsOfTheLibraryAndTheFileWindow)
     EXPECT_TRUE(shown);
     // Closed without a choice: nothing is loaded.
     EXPECT_TRUE(form_->HexDump1->Buffer().EditorMode);
+}
+
+// The visible tree as a user reads it: one line a node, two blanks a level,
+// "/" after a folder (an empty one too), "*" before the selected node.
+std::string TreeText(TFileView& tree)
+{
+    std::string text;
+    std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* node, int level) {
+        const bool folder =
+            node->childCount() > 0 ||
+            node->icon(0).pixmap(16).toImage() == tree.style()->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16).toImage() ||
+            node->icon(0).pixmap(16).toImage() == tree.style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16).toImage();
+        text += std::string(size_t(2 * level), ' ') + (node == tree.currentItem() ? "*" : "") +
+                node->text(0).toStdString() + (folder ? "/" : "") + "\n";
+        if (node->isExpanded())
+            for (int i = 0; i < node->childCount(); ++i)
+                add(node->child(i), level + 1);
+    };
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        add(tree.topLevelItem(i), 0);
+    return text;
+}
+
+// The file window after the program wrote into the library, as a user sees
+// it: a dump added at the top, a print into the library's Print folder, a
+// folder created beside the selected top-level dump, and a dump another
+// program wrote while the window was hidden.
+TEST_F(MainDumpsTest, TheFileWindowShowsTheLibraryAsItIsOnDisk)
+{
+    Start();
+    TMainDock& docks = *form_->Docks;
+    docks.pnFileView->setFloating(false);
+    form_->addDockWidget(Qt::LeftDockWidgetArea, docks.pnFileView);
+    form_->Command("mmFilewindow")->trigger();
+    ASSERT_TRUE(Files().isVisible());
+    TFileView& tree = *Files().FileView1;
+    const std::string backup = DirectoryExists(dir_.file("Dumps/Backup")) ? "Backup/\n" : "";
+    tree.SetCurrentFolderName("tv\\dump.bin");
+    EXPECT_EQ(TreeText(tree), backup + "tv/\n  *dump.bin\n  plain.bin\n");
+
+    form_->HexDump1->SetSize(8);
+    ChooseFile(dir_.file("Dumps/top"), 2);
+    Answer<TfmAddFileDescription>([](TfmAddFileDescription& d) { d.Button1->click(); });
+    form_->Command("Addfiletodumplibrary1")->trigger();
+    ASSERT_TRUE(FileExists(dir_.file("Dumps/top.bin")));
+    EXPECT_EQ(TreeText(tree), backup + "tv/\n  *dump.bin\n  plain.bin\ntop.bin\n");
+
+    Answer<TfmPrint>([&](TfmPrint& d) {
+        d.ComboBox1->setCurrentIndex(1);
+        d.rbAllEditor->setChecked(true);
+        d.Edit1->setText(QString::fromStdString(dir_.file("Dumps/Print/printed.txt")));
+        d.SpeedButton2->click();
+    });
+    form_->Command("Print1")->trigger();
+    ASSERT_TRUE(FileExists(dir_.file("Dumps/Print/printed.txt")));
+    EXPECT_EQ(TreeText(tree), backup + "Print/\ntv/\n  *dump.bin\n  plain.bin\ntop.bin\n");
+
+    // With a dump at the top selected, the folder goes beside it: at the top.
+    tree.SetCurrentFolderName("top.bin");
+    Answer<TfmCreateFolder>([](TfmCreateFolder& d) {
+        d.Edit1->setText(QStringLiteral("made"));
+        d.Button1->click();
+    });
+    Files().N24Click();
+    EXPECT_TRUE(DirectoryExists(dir_.file("Dumps/made")));
+    EXPECT_FALSE(DirectoryExists(dir_.file("Dumps/tv/made")));
+    EXPECT_EQ(TreeText(tree), backup + "Print/\n*made/\ntv/\n  dump.bin\n  plain.bin\ntop.bin\n");
+    // With a folder selected, into it.
+    tree.SetCurrentFolderName("tv");
+    Answer<TfmCreateFolder>([](TfmCreateFolder& d) {
+        d.Edit1->setText(QStringLiteral("inner"));
+        d.Button1->click();
+    });
+    Files().N24Click();
+    EXPECT_TRUE(DirectoryExists(dir_.file("Dumps/tv/inner")));
+    EXPECT_EQ(TreeText(tree), backup + "Print/\nmade/\ntv/\n  *inner/\n  dump.bin\n  plain.bin\ntop.bin\n");
+
+    // Hidden, then shown again: what changed meanwhile is there.
+    docks.pnFileView->hide();
+    WriteFileBytes(dir_.file("Dumps/tv/outside.bin"), "x");
+    form_->Command("mmFilewindow")->trigger();
+    EXPECT_EQ(TreeText(tree),
+              backup + "Print/\nmade/\ntv/\n  *inner/\n  dump.bin\n  outside.bin\n  plain.bin\ntop.bin\n");
+    SaveScreenshot(*form_, "MainDumpsTest_file_window_after_changes");
 }
 
 } // namespace

@@ -456,6 +456,45 @@ TEST_F(MainTest, EditorOnlyAsksBeforeItEmptiesTheChipBuffer)
     EXPECT_TRUE(boxes_.empty());
 }
 
+// The caption names the file buffer 1 holds, or none: another chip and
+// Editor only empty the buffer, and a load that fails leaves it empty.
+TEST_F(MainTest, TheCaptionNamesOnlyTheFileTheBufferHolds)
+{
+    const std::string file = dir_.file("erased24c02.bin");
+    WriteFileBytes(file, std::string(256, '\xFF'));
+    WriteFileBytes(dir_.file("r3M.hex"), ":10000000zz\r\n:00000001FF\r\n");
+    Start();
+    const auto named = [this](const std::string& name) {
+        return form_->windowTitle().toStdString().find(name) != std::string::npos;
+    };
+    form_->LoadModule(Entry24C02);
+    Choose(file, 1);
+    Trigger("mnFileRead");
+    ASSERT_EQ(form_->WatchedFileName, file);
+    ASSERT_TRUE(named("erased24c02.bin"));
+
+    form_->LoadModule("Serial EEPROM\\I2C 8 bit address\\24C16");
+    EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+    EXPECT_FALSE(named("erased24c02.bin")) << form_->windowTitle().toStdString();
+
+    Trigger("mmEditoronly");
+    Choose(dir_.file("r3M.hex"), 1);
+    boxes_.clear();
+    Trigger("mnFileRead");
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(form_->HexDump1->GetSize(), 0);
+    EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+    EXPECT_FALSE(named("r3M.hex")) << form_->windowTitle().toStdString();
+
+    // A file loaded in the editor alone, then a chip: the chip's buffer is
+    // erased and the caption names no file.
+    Choose(file, 1);
+    Trigger("mnFileRead");
+    ASSERT_TRUE(named("erased24c02.bin"));
+    form_->LoadModule(Entry24C02);
+    EXPECT_FALSE(named("erased24c02.bin")) << form_->windowTitle().toStdString();
+}
+
 // A read changes the byte under the caret: the status line shows it.
 TEST_F(MainTest, TheStatusLineFollowsADeviceRead)
 {
