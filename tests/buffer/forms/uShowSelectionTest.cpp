@@ -95,6 +95,24 @@ TEST_F(DialogTest, ShowSelectionShowsEightBytesWhole)
     dialogtest::Grab(form, "show_selection_8_bytes");
 }
 
+// The arrows and "XOR by" work on all eight bytes shown.
+TEST_F(DialogTest, ShowSelectionShiftsAndXorsEightBytes)
+{
+    TfmShowSelection form;
+    setSource(form, {0xDE, 0xAD, 0xBE, 0xEF, 0xA4, 0xA5, 0xA6, 0xA7});
+    form.show();
+    form.Button1->click();
+    EXPECT_EQ(form.Panel2->text(), "BD5B7DDF494B4D4E");
+    EXPECT_EQ(form.Panel4->text(), "13644637894009900366");
+    form.Button3->click();
+    form.Edit1->setText("0x11223344");
+    form.CheckBox6->click();
+    EXPECT_EQ(form.Panel2->text(), "DEADBEEFB58795E3");
+    form.Button1->click();
+    form.hide();
+    dialogtest::Grab(form, "show_selection_8_bytes_left_xor");
+}
+
 TEST_F(DialogTest, ShowSelectionClosesWithOk)
 {
     TfmShowSelection form;
