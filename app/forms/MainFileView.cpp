@@ -281,8 +281,11 @@ void TFileWindow::N17Click()
                                                        true);
     if (saved.empty())
         return;
-    // The tree was refreshed by the save; the saved dump is selected.
-    FileView1->SetCurrentFolderName(LibraryRelativePath(BackslashPath(LibraryRoot()), BackslashPath(saved)));
+    // The tree was refreshed by the save; the dump's folder is selected.
+    std::string folder = LibraryRelativePath(BackslashPath(LibraryRoot()), BackslashPath(ExtractFilePath(saved)));
+    while (!folder.empty() && folder.back() == '\\')
+        folder.pop_back();
+    FileView1->SetCurrentFolderName(folder);
 }
 
 void TFileWindow::N19Click()

@@ -543,12 +543,20 @@ TEST_F(MainDumpsTest, TheFileWindowShowsTheLibraryAsItIsOnDisk)
     EXPECT_TRUE(DirectoryExists(dir_.file("Dumps/tv/inner")));
     EXPECT_EQ(TreeText(tree), backup + "Print/\nmade/\ntv/\n  *inner/\n  dump.bin\n  plain.bin\ntop.bin\n");
 
+    // Save editor in this folder: into the selected folder, shown open.
+    ChooseFile(dir_.file("Dumps/tv/inner/saved"), 2);
+    Answer<TfmAddFileDescription>([](TfmAddFileDescription& d) { d.Button1->click(); });
+    Files().N17Click();
+    EXPECT_TRUE(FileExists(dir_.file("Dumps/tv/inner/saved.bin")));
+    EXPECT_EQ(TreeText(tree),
+              backup + "Print/\nmade/\ntv/\n  *inner/\n    saved.bin\n  dump.bin\n  plain.bin\ntop.bin\n");
+
     // Hidden, then shown again: what changed meanwhile is there.
     docks.pnFileView->hide();
     WriteFileBytes(dir_.file("Dumps/tv/outside.bin"), "x");
     form_->Command("mmFilewindow")->trigger();
-    EXPECT_EQ(TreeText(tree),
-              backup + "Print/\nmade/\ntv/\n  *inner/\n  dump.bin\n  outside.bin\n  plain.bin\ntop.bin\n");
+    EXPECT_EQ(TreeText(tree), backup + "Print/\nmade/\ntv/\n  *inner/\n    saved.bin\n  dump.bin\n  outside.bin\n"
+                                       "  plain.bin\ntop.bin\n");
     SaveScreenshot(*form_, "MainDumpsTest_file_window_after_changes");
 }
 
