@@ -65,8 +65,8 @@ TEST(SerialExample, WritesOnlyNumbersThatFitTheBytesChosen)
         {2, "4294967295", "AAFFFFFFFFAA", "Wrote 4294967295 at 00000040", "0"},
         {2, "305419896", "AA78563412AA", "Wrote 305419896 at 00000040", "305419897"},
         // The field reads a decimal text that is no 32-bit number as 1;
-        // the example says and shows the 1 it wrote.
-        {2, "4294967298", "AA01000000AA", "Wrote 1 at 00000040", "2"},
+        // the example says so beside the 1 it wrote.
+        {2, "4294967298", "AA01000000AA", "Wrote 1 at 00000040 (1, or no 32-bit number)", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.number) + " in item " + std::to_string(c.width));

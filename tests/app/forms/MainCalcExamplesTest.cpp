@@ -261,8 +261,11 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
         {"FF", 0, 0, "4294967295", 0xFA, "D9E0E7EE0102", "4294967295 does not fit in 1 byte(s): nothing written",
          "4294967295"},
         {"FC", 2, 0, "4294967295", 0xFA, "D9E0FFFFFFFF", "Wrote 4294967295 at 000000FC", "0"},
+        // A text that is no 32-bit number reads as 1, which the example says.
+        {"FC", 2, 0, "4294967298", 0xFA, "D9E001000000", "Wrote 1 at 000000FC (1, or no 32-bit number)",
+         "2"},
         // Past the end nothing is written and the number stays.
-        {"FF", 1, 0, "7", 0xFA, "D9E0FFFFFFFF", "The number does not fit in the buffer", "7"},
+        {"FF", 1, 0, "7", 0xFA, "D9E001000000", "The number does not fit in the buffer", "7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.number);
