@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -68,8 +69,13 @@ int main(int argc, char** argv)
     }
     const std::string chip = setup.Chip.empty() ? std::string("an empty socket") : "a " + setup.Chip + " in the socket";
     const std::string folder = argv[1];
-    return ServeVirtualProgrammer(programmer, folder, &stopRequested, [&] {
-        std::printf("vprog: serving %s with %s\n", folder.c_str(), chip.c_str());
-        std::fflush(stdout);
-    });
+    // For tests of the program's waits: a tool slow to apply what it reads.
+    const char* delay = std::getenv("TARKU_VPROG_APPLY_DELAY_MS");
+    return ServeVirtualProgrammer(
+        programmer, folder, &stopRequested,
+        [&] {
+            std::printf("vprog: serving %s with %s\n", folder.c_str(), chip.c_str());
+            std::fflush(stdout);
+        },
+        delay ? std::atoi(delay) : 0);
 }
