@@ -320,3 +320,37 @@ TEST_F(LinkVprogTest, FrozenToolTakesControlBytesAndCommandsInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// A tool slow to apply what it reads, as on a loaded machine, and a link
+// whose waits for it run out at once: commands and control bytes pile up
+// in the FIFOs, and the tool still applies them in the order they were
+// written, so the supply-off after a half-sent command is read as such.
+TEST_F(LinkVprogTest, SlowToolTakesControlBytesAndCommandsInTheirOrder)
+{
+    const std::vector<uint8_t> halfSent[] = {{}, {9, 0}, {2}, {9, 3, 'A', 'B'}};
+    for (const std::vector<uint8_t>& half : halfSent) {
+        SCOPED_TRACE(half.size());
+        TVprogTool tool({folder()}, {{"TARKU_VPROG_APPLY_DELAY_MS", "30"}});
+        ASSERT_NE(tool.ReadyLine(), "");
+        SetUsbTransport(std::make_unique<TEnginePipes>(folder(), 1));
+        UsbTimeOut = HangCeilingMs;
+        ASSERT_TRUE(OpenDevice());
+        ASSERT_TRUE(DevicePowerOn());
+        uint8_t status = 0;
+        ASSERT_TRUE(ReadDeviceStatus(status));
+        ASSERT_NE(status, 0) << "the supply is on";
+
+        for (uint8_t b : half)
+            ASSERT_TRUE(DeviceWriteByte(b));
+        ASSERT_TRUE(OpenDevice());
+        ASSERT_TRUE(DevicePowerOff());
+        ASSERT_TRUE(OpenDevice());
+        EXPECT_TRUE(ReadDeviceStatus(status));
+        EXPECT_EQ(status, 0) << "the supply went off";
+        CloseDevice();
+    }
+}
+
+} // namespace
