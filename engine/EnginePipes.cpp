@@ -55,6 +55,13 @@ int Queued(int fd)
     return queued;
 }
 
+// Whether the open file `fd` is the file `st` describes.
+bool SameFile(int fd, const struct stat& st)
+{
+    struct stat held {};
+    return ::fstat(fd, &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino;
+}
+
 long MsSince(const timespec& start)
 {
     timespec now{};
@@ -89,21 +96,29 @@ TEnginePipes::TEnginePipes(std::string folder, int drainWaitMs) : folder_(std::m
 
 bool TEnginePipes::Claim()
 {
+    const std::string command = folder_ + "/01";
+    claimed_ = true;
+    // Held already, unless the programmer was replugged since: the pipe
+    // is another one then, and so is its lock.
+    struct stat now {};
+    if (lockFd_ >= 0 && ::stat(command.c_str(), &now) == 0 && SameFile(lockFd_, now))
+        return true;
     if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = ::open(command.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // A pipe that cannot be opened has nobody to share it with; the open of
+    // the pipes after says why, and runs nothing without the lock.
+    if (lockFd_ < 0) {
+        openError_ = OpenErrorText(folder_, command, errno);
         return true;
-    // A folder that cannot be opened is told by the pipe opens after.
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        if (held)
-            openError_ = UsbInUseText;
-        return !held;
     }
-    lockFd_ = fd;
-    return true;
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    openError_ = UsbInUseText;
+    claimed_ = false;
+    return false;
 }
 
 void TEnginePipes::Release()
@@ -111,6 +126,7 @@ void TEnginePipes::Release()
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
+    claimed_ = false;
 }
 
 int TEnginePipes::Open(const std::string& pipeName)
@@ -120,9 +136,19 @@ int TEnginePipes::Open(const std::string& pipeName)
     // programmer shows.
     const int flags = (pipeName == "00" ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     const std::string path = folder_ + "/" + pipeName;
+    // Claimed, the commands go only to the pipe that is locked: none when
+    // the lock could not be taken, none to a programmer plugged in since.
+    if (pipeName == "01" && claimed_ && lockFd_ < 0)
+        return -1;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         openError_ = OpenErrorText(folder_, path, errno);
+        return -1;
+    }
+    struct stat opened {};
+    if (pipeName == "01" && claimed_ && (::fstat(fd, &opened) != 0 || !SameFile(lockFd_, opened))) {
+        ::close(fd);
+        openError_ = OpenErrorText(folder_, path, ENXIO);
         return -1;
     }
     // A link opened afresh counts afresh. Bytes left uncounted by a control
@@ -170,10 +196,9 @@ int TEnginePipes::WriteControl(int handle, const uint8_t* data, int count)
         readerStuck_ = false;
     // The waits only settle the reader, so that what it was sent is done
     // when the write returns: the mark keeps the order without them. A
-    // frozen reader, or a run the user stopped, is not waited for on every
-    // write that switches it off and closes the link.
-    const auto waits = [this] { return !readerStuck_ && !(UsbStopWaiting && UsbStopWaiting()); };
-    if (waits())
+    // frozen reader is not waited for on every write that switches it off
+    // and closes the link.
+    if (!readerStuck_)
         for (int command : commandPipes_)
             WaitTaken(command);
     std::vector<uint8_t> message;
@@ -186,8 +211,9 @@ int TEnginePipes::WriteControl(int handle, const uint8_t* data, int count)
         return done < 0 ? -1 : 0;
     commandBytes_ = 0;
     controlUntaken_ = true;
-    // The reader then has done what came before the control byte too.
-    if (waits())
+    // The reader takes the byte once it has done what came before it, and
+    // the reset.
+    if (!readerStuck_)
         WaitTaken(handle);
     return count;
 }
@@ -198,6 +224,10 @@ void TEnginePipes::WaitTaken(int fd)
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         if (Queued(fd) <= 0)
+            return;
+        // A run the user stopped does not wait for a reader that has
+        // stopped answering.
+        if (UsbStopWaiting && UsbStopWaiting())
             return;
         if (MsSince(start) >= drainWaitMs_) {
             readerStuck_ = true;

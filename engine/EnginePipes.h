@@ -17,10 +17,17 @@
 // byte, so every reply read after it is the new session's.
 //
 // A control write also waits, each time for a bounded time, until the reader
-// has taken the commands before it and then the control byte, so that what
-// the reader was sent is done when the write returns. A reader that let
-// such a wait run out is not waited for again until it has taken what it
-// was sent.
+// has taken the commands before it and then the control byte. The reader
+// takes a marked control byte out of its pipe only once it has applied the
+// commands before it and the reset it stands for (it reads the mark first
+// and leaves the byte), so what the reader was sent is done when the write
+// returns. A reader that let such a wait run out is not waited for again
+// until it has taken what it was sent; a stop request (UsbStopWaiting),
+// asked at every round of a wait, ends it at once.
+//
+// A server that starts makes its FIFOs afresh, as a replugged device ends
+// the old handle: a link still holding the FIFOs of the server before
+// finds them without a reader or a writer, which is a lost link.
 #include "engine/EngineTransport.h"
 
 #include <cstdint>
@@ -44,10 +51,14 @@ public:
 
     static constexpr int DefaultDrainWaitMs = 200;
 
-    // An advisory lock on the pipe folder itself: it needs no file of its
-    // own, so a driver's read-only device folder is held as the vprog
+    // An advisory lock on the command pipe, which every program must open
+    // to use the programmer: it needs no file of its own and no right to
+    // list the folder, so a driver's device folder is held as the vprog
     // tool's is, and it is not the lock file by which a vprog tool keeps a
-    // second one away. It goes with the process, however that ends.
+    // second one away. It goes with the process, however that ends. A pipe
+    // made afresh since (a programmer replugged) is taken again. While
+    // claimed, the command pipe opens only when it is the locked one, so
+    // nothing runs without the lock.
     bool Claim() override;
     void Release() override;
     int Open(const std::string& pipeName) override;
@@ -75,7 +86,10 @@ private:
     // A control byte was written that the reader may not have taken yet.
     bool controlUntaken_ = false;
     std::string openError_;
+    // The command pipe opened for its lock; -1 when none is held.
     int lockFd_ = -1;
+    // Between Claim and Release.
+    bool claimed_ = false;
     std::set<int> commandPipes_;
     std::set<int> controlPipes_;
 };

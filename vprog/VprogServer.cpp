@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -12,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
 const char* const ServerLockFileName = "vprog.lock";
@@ -40,19 +40,31 @@ int LockFolder(const std::string& folder)
     return fd;
 }
 
+// A FIFO made afresh, with the permissions of the one it replaces. A server
+// that starts is a programmer plugged in: a program that still holds the
+// FIFOs of the server before it must find its link lost, as a replugged
+// device ends the old handle, and not talk on to a programmer that knows
+// nothing of its run (no code uploaded, the supply off).
 bool MakeFifo(const std::string& path)
 {
+    mode_t mode = 0600;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISFIFO(st.st_mode))
-            return true;
-        std::fprintf(stderr, "vprog: %s exists and is not a FIFO\n", path.c_str());
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISFIFO(st.st_mode)) {
+            std::fprintf(stderr, "vprog: %s exists and is not a FIFO\n", path.c_str());
+            return false;
+        }
+        mode = st.st_mode & 07777;
+        if (::unlink(path.c_str()) != 0) {
+            std::fprintf(stderr, "vprog: cannot replace %s: %s\n", path.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    if (::mkfifo(path.c_str(), mode) != 0 || ::chmod(path.c_str(), mode) != 0) {
+        std::fprintf(stderr, "vprog: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    if (::mkfifo(path.c_str(), 0600) == 0)
-        return true;
-    std::fprintf(stderr, "vprog: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    return true;
 }
 
 // Both ends held by the server, so a host that closes its end causes no
@@ -82,31 +94,47 @@ std::vector<uint8_t> ReadAvailable(int fd)
     }
 }
 
-// The control bytes in the pipe now, taken whole (each was written in one
-// piece). Replies still in the reply pipe belong to the session the first
-// of them ends, so they go before it is taken: once the host sees its
-// control byte taken, every reply it reads is the new session's.
-std::vector<uint8_t> TakeControl(int controlFd, int replyFd)
+int Queued(int fd)
 {
     int queued = 0;
-    if (::ioctl(controlFd, FIONREAD, &queued) != 0 || queued <= 0)
-        return {};
-    ReadAvailable(replyFd);
-    std::vector<uint8_t> bytes(static_cast<size_t>(queued));
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : 0;
+}
+
+// Reads exactly `count` bytes that are known to be in the pipe.
+bool ReadQueued(int fd, uint8_t* data, size_t count)
+{
     size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(controlFd, bytes.data() + got, bytes.size() - got);
+    while (got < count) {
+        const ssize_t n = ::read(fd, data + got, count - got);
         if (n > 0)
             got += static_cast<size_t>(n);
         else if (n == 0 || errno != EINTR)
-            break;
+            return false;
     }
-    bytes.resize(got);
-    return bytes;
+    return true;
 }
 
-// The FIFOs "00", "01" and "02", made when missing and held open; false,
-// with none left open, when one fails.
+// The next control message: a host writes each one whole, its mark and
+// its byte in one write.
+void ReadControl(int controlFd, bool& present, bool& marked, uint32_t& before)
+{
+    present = marked = false;
+    const int queued = Queued(controlFd);
+    uint8_t first = 0;
+    if (queued <= 0 || !ReadQueued(controlFd, &first, 1))
+        return;
+    present = true;
+    uint8_t count[PipeOrderMarkSize - 1];
+    if (first != PipeOrderMark || queued < PipeOrderMarkSize + 1 || !ReadQueued(controlFd, count, sizeof count))
+        return;
+    marked = true;
+    before = 0;
+    for (int k = PipeOrderMarkSize - 2; k >= 0; --k)
+        before = (before << 8) | count[k];
+}
+
+// The FIFOs "00", "01" and "02", made afresh and held open; false, with
+// none left open, when one fails.
 bool OpenFifos(const std::string& folder, int (&fds)[3])
 {
     const char* const names[3] = {"/00", "/01", "/02"};
@@ -124,10 +152,17 @@ bool OpenFifos(const std::string& folder, int (&fds)[3])
     return true;
 }
 
+void SleepMs(int ms)
+{
+    timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& folder, const volatile sig_atomic_t* stop,
-                           const std::function<void()>& ready)
+                           const std::function<void()>& ready, int applyDelayMs)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "vprog: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
@@ -148,32 +183,40 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     std::vector<uint8_t> pending; // replies the FIFO had no room for yet
     std::string reportedFault;
     // A control byte resets the firmware; replies of the old session still
-    // in the FIFO go with it.
+    // in the FIFO go with it, before the host, seeing its byte taken, reads
+    // the new session's.
     const auto reset = [&] {
         programmer.Control(reinterpret_cast<const uint8_t*>("\0"), 1);
         pending.clear();
         ReadAvailable(replyFd);
     };
     TOrderedFeed input([&](const uint8_t* data, size_t count) { programmer.Write(data, count); }, reset);
+    const TOrderedFeed::TPipes pipes{
+        [&] { return ReadAvailable(commandFd); },
+        [&](bool& present, bool& marked, uint32_t& before) { ReadControl(controlFd, present, marked, before); },
+        [&] {
+            uint8_t byte = 0;
+            ReadQueued(controlFd, &byte, 1);
+        },
+    };
     while (!*stop) {
         pollfd fds[3] = {{controlFd, POLLIN, 0}, {commandFd, POLLIN, 0}, {replyFd, POLLOUT, 0}};
-        // Replies made while a control byte waits for the commands before
-        // it are the old session's: its reset drops them.
-        const bool mustWrite = !input.Carrying() && (!pending.empty() || programmer.HasOutput());
+        const bool mustWrite = !pending.empty() || programmer.HasOutput();
         ::poll(fds, mustWrite ? 3 : 2, IdleWaitMs);
 
-        const std::vector<uint8_t> controlBefore = TakeControl(controlFd, replyFd);
         const std::vector<uint8_t> commands = ReadAvailable(commandFd);
-        input.Round(controlBefore, commands, TakeControl(controlFd, replyFd));
+        if (applyDelayMs > 0 && !commands.empty())
+            SleepMs(applyDelayMs);
+        input.Round(commands, pipes);
 
         uint8_t buffer[4096];
-        while (!input.Carrying() && pending.size() < sizeof buffer) {
+        while (pending.size() < sizeof buffer) {
             const size_t n = programmer.Read(buffer, sizeof buffer);
             if (n == 0)
                 break;
             pending.insert(pending.end(), buffer, buffer + n);
         }
-        if (!input.Carrying() && !pending.empty()) {
+        if (!pending.empty()) {
             const ssize_t n = ::write(replyFd, pending.data(), pending.size());
             if (n > 0)
                 pending.erase(pending.begin(), pending.begin() + n);

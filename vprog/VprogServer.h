@@ -8,14 +8,18 @@
 #include <functional>
 #include <string>
 
-// Creates the folder and the FIFOs that are missing and serves until *stop
-// becomes non-zero (looked at every few milliseconds); `ready`, when given,
-// is called once the FIFOs are held, so a host can open them. 0 after a
-// clean stop; 1 when the FIFOs cannot be made or opened, or another server
-// holds the folder's lock file (the reason goes to stderr). Device faults
-// are reported on stderr as they happen.
+// Creates the folder when missing, makes the FIFOs afresh (a program still
+// holding those of a server before this one finds its link lost, as with a
+// replugged device) and serves until *stop becomes non-zero (looked at
+// every few milliseconds); `ready`, when given, is called once the FIFOs
+// are held, so a host can open them. 0 after a clean stop; 1 when the
+// FIFOs cannot be made or opened, or another server holds the folder's lock
+// file (the reason goes to stderr). Device faults are reported on stderr as
+// they happen. `applyDelayMs` slows the server for tests of the host's
+// waits: that long between reading commands and applying them.
 int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& folder,
-                           const volatile sig_atomic_t* stop, const std::function<void()>& ready = nullptr);
+                           const volatile sig_atomic_t* stop, const std::function<void()>& ready = nullptr,
+                           int applyDelayMs = 0);
 
 // Name of the lock file a server holds in the folder it serves.
 extern const char* const ServerLockFileName;

@@ -1,21 +1,25 @@
-// The pipe-file transport against a slow reader in a second process: a
-// control byte names the commands written before it, goes out once the
-// reader has taken them, and the commands written after it wait until the
-// reader has taken it.
+// The pipe-file transport against a reader that takes its time: a control
+// byte names the commands written before it, goes out once the reader has
+// taken them, and the commands written after it wait until the reader has
+// taken it.
+#include "engine/Engine.h"
 #include "engine/EnginePipes.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,18 +29,6 @@ int Queued(int fd)
     int n = -1;
     ioctl(fd, FIONREAD, &n);
     return n;
-}
-
-// Waits until the FIFO holds bytes; false only after a ceiling that just
-// catches a hang.
-bool AwaitBytes(int fd)
-{
-    for (int i = 0; i < 30000; ++i) {
-        if (Queued(fd) > 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 // The reader's ends of the three FIFOs, made in a folder of their own and
@@ -74,61 +66,94 @@ struct TReaderEnds {
     }
 };
 
-// The reader's side: takes the commands after a while, then the control
-// byte. Its exit code names the first thing it found out of order. The
-// pauses only give a wrong writer the chance to show itself; nothing here
-// depends on how fast the writer is.
-[[noreturn]] void SlowReader(int commands, int control)
+// The writer, in a process of its own so that it can wait while the test
+// reads: two commands, a control byte, one more command. Each time it waits
+// for the reader it says so ('w') and goes on only once the test answers;
+// it says 'd' when the last command is written. The stop request, asked at
+// every round of a wait, is where it speaks.
+[[noreturn]] void Writer(const std::string& folder, int events, int answers)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    if (Queued(control) != 0)
-        _exit(1); // the control byte came before the commands were taken
-    uint8_t buffer[16];
-    if (!AwaitBytes(commands) || read(commands, buffer, sizeof buffer) != 2)
-        _exit(2);
-    if (!AwaitBytes(control))
+    // The waits end only when the reader takes the bytes (or at a ceiling
+    // that only catches a hang).
+    TEnginePipes pipes(folder, 30000);
+    const int commands = pipes.Open("01");
+    const int control = pipes.Open("02");
+    if (commands < 0 || control < 0)
+        _exit(1);
+    UsbStopWaiting = [&] {
+        char c = 'w';
+        pollfd p{answers, POLLIN, 0};
+        if (write(events, &c, 1) != 1 || poll(&p, 1, 30000) <= 0 || read(answers, &c, 1) != 1)
+            _exit(2);
+        return false;
+    };
+    const uint8_t command[2] = {9, 1}, reset = 0, next = 0x42;
+    if (pipes.Write(commands, command, 2) != 2 || pipes.Write(control, &reset, 1) != 1 ||
+        pipes.Write(commands, &next, 1) != 1)
         _exit(3);
-    // The writer waits a bounded time for the control byte to be taken, so
-    // this pause stays short of that bound.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (Queued(commands) != 0)
-        _exit(4); // the next command came before the control byte was taken
-    // The control byte names the two commands written before it.
-    const uint8_t marked[6] = {PipeOrderMark, 2, 0, 0, 0, 0};
-    if (read(control, buffer, sizeof buffer) != 6 || !std::equal(marked, marked + 6, buffer))
-        _exit(5);
-    if (!AwaitBytes(commands) || read(commands, buffer, sizeof buffer) != 1 || buffer[0] != 0x42)
-        _exit(6);
-    _exit(0);
+    const char done = 'd';
+    _exit(write(events, &done, 1) == 1 ? 0 : 4);
 }
 
+// The next thing the writer says; 0 when it says nothing before a ceiling
+// that only catches a hang.
+char NextEvent(int events)
+{
+    pollfd p{events, POLLIN, 0};
+    char c = 0;
+    return poll(&p, 1, 30000) > 0 && read(events, &c, 1) == 1 ? c : 0;
+}
+
+// The control byte goes out only once the reader has taken the commands
+// before it, and names them; the command after it only once the reader has
+// taken it. The test reads only where the writer waits, so a writer that
+// did not wait would show in what the pipes hold there.
 TEST(LinkPipesTest, ControlBytesKeepTheirPlaceAmongCommands)
 {
     TReaderEnds ends;
     ASSERT_TRUE(ends.Open());
-    const pid_t reader = fork();
-    ASSERT_GE(reader, 0);
-    if (reader == 0)
-        SlowReader(ends.Commands, ends.Control);
+    int events[2], answers[2];
+    ASSERT_EQ(pipe(events), 0);
+    ASSERT_EQ(pipe(answers), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        Writer(ends.dir.path(), events[1], answers[0]);
+    }
+    close(events[1]);
+    close(answers[0]);
+    const char goOn = 'g';
 
-    // The writer's waits end only when the reader takes the bytes (or at a
-    // ceiling that only catches a hang).
-    TEnginePipes pipes(ends.dir.path(), 30000);
-    const int commands = pipes.Open("01");
-    const int control = pipes.Open("02");
-    ASSERT_GE(commands, 0);
-    ASSERT_GE(control, 0);
-    const uint8_t command[2] = {9, 1}, reset = 0, next = 0x42;
-    EXPECT_EQ(pipes.Write(commands, command, 2), 2);
-    EXPECT_EQ(pipes.Write(control, &reset, 1), 1);
-    EXPECT_EQ(pipes.Write(commands, &next, 1), 1);
+    // Waiting for the commands to be taken, more than once: nothing on the
+    // control pipe meanwhile. Taken while it waits.
+    uint8_t buffer[16];
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(NextEvent(events[0]), 'w');
+        EXPECT_EQ(Queued(ends.Commands), 2);
+        EXPECT_EQ(Queued(ends.Control), 0) << "the control byte came before the commands were taken";
+        if (round == 1) {
+            ASSERT_EQ(read(ends.Commands, buffer, sizeof buffer), 2);
+        }
+        ASSERT_EQ(write(answers[1], &goOn, 1), 1);
+    }
 
+    // Waiting for the control byte to be taken: it names the two commands,
+    // and the next command is not written yet.
+    ASSERT_EQ(NextEvent(events[0]), 'w');
+    EXPECT_EQ(Queued(ends.Commands), 0) << "the next command came before the control byte was taken";
+    ASSERT_EQ(read(ends.Control, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{PipeOrderMark, 2, 0, 0, 0, 0}));
+    ASSERT_EQ(write(answers[1], &goOn, 1), 1);
+
+    ASSERT_EQ(NextEvent(events[0]), 'd');
+    ASSERT_EQ(read(ends.Commands, buffer, sizeof buffer), 1);
+    EXPECT_EQ(buffer[0], 0x42);
     int status = -1;
-    ASSERT_EQ(waitpid(reader, &status, 0), reader);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    pipes.Close(commands);
-    pipes.Close(control);
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(events[0]);
+    close(answers[1]);
 }
 
 TEST(LinkPipesTest, AReaderThatNeverTakesDoesNotHoldTheControlWrite)

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -127,6 +130,52 @@ TEST_F(LinkVprogTest, ASecondProgramIsToldTheProgrammerIsInUseUntilTheFirstLetsG
     TOtherProgram third(folder());
     EXPECT_TRUE(third.Holds()) << "let go when the link closed";
     EXPECT_TRUE(third.LetGo());
+}
+
+// A pipe folder that can be searched but not listed (mode 0311), its FIFOs
+// open to the programs: the second program is still refused while the
+// first holds the programmer, and served once it lets go. The programs run
+// as a user whom permissions bind (the tests may run as root, who reads
+// any folder); the child's exit code names what went wrong.
+TEST_F(LinkVprogTest, AFolderThatCannotBeListedStillKeepsASecondProgramOut)
+{
+    auto tool = StartTool();
+    for (const char* name : {"/00", "/01", "/02"})
+        ASSERT_EQ(chmod((folder() + name).c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(folder().c_str(), 0311), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        TEnginePipes first(folder());
+        if (!first.Claim())
+            _exit(1);
+        const int commands = first.Open("01");
+        if (commands < 0)
+            _exit(2);
+        {
+            TOtherProgram second(folder());
+            if (second.Holds())
+                _exit(3);
+        }
+        first.Close(commands);
+        first.Release();
+        TOtherProgram third(folder());
+        _exit(third.Holds() && third.LetGo() ? 0 : 4);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    const char* const what[] = {"",
+                                "the first program could not take the programmer",
+                                "the first program could not open the command pipe",
+                                "the second program was not refused",
+                                "the programmer was not free once the first let go"};
+    const int code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0) << (code >= 1 && code <= 4 ? what[code] : "the user could not be taken on");
 }
 
 // The programmer goes away while the link waits for its reply: the read
@@ -263,6 +312,40 @@ TEST_F(LinkVprogTest, FrozenToolTakesControlBytesAndCommandsInTheirOrder)
         UsbStopWaiting = nullptr;
 
         tool->Thaw();
+        ASSERT_TRUE(OpenDevice());
+        EXPECT_TRUE(ReadDeviceStatus(status));
+        EXPECT_EQ(status, 0) << "the supply went off";
+        CloseDevice();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A tool slow to apply what it reads, as on a loaded machine, and a link
+// whose waits for it run out at once: commands and control bytes pile up
+// in the FIFOs, and the tool still applies them in the order they were
+// written, so the supply-off after a half-sent command is read as such.
+TEST_F(LinkVprogTest, SlowToolTakesControlBytesAndCommandsInTheirOrder)
+{
+    const std::vector<uint8_t> halfSent[] = {{}, {9, 0}, {2}, {9, 3, 'A', 'B'}};
+    for (const std::vector<uint8_t>& half : halfSent) {
+        SCOPED_TRACE(half.size());
+        TVprogTool tool({folder()}, {{"TARKU_VPROG_APPLY_DELAY_MS", "30"}});
+        ASSERT_NE(tool.ReadyLine(), "");
+        SetUsbTransport(std::make_unique<TEnginePipes>(folder(), 1));
+        UsbTimeOut = HangCeilingMs;
+        ASSERT_TRUE(OpenDevice());
+        ASSERT_TRUE(DevicePowerOn());
+        uint8_t status = 0;
+        ASSERT_TRUE(ReadDeviceStatus(status));
+        ASSERT_NE(status, 0) << "the supply is on";
+
+        for (uint8_t b : half)
+            ASSERT_TRUE(DeviceWriteByte(b));
+        ASSERT_TRUE(OpenDevice());
+        ASSERT_TRUE(DevicePowerOff());
         ASSERT_TRUE(OpenDevice());
         EXPECT_TRUE(ReadDeviceStatus(status));
         EXPECT_EQ(status, 0) << "the supply went off";

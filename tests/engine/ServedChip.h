@@ -44,14 +44,20 @@ public:
         saved_ = SaveSocketSetup(socketFile_, setup);
     }
 
-    // Starts a tool (again) on the pipe folder; a test failure when it does
-    // not start.
+    // Starts a tool (again) on the pipe folder, its reply FIFO as small as
+    // it gets; a test failure when it does not start.
     void StartTool()
     {
         ASSERT_TRUE(saved_) << "the socket file was not written";
         Tool = std::make_unique<vprogtool::TVprogTool>(std::vector<std::string>{Pipes.path(), socketFile_});
         ASSERT_NE(Tool->ReadyLine(), "") << "the vprog tool did not start";
+        ReplyFifoBytes = vprogtool::ShrinkFifo(Pipes.path() + "/00");
+        ASSERT_GT(ReplyFifoBytes, 0) << "the reply FIFO cannot be sized";
     }
+    // Whether a point n reply bytes into a stream of the chip's size is one
+    // the tool cannot have passed: what it wrote past the point fits in the
+    // reply FIFO, so the stream must go on beyond that.
+    bool ToolCannotHavePassed(size_t nth) const { return nth + static_cast<size_t>(ReplyFifoBytes) < Contents.size(); }
     // A link to the tool, as a program that has just started has.
     void Connect()
     {
@@ -73,6 +79,8 @@ public:
     std::vector<uint8_t> Contents;
     testsupport::TempDir Pipes;
     std::unique_ptr<vprogtool::TVprogTool> Tool;
+    // What the tool's reply FIFO holds at most.
+    int ReplyFifoBytes = 0;
     TWatchedPipes* Link = nullptr;
 
 private:

@@ -4,6 +4,8 @@
 // the test; every wait on it is tied to an event (its ready line, its exit,
 // the kernel reporting it stopped) with a ceiling that only catches a hang.
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vprogtool {
@@ -19,9 +22,25 @@ namespace vprogtool {
 // Long enough to catch a hang on a loaded machine, never a bound on speed.
 constexpr int HangCeilingMs = 60000;
 
+// Makes a FIFO hold as little as the kernel allows (one page), so that a
+// tool can run ahead of its reader by that much at most whatever the
+// machine; the bytes it holds then, or -1 when it cannot be opened.
+inline int ShrinkFifo(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    fcntl(fd, F_SETPIPE_SZ, 1);
+    const int size = fcntl(fd, F_GETPIPE_SZ);
+    close(fd);
+    return size;
+}
+
 class TVprogTool {
 public:
-    explicit TVprogTool(std::vector<std::string> args)
+    // `environment`: variables set for the tool alone, name and value.
+    explicit TVprogTool(std::vector<std::string> args,
+                        const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0)
@@ -32,6 +51,8 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(out[1], 1);
             dup2(err[1], 2);
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(TARKU_VPROG_TOOL)};
             for (std::string& a : args)
                 argv.push_back(a.data());

@@ -234,8 +234,7 @@ protected:
         setup.Image = image();
         const std::string socketFile = b.Folder.file("served.ini");
         ASSERT_TRUE(SaveSocketSetup(socketFile, setup));
-        tool = std::make_unique<TVprogTool>(std::vector<std::string>{pipes.path(), socketFile});
-        ASSERT_NE(tool->ReadyLine(), "") << "the vprog tool did not start";
+        ASSERT_NO_FATAL_FAILURE(StartTool(0));
         // Waits for the tool to take what was written may run to the
         // ceiling: only a wait that should not have been made gets there.
         auto watched = std::make_unique<TWatchedPipes>(pipes.path(), vprogtool::HangCeilingMs);
@@ -246,6 +245,18 @@ protected:
     }
     void TearDown() override { SetUsbTransport(nullptr); }
 
+    // A tool (again) on the pipes; one that lets `applyDelayMs` pass
+    // between reading commands and applying them, when a control byte
+    // came with them.
+    void StartTool(int applyDelayMs)
+    {
+        tool.reset();
+        tool = std::make_unique<TVprogTool>(
+            std::vector<std::string>{pipes.path(), b.Folder.file("served.ini")},
+            std::vector<std::pair<std::string, std::string>>{
+                {"TARKU_VPROG_APPLY_DELAY_MS", std::to_string(applyDelayMs)}});
+        ASSERT_NE(tool->ReadyLine(), "") << "the vprog tool did not start";
+    }
     std::string image() const { return b.Folder.file("served.bin"); }
     std::vector<uint8_t> SavedImage() const
     {
@@ -285,15 +296,21 @@ TEST_F(EndToEndFifo, ModuleRunsThroughTheVprogTool)
     EXPECT_EQ(SavedImage(), written);
 }
 
-// The image is saved whenever the supply goes off, so a tool that dies
-// later loses nothing that was written.
+// The tool has done what it was sent, the supply-off that saves the image
+// among it, when the run's last control write returns: a tool killed right
+// after the run loses nothing that was written, however long it takes
+// between reading commands and applying them.
 TEST_F(EndToEndFifo, KilledToolKeepsWhatWasWritten)
 {
-    b.FillRandom(256, 4);
-    const std::vector<uint8_t> written = b.Buffer(256);
-    EXPECT_EQ(b.Run("&Write"), 0x7FFFFFFFu) << b.Log();
-    tool->Kill();
-    EXPECT_EQ(SavedImage(), written);
+    for (const int applyDelayMs : {0, 30}) {
+        SCOPED_TRACE(applyDelayMs);
+        ASSERT_NO_FATAL_FAILURE(StartTool(applyDelayMs));
+        b.FillRandom(256, 4 + static_cast<unsigned>(applyDelayMs));
+        const std::vector<uint8_t> written = b.Buffer(256);
+        EXPECT_EQ(b.Run("&Write"), 0x7FFFFFFFu) << b.Log();
+        tool->Kill();
+        EXPECT_EQ(SavedImage(), written);
+    }
 }
 
 TEST_F(EndToEndFifo, KilledToolEndsTheRunWithTheLostLinkMessage)

@@ -121,3 +121,85 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RunAfterRestart, ::testing::ValuesIn(RestartCa
                          [](const auto& info) { return e2e::CaseName(info.param.Name); });
 
 } // namespace
+
+namespace {
+
+// The tool restarted at a point of a run while this program holds its
+// pipes, as a programmer unplugged and plugged in again: between two
+// commands of the run, or while the program does not run at all (the
+// strike at a reply count comes inside a read, as a suspend would). The
+// restarted tool knows nothing of the run (no code uploaded, the supply
+// off), so the run must say the link was lost, never blame the chip; the
+// next Read uploads again and gives the chip.
+struct TReplugCase {
+    const char* Name;
+    const char* Chip;
+    const char* Operation;
+    TFaultPoint At;
+    size_t Nth;
+};
+
+const TReplugCase ReplugCases[] = {
+    {"24C16 Read, between two pieces", "24C16", "&Read", TFaultPoint::ProcedureStart, 3},
+    {"24C16 Read, before a piece's read start", "24C16", "&Read", TFaultPoint::Block, 4},
+    {"24C16 Read, inside a piece", "24C16", "&Read", TFaultPoint::ReplyBytes, 1000},
+    {"24C16 Write, between two pages", "24C16", "&Write", TFaultPoint::ProcedureStart, 6},
+    {"24C16 Write, before a page's write", "24C16", "&Write", TFaultPoint::Block, 9},
+    {"25F80 Read, inside the stream", "25F80", "&Read", TFaultPoint::ReplyBytes, 300000},
+    {"25F80 Write, before a page program", "25F80", "&Write", TFaultPoint::Block, 3},
+};
+
+class RunAcrossAReplug : public ::testing::TestWithParam<TReplugCase> {
+protected:
+    void SetUp() override
+    {
+        const TReplugCase& c = GetParam();
+        b.Select(c.Chip);
+        served_ = std::make_unique<TServedChip>(b, c.Chip, 29);
+        size_ = served_->Contents.size();
+        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
+        served_->Connect();
+    }
+    void TearDown() override { SetUsbTransport(nullptr); }
+
+    TBench b;
+    std::unique_ptr<TServedChip> served_;
+    size_t size_ = 0;
+};
+
+TEST_P(RunAcrossAReplug, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
+{
+    const TReplugCase& c = GetParam();
+    b.FillRandom(size_, 11);
+    bool replugged = false;
+    StrikeAt(*served_->Link, c.At, c.Nth, [&] {
+        served_->Tool->Kill();
+        served_->StartTool();
+        replugged = true;
+    });
+    EXPECT_EQ(b.Run(c.Operation), 0u) << "no backup";
+    ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
+    served_->Link->BeforeCommand = nullptr;
+    served_->Link->OnData = nullptr;
+    const std::string log = b.Log();
+    std::string boxes;
+    for (const std::string& box : b.Boxes)
+        boxes += box + "\n";
+    EXPECT_NE((log + boxes).find(UsbLinkLostText), std::string::npos) << log << boxes;
+    for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy", "No chip answers",
+                                   "is not 54", "Verify failed", "Write failed"})
+        EXPECT_EQ((log + boxes).find(chipsFault), std::string::npos) << "blamed on the chip\n" << log << boxes;
+
+    const std::vector<uint8_t> chip = served_->Saved();
+    ASSERT_EQ(chip.size(), size_);
+    b.Buffer1.EraseBuffer();
+    b.Run("&Read");
+    EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
+    EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
+    EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RunAcrossAReplug, ::testing::ValuesIn(ReplugCases),
+                         [](const auto& info) { return e2e::CaseName(info.param.Name); });
+
+} // namespace

@@ -73,6 +73,12 @@ protected:
         chip_ = served_->Contents;
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // The 25F modules stream, the tool writing ahead of the reads as
+        // far as the reply FIFO lets it.
+        if (c.At == TFaultPoint::ReplyBytes) {
+            ASSERT_TRUE(served_->ToolCannotHavePassed(c.Nth))
+                << "the tool may have written the rest of the stream before the point";
+        }
         tool_ = served_->Tool.get();
         link_ = served_->Link;
     }

@@ -1,6 +1,6 @@
 // What the programmer is handed from rounds of the two pipes: commands and
-// resets in the order the host wrote them, whichever read of a round found
-// the control bytes.
+// resets in the order the host wrote them, and each control byte taken out
+// of its pipe only once the commands before it and its reset are done.
 #include "vprog/OrderedFeed.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// What the pipes hold when a round starts: the command pipe, the control
+// pipe, and commands that reach the command pipe after the round's first
+// read of it.
 struct TRound {
-    Bytes ControlBefore, Commands, ControlAfter;
+    Bytes Commands, Control, Late;
 };
 
 // A control write as the link sends it: the mark naming the command bytes
@@ -33,7 +36,8 @@ Bytes Join(Bytes a, const Bytes& b)
     return a;
 }
 
-// Command bytes as digits, a reset as "R".
+// Command bytes as digits, a reset as "R", a control byte taken out of its
+// pipe after its mark was read as "T".
 std::string Feed(const std::vector<TRound>& rounds)
 {
     std::string seen;
@@ -43,49 +47,71 @@ std::string Feed(const std::vector<TRound>& rounds)
                 seen += static_cast<char>('0' + data[i]);
         },
         [&] { seen += 'R'; });
-    for (const TRound& r : rounds)
-        feed.Round(r.ControlBefore, r.Commands, r.ControlAfter);
+    Bytes commands, control;
+    const TOrderedFeed::TPipes pipes{
+        [&] {
+            Bytes all;
+            all.swap(commands);
+            return all;
+        },
+        [&](bool& present, bool& marked, uint32_t& before) {
+            present = !control.empty();
+            marked = present && control[0] == PipeOrderMark && control.size() >= PipeOrderMarkSize + 1;
+            if (!marked) {
+                if (present)
+                    control.erase(control.begin());
+                return;
+            }
+            before = 0;
+            for (int k = PipeOrderMarkSize - 1; k >= 1; --k)
+                before = (before << 8) | control[static_cast<size_t>(k)];
+            control.erase(control.begin(), control.begin() + PipeOrderMarkSize);
+        },
+        [&] {
+            seen += 'T';
+            control.erase(control.begin());
+        },
+    };
+    for (const TRound& r : rounds) {
+        control.insert(control.end(), r.Control.begin(), r.Control.end());
+        const Bytes read = r.Commands;
+        commands = r.Late;
+        feed.Round(read, pipes);
+        EXPECT_TRUE(control.empty()) << "a control byte left in the pipe";
+    }
     return seen;
 }
 
-TEST(OrderedFeedTest, ResetsLandWhereTheHostWroteThem)
+TEST(OrderedFeedTest, ResetsLandWhereTheHostWroteThemAndTheirBytesAreTakenAfter)
 {
     const struct {
         const char* Name;
         std::vector<TRound> Rounds;
         const char* Expected;
     } cases[] = {
-        {"a mark read first, with the commands before and after it", {{Marked(2), {1, 2, 3}, {}}}, "12R3"},
-        // The read of the control pipe before the commands found nothing;
-        // the commands written after the control byte were read with
-        // those before it.
-        {"a mark read last, with commands written after it", {{{}, {1, 2, 3}, Marked(2)}}, "12R3"},
-        {"a mark read last naming every command", {{{}, {1, 2}, Marked(2)}}, "12R"},
-        {"a mark whose commands come next round", {{Marked(3), {1}, {}}, {{}, {2, 3, 4}, {}}}, "123R4"},
-        {"two marks in one read", {{Join(Marked(1), Marked(1)), {1, 2, 3}, {}}}, "1R2R3"},
-        {"a mark carried, the next one read last", {{Marked(2), {1}, {}}, {{}, {2, 3, 4}, Marked(1)}}, "12R3R4"},
-        {"a mark naming fewer bytes than were fed since the last reset", {{{}, {1, 2}, {}}, {Marked(1), {3}, {}}},
-         "12R3"},
-        // The round after a mark was taken reads every command written
-        // before it; a mark they do not make up counted bytes that went to
-        // a programmer that has gone since, and must not leave this one
-        // deaf. The commands read after it are the next session's.
+        {"a mark with the commands before and after it", {{{1, 2, 3}, Marked(2), {}}}, "12RT3"},
+        {"a mark naming every command", {{{1, 2}, Marked(2), {}}}, "12RT"},
+        {"two marks in one read", {{{1, 2, 3}, Join(Marked(1), Marked(1)), {}}}, "1RT2RT3"},
+        {"commands without a control byte go at once", {{{1, 2}, {}, {}}, {{3}, Marked(3), {}}}, "123RT"},
+        // The host writes a control byte once the commands before it are in
+        // the pipe; a read after its mark finds them.
+        {"a mark whose commands come after the round's first read", {{{1}, Marked(3), {2, 3, 4}}}, "123RT4"},
+        {"a mark naming fewer bytes than were fed since the last reset", {{{1, 2}, {}, {}}, {{3}, Marked(1), {}}},
+         "12RT3"},
+        // A mark the commands do not make up counted bytes that went to a
+        // programmer that has gone since, and must not leave this one deaf.
+        // The commands in hand are the next session's.
         {"a mark for bytes that never come, then a round without commands",
-         {{Marked(500000), {}, {}}, {{}, {}, {}}, {{}, {1, 2}, {}}},
-         "R12"},
-        {"a mark for bytes that never come, then the next session's mark with its commands",
-         {{Marked(500000), {}, {}}, {Marked(0), {1, 2}, {}}},
-         "RR12"},
+         {{{}, Marked(500000), {}}, {{}, {}, {}}, {{1, 2}, {}, {}}},
+         "RT12"},
         {"a mark for bytes that never come, read with the next session's mark and commands",
-         {{Join(Marked(500000), Marked(0)), {1, 2}, {}}, {{}, {3}, {}}},
-         "RR123"},
-        {"a mark read last for bytes that never come", {{{}, {1}, Marked(1000)}, {{}, {2}, {}}}, "1R2"},
+         {{{1, 2}, Join(Marked(500000), Marked(0)), {}}, {{3}, {}, {}}},
+         "RTRT123"},
         {"a mark for bytes that never come with a later mark behind it",
-         {{Join(Marked(1000), Marked(0)), {}, {}}, {{}, {1}, Marked(1)}},
-         "RR1R"},
+         {{{}, Join(Marked(1000), Marked(0)), {}}, {{1}, Marked(1), {}}},
+         "RTRT1RT"},
         // Written to the pipe by hand: applied where it is found.
-        {"a plain byte read first", {{{0}, {1, 2}, {}}}, "R12"},
-        {"a plain byte read last", {{{}, {1, 2}, {0}}}, "12R"},
+        {"a byte without a mark", {{{1, 2}, {0}, {}}, {{3}, {}, {}}}, "12R3"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Feed(c.Rounds), c.Expected) << c.Name;

@@ -3,7 +3,6 @@
 // [DEVICE] script exchange bytes with the host.
 #include "vprog/Socket.h"
 #include "vprog/VirtualUsb.h"
-#include "vprog/VprogServer.h"
 
 #include "engine/Engine.h"
 #include "engine/EnginePipes.h"
@@ -12,18 +11,12 @@
 
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
+#include "../engine/VprogTool.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
-#include <thread>
+#include <memory>
 
 namespace {
 
@@ -81,9 +74,6 @@ uint16_t ProcAddress(const std::string& name)
 
 enum class TLinkKind { InProcess, Fifo };
 
-volatile sig_atomic_t serverStop = 0;
-void StopServer(int) { serverStop = 1; }
-
 class LinkProtocolTest : public ::testing::TestWithParam<TLinkKind> {
 protected:
     void SetUp() override
@@ -104,58 +94,24 @@ protected:
         StopServerProcess();
     }
 
+    // The vprog tool with an empty socket: the tests see only what they
+    // set up. Ready once it says so.
     void StartServer()
     {
-        // The tests see only what they set up: an empty socket.
         TSocketSetup empty;
         empty.Chip.clear();
         const std::string socketFile = dir.file("empty.ini");
         ASSERT_TRUE(SaveSocketSetup(socketFile, empty));
-        server = fork();
-        ASSERT_GE(server, 0);
-        if (server == 0) {
-            // A test that dies must not leave its server behind: it would
-            // hold the test's output open and the test runner waiting.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            // The vprog tool when the build made it, else the same server
-            // function in this child.
-            const std::string tool = (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                      "vprog" / "vprog").string();
-            if (access(tool.c_str(), X_OK) == 0)
-                execl(tool.c_str(), tool.c_str(), dir.path().c_str(), socketFile.c_str(), static_cast<char*>(nullptr));
-            signal(SIGTERM, StopServer);
-            TVirtualProgrammer p;
-            _exit(ServeVirtualProgrammer(p, dir.path(), &serverStop));
-        }
-        // Ready once the server holds both FIFOs the link writes open for
-        // reading (it opens them one after the other).
-        for (int i = 0; i < 2000; ++i) {
-            TEnginePipes probe(dir.path());
-            const int command = probe.Open("01");
-            const int control = probe.Open("02");
-            probe.Close(command);
-            probe.Close(control);
-            if (command >= 0 && control >= 0)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        FAIL() << "the vprog server did not start";
+        server = std::make_unique<vprogtool::TVprogTool>(std::vector<std::string>{dir.path(), socketFile});
+        ASSERT_NE(server->ReadyLine(), "") << "the vprog tool did not start";
     }
+    // Stops the tool as a user would, once it has ended.
     void StopServerProcess()
     {
-        if (server <= 0)
-            return;
-        kill(server, SIGTERM);
-        // A server that does not stop in time is killed, never waited for
-        // without end.
-        int status = 0;
-        for (int i = 0; i < 2000 && waitpid(server, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (waitpid(server, &status, WNOHANG) == 0) {
-            kill(server, SIGKILL);
-            waitpid(server, &status, 0);
+        if (server) {
+            EXPECT_EQ(server->Stop(), 0);
         }
-        server = -1;
+        server.reset();
     }
 
     bool InProcess() const { return GetParam() == TLinkKind::InProcess; }
@@ -167,7 +123,7 @@ protected:
 
     testsupport::TProgramStateGuard state;
     testsupport::TempDir dir;
-    pid_t server = -1;
+    std::unique_ptr<vprogtool::TVprogTool> server;
     std::unique_ptr<TVirtualProgrammer> programmer;
 };
 
@@ -344,7 +300,7 @@ TEST_P(FifoLinkTest, AbsentOrVanishedServer)
     std::string name;
     EXPECT_FALSE(ReadModuleName(name));
     EXPECT_EQ(UploadCode(Device().Code, 10), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(vprogtool::HangCeilingMs));
 }
 
 TEST_P(FifoLinkTest, FolderWithoutPipes)

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: vprog FOLDER [SOCKET-FILE]\n"
                      "Serves the virtual programmer on the FIFOs FOLDER/00 (replies), FOLDER/01 (commands)\n"
-                     "and FOLDER/02 (control), creating them when missing, until interrupted.\n"
+                     "and FOLDER/02 (control), made afresh at start, until interrupted; a program still\n"
+                     "holding those of a vprog before this one finds its link lost, as after a replug.\n"
                      "The socket holds the chip that SOCKET-FILE names, else the chip that vprog.ini\n"
                      "beside the tool names, if that file exists, else a 24C02 whose contents are kept\n"
                      "in FOLDER/24C02.bin. A relative image file is taken from the socket file's folder.\n");
@@ -68,8 +70,13 @@ int main(int argc, char** argv)
     }
     const std::string chip = setup.Chip.empty() ? std::string("an empty socket") : "a " + setup.Chip + " in the socket";
     const std::string folder = argv[1];
-    return ServeVirtualProgrammer(programmer, folder, &stopRequested, [&] {
-        std::printf("vprog: serving %s with %s\n", folder.c_str(), chip.c_str());
-        std::fflush(stdout);
-    });
+    // For tests of the program's waits: a tool slow to apply what it reads.
+    const char* delay = std::getenv("TARKU_VPROG_APPLY_DELAY_MS");
+    return ServeVirtualProgrammer(
+        programmer, folder, &stopRequested,
+        [&] {
+            std::printf("vprog: serving %s with %s\n", folder.c_str(), chip.c_str());
+            std::fflush(stdout);
+        },
+        delay ? std::atoi(delay) : 0);
 }

@@ -59,12 +59,13 @@ const TReadStopCase Cases[] = {
     {"24C512", TFault::Cancel, TFaultPoint::ReplyBytes, 32768},
     {"24C512", TFault::Esc, TFaultPoint::ProcedureStart, 6},
     {"24C512", TFault::AltC, TFaultPoint::Block, 40},
-    // One stream of 1 MiB: at 2 %, half-way and 95 %.
+    // One stream of 1 MiB: at 2 %, half-way and 93 % (past that, a FIFO of
+    // 64 KiB, the least a kernel of 64 KiB pages has, could hold the rest).
     {"25F80", TFault::Stall, TFaultPoint::ReplyBytes, 21000},
     {"25F80", TFault::Kill, TFaultPoint::ReplyBytes, 524300},
     {"25F80", TFault::Cancel, TFaultPoint::ReplyBytes, 524300},
     {"25F80", TFault::Esc, TFaultPoint::ReplyBytes, 21000},
-    {"25F80", TFault::Kill, TFaultPoint::ReplyBytes, 996000},
+    {"25F80", TFault::Kill, TFaultPoint::ReplyBytes, 980000},
     {"25F80", TFault::AltC, TFaultPoint::ReplyBytes, 996000},
 };
 
@@ -78,6 +79,14 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // The 25F modules read in one stream, which the tool writes ahead
+        // of the reads as far as the reply FIFO lets it; the 24C modules ask
+        // for each piece.
+        if ((c.Fault == TFault::Stall || c.Fault == TFault::Kill) && c.At == TFaultPoint::ReplyBytes &&
+            std::string(c.Chip).rfind("25F", 0) == 0) {
+            ASSERT_TRUE(served_->ToolCannotHavePassed(c.Nth))
+                << "the tool may have written the rest of the stream before the point";
+        }
         // Every byte the buffer held differs from the chip's, so the bytes
         // that came from the chip show exactly.
         before_.resize(size_);
