@@ -116,11 +116,16 @@ void TExecuteRun::LinkLost()
 
 std::string TExecuteRun::ReadStoppedLine() const
 {
-    if (!filled_ || filledEnd_ == 0)
+    if (!filled_)
         return std::string();
+    // Bytes written out of order, or in both buffers, leave gaps that hold
+    // what the buffer held before: no address divides the chip's bytes
+    // from the others.
+    if (!filledInOrder_)
+        return Caption + " stopped: only the bytes it wrote are the chip's";
     // As wide as the modules print the addresses of a buffer this size.
     const int digits = filled_->HoldsAddress(0x10000) ? 8 : 4;
-    return "Read stopped at " + IntToHex(filledEnd_, digits) + ": only the bytes before it are the chip's";
+    return Caption + " stopped at " + IntToHex(filledEnd_, digits) + ": only the bytes before it are the chip's";
 }
 
 void TExecuteRun::SayWhereTheReadStopped()
@@ -271,6 +276,7 @@ void TExecuteRun::StepUntilTheEnd()
     deviceRan_ = false;
     filled_ = nullptr;
     filledEnd_ = 0;
+    filledInOrder_ = true;
     stopTold_ = false;
     view_.ShowWindow();
     Pump();
@@ -305,6 +311,9 @@ void TExecuteRun::PowerDown()
         // first.
         OpenDevice();
         DevicePowerOff();
+        // Switched off, the run is done with the programmer: another
+        // program may take it while this window waits for Close.
+        CloseDevice();
     }
     ExitValue = host.ExitValue;
     // A run that ends without an exit value shows its log until Close.
@@ -314,8 +323,6 @@ void TExecuteRun::PowerDown()
             view_.Idle();
         }
     }
-    if (host.UsesDevice)
-        CloseDevice();
 }
 
 void TExecuteRun::WriteBack() { HostMachine->StoreExternalVariables(ModuleParameters); }
@@ -437,7 +444,7 @@ bool TExecuteRun::StepLoop()
         if (result == THost::StepFault) {
             // Going on would run whatever follows the faulty instruction.
             // A block the link did not take is a lost link like any other.
-            if (host.RunError == UsbLinkLostText)
+            if (host.RunLinkLost)
                 LinkLost();
             else
                 StopWithError(host.RunError.empty() ? std::string("Host program stopped.") : host.RunError);
@@ -596,11 +603,12 @@ void TExecuteRun::OnBufferWrite(int buffer, uint32_t address, uint32_t value)
     if (!b)
         return;
     b->WriteByte(address, static_cast<uint8_t>(value));
-    if (b != filled_) {
+    if (!filled_)
         filled_ = b;
-        filledEnd_ = 0;
-    }
-    filledEnd_ = std::max(filledEnd_, static_cast<int64_t>(address) + 1);
+    if (b != filled_ || address > filledEnd_)
+        filledInOrder_ = false;
+    else if (address == filledEnd_)
+        ++filledEnd_;
 }
 
 void TExecuteRun::OnBufferRead(int buffer, uint32_t address, uint32_t& value)

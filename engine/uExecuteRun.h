@@ -110,8 +110,10 @@ private:
     // After a run stopped before its script ended without a box of its own
     // (Cancel, Esc): the log and a box say where the chip's bytes end.
     void SayWhereTheReadStopped();
-    // "Read stopped at ..." for the buffer the script was filling; empty
-    // when it wrote no byte.
+    // What a run stopped early tells of the bytes its script wrote to the
+    // buffers: where they end, when they form one run from the buffer's
+    // start ("Read stopped at ..."), else that only those bytes are the
+    // chip's; empty when it wrote none.
     std::string ReadStoppedLine() const;
     // A fault of the device code the run started, as a log line.
     void ShowDeviceFault();
@@ -147,11 +149,12 @@ private:
     int pumpCounter_ = 0;
     // Whether this run started a device procedure.
     bool deviceRan_ = false;
-    // The buffer the script wrote last and the end of what it wrote there:
-    // a read fills its buffer from the start, so the end is where the
-    // chip's bytes end when the run stops it.
+    // The buffer the script wrote first, the end of the run of bytes it
+    // wrote there from address 0, and whether every byte it wrote lies in
+    // that run: only then does the end say where the chip's bytes end.
     const TExecuteBuffer* filled_ = nullptr;
     int64_t filledEnd_ = 0;
+    bool filledInOrder_ = true;
     // Whether a box has told why the run stopped.
     bool stopTold_ = false;
 };
