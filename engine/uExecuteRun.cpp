@@ -102,16 +102,27 @@ void TExecuteRun::LinkLost()
     if (Tag == -1)
         return;
     // The run stops inside the script's USB access, so the module never
-    // gets to say what its read left in the buffer: the run says it, in
-    // the log and in the box, since the window closes with the box.
+    // gets to say what happened and what its read left in the buffer: the
+    // run says it, in the log and in the box, since the window closes with
+    // the box.
     const std::string stopped = ReadStoppedLine();
-    if (stopped.empty()) {
-        StopWithError(UsbLinkLostText);
-        return;
-    }
     AddLine(UsbLinkLostText);
-    AddLine(stopped);
-    StopWithError(std::string(UsbLinkLostText) + "\n" + stopped);
+    if (!stopped.empty())
+        AddLine(stopped);
+    TellLinkLost(stopped);
+}
+
+void TExecuteRun::TellLinkLost(const std::string& stopped)
+{
+    StopWithError(stopped.empty() ? std::string(UsbLinkLostText) : std::string(UsbLinkLostText) + "\n" + stopped);
+}
+
+bool TExecuteRun::LinkWentSilent() const
+{
+    // The programmer in this process answers every poll at once: a reply
+    // that does not come there is the device code's doing, which its fault
+    // line tells.
+    return replyMissing_ && UsbTransport() && UsbTransport()->WaitingHelps();
 }
 
 std::string TExecuteRun::ReadStoppedLine() const
@@ -278,6 +289,7 @@ void TExecuteRun::StepUntilTheEnd()
     filledEnd_ = 0;
     filledInOrder_ = true;
     stopTold_ = false;
+    replyMissing_ = false;
     view_.ShowWindow();
     Pump();
     ConnectCallbacks(true);
@@ -285,6 +297,11 @@ void TExecuteRun::StepUntilTheEnd()
     Pump();
     const bool ended = StepLoop();
     ConnectCallbacks(false);
+    // A script that ended on a reply that never came has told the lost
+    // link in its log, in its own words: it ends as a run that found the
+    // link lost itself, with the box, whoever noticed first.
+    if (ended && LinkWentSilent())
+        TellLinkLost(ReadStoppedLine());
     // A Cancel closes the window at once: the box is what the user sees.
     if (!ended && !stopTold_)
         SayWhereTheReadStopped();
@@ -528,6 +545,7 @@ void TExecuteRun::OnInPort(uint32_t port, uint32_t& value)
     case 0: {
         uint8_t b = 0;
         const int rc = DeviceReadByte(b);
+        replyMissing_ = rc == 1;
         if (rc == 0)
             value = b;
         else if (rc == 1)

@@ -140,6 +140,12 @@ private:
     void StopWithError(const std::string& text);
     // The programmer stopped answering during stepping.
     void LinkLost();
+    // The box of a lost link, with where the chip's bytes end; the run
+    // stops and its window closes, the box being all the user then sees.
+    void TellLinkLost(const std::string& stopped);
+    // Whether a reply the script waited for never came over a link that
+    // answers in real time: the programmer, not the chip, went silent.
+    bool LinkWentSilent() const;
     // After a wait with the supply on: true, with the supply off and the
     // link closed, when Cancel was confirmed.
     bool StoppedWhilePowered();
@@ -157,4 +163,6 @@ private:
     bool filledInOrder_ = true;
     // Whether a box has told why the run stopped.
     bool stopTold_ = false;
+    // Whether the script's last read from the programmer timed out.
+    bool replyMissing_ = false;
 };

@@ -106,4 +106,64 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ReadLosingTheLinkAtTheFirstPiece, ::testing::V
                              return e2e::CaseName(std::string(info.param.Chip) + (info.param.Kill ? "_kill" : "_stall"));
                          });
 
+// A Read whose programmer stops answering (the tool stopped for good), at
+// a procedure start, which the run notices, or inside a stream of
+// replies, which the module notices: either way the log and one box say
+// that the link was lost and where the chip's bytes end.
+struct TSilentCase {
+    const char* Chip;
+    TFaultPoint At;
+    size_t Nth;
+};
+
+class ReadWhoseProgrammerFallsSilent : public ::testing::TestWithParam<TSilentCase> {};
+
+TEST_P(ReadWhoseProgrammerFallsSilent, SaysSoInTheLogAndInOneBox)
+{
+    const TSilentCase& c = GetParam();
+    TBench b;
+    b.Select(c.Chip);
+    TServedChip served(b, c.Chip, 43);
+    const size_t size = served.Contents.size();
+    ASSERT_NO_FATAL_FAILURE(served.StartTool());
+    served.Connect();
+    UsbTimeOut = 200;
+    for (size_t i = 0; i < size; ++i)
+        b.Buffer1.Data[i] = static_cast<uint8_t>(served.Contents[i] ^ 0x5A);
+    bool struck = false;
+    StrikeAt(*served.Link, c.At, c.Nth, [&] {
+        struck = true;
+        served.Tool->Freeze();
+    });
+    EXPECT_EQ(b.Run("&Read"), 0u);
+    ASSERT_TRUE(struck) << b.Log();
+    size_t kept = 0;
+    while (kept < size && b.Buffer1.Data[kept] == served.Contents[kept])
+        ++kept;
+    ASSERT_GT(kept, 0u);
+    const std::string stopped = "Read stopped at " + IntToHex(static_cast<int64_t>(kept), size > 0x10000 ? 8 : 4) +
+                                ": only the bytes before it are the chip's";
+    EXPECT_EQ(b.Boxes, std::vector<std::string>{"Error: " + std::string(UsbLinkLostText) + "\n" + stopped});
+    const std::string log = b.Log();
+    const size_t at = log.find(std::string(UsbLinkLostText) + "\n" + stopped + "\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(UsbLinkLostText, at + 1), std::string::npos) << "said once\n" << log;
+    SetUsbTransport(nullptr);
+}
+
+const TSilentCase SilentCases[] = {
+    {"24C16", TFaultPoint::ProcedureStart, 3},
+    {"24C16", TFaultPoint::ReplyBytes, 1000},
+    {"25F10", TFaultPoint::ReplyBytes, 20000},
+};
+
+std::string SilentCaseName(const ::testing::TestParamInfo<TSilentCase>& info)
+{
+    static const char* const points[] = {"start", "block", "bytes"};
+    return std::string(info.param.Chip) + "_" + points[static_cast<int>(info.param.At)] + "_" +
+           std::to_string(info.param.Nth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ReadWhoseProgrammerFallsSilent, ::testing::ValuesIn(SilentCases), SilentCaseName);
+
 } // namespace
