@@ -12,9 +12,6 @@ public:
     // The programmer outlives the transport (it is the device, the
     // transport only the driver's files).
     explicit TVirtualUsb(TVirtualProgrammer& programmer);
-    ~TVirtualUsb() override { Release(); }
-    TVirtualUsb(const TVirtualUsb&) = delete;
-    TVirtualUsb& operator=(const TVirtualUsb&) = delete;
 
     // The chip in the socket is shared with every program started from the
     // same folder through its image: this program holds it while it uses
