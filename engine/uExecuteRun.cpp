@@ -102,25 +102,41 @@ void TExecuteRun::LinkLost()
     if (Tag == -1)
         return;
     // The run stops inside the script's USB access, so the module never
-    // gets to say what its read left in the buffer: the run says it, in
-    // the log and in the box, since the window closes with the box.
+    // gets to say what happened and what its read left in the buffer: the
+    // run says it, in the log and in the box, since the window closes with
+    // the box.
     const std::string stopped = ReadStoppedLine();
-    if (stopped.empty()) {
-        StopWithError(UsbLinkLostText);
-        return;
-    }
     AddLine(UsbLinkLostText);
-    AddLine(stopped);
-    StopWithError(std::string(UsbLinkLostText) + "\n" + stopped);
+    if (!stopped.empty())
+        AddLine(stopped);
+    TellLinkLost(stopped);
+}
+
+void TExecuteRun::TellLinkLost(const std::string& stopped)
+{
+    StopWithError(stopped.empty() ? std::string(UsbLinkLostText) : std::string(UsbLinkLostText) + "\n" + stopped);
+}
+
+bool TExecuteRun::LinkWentSilent() const
+{
+    // The programmer in this process answers every poll at once: a reply
+    // that does not come there is the device code's doing, which its fault
+    // line tells.
+    return replyMissing_ && UsbTransport() && UsbTransport()->WaitingHelps();
 }
 
 std::string TExecuteRun::ReadStoppedLine() const
 {
-    if (!filled_ || filledEnd_ == 0)
+    if (!filled_)
         return std::string();
+    // Bytes written out of order, or in both buffers, leave gaps that hold
+    // what the buffer held before: no address divides the chip's bytes
+    // from the others.
+    if (!filledInOrder_)
+        return Caption + " stopped: only the bytes it wrote are the chip's";
     // As wide as the modules print the addresses of a buffer this size.
     const int digits = filled_->HoldsAddress(0x10000) ? 8 : 4;
-    return "Read stopped at " + IntToHex(filledEnd_, digits) + ": only the bytes before it are the chip's";
+    return Caption + " stopped at " + IntToHex(filledEnd_, digits) + ": only the bytes before it are the chip's";
 }
 
 void TExecuteRun::SayWhereTheReadStopped()
@@ -271,7 +287,9 @@ void TExecuteRun::StepUntilTheEnd()
     deviceRan_ = false;
     filled_ = nullptr;
     filledEnd_ = 0;
+    filledInOrder_ = true;
     stopTold_ = false;
+    replyMissing_ = false;
     view_.ShowWindow();
     Pump();
     ConnectCallbacks(true);
@@ -279,6 +297,11 @@ void TExecuteRun::StepUntilTheEnd()
     Pump();
     const bool ended = StepLoop();
     ConnectCallbacks(false);
+    // A script that ended on a reply that never came has told the lost
+    // link in its log, in its own words: it ends as a run that found the
+    // link lost itself, with the box, whoever noticed first.
+    if (ended && LinkWentSilent())
+        TellLinkLost(ReadStoppedLine());
     // A Cancel closes the window at once: the box is what the user sees.
     if (!ended && !stopTold_)
         SayWhereTheReadStopped();
@@ -305,6 +328,9 @@ void TExecuteRun::PowerDown()
         // first.
         OpenDevice();
         DevicePowerOff();
+        // Switched off, the run is done with the programmer: another
+        // program may take it while this window waits for Close.
+        CloseDevice();
     }
     ExitValue = host.ExitValue;
     // A run that ends without an exit value shows its log until Close.
@@ -314,8 +340,6 @@ void TExecuteRun::PowerDown()
             view_.Idle();
         }
     }
-    if (host.UsesDevice)
-        CloseDevice();
 }
 
 void TExecuteRun::WriteBack() { HostMachine->StoreExternalVariables(ModuleParameters); }
@@ -437,7 +461,7 @@ bool TExecuteRun::StepLoop()
         if (result == THost::StepFault) {
             // Going on would run whatever follows the faulty instruction.
             // A block the link did not take is a lost link like any other.
-            if (host.RunError == UsbLinkLostText)
+            if (host.RunLinkLost)
                 LinkLost();
             else
                 StopWithError(host.RunError.empty() ? std::string("Host program stopped.") : host.RunError);
@@ -521,6 +545,7 @@ void TExecuteRun::OnInPort(uint32_t port, uint32_t& value)
     case 0: {
         uint8_t b = 0;
         const int rc = DeviceReadByte(b);
+        replyMissing_ = rc == 1;
         if (rc == 0)
             value = b;
         else if (rc == 1)
@@ -596,11 +621,12 @@ void TExecuteRun::OnBufferWrite(int buffer, uint32_t address, uint32_t value)
     if (!b)
         return;
     b->WriteByte(address, static_cast<uint8_t>(value));
-    if (b != filled_) {
+    if (!filled_)
         filled_ = b;
-        filledEnd_ = 0;
-    }
-    filledEnd_ = std::max(filledEnd_, static_cast<int64_t>(address) + 1);
+    if (b != filled_ || address > filledEnd_)
+        filledInOrder_ = false;
+    else if (address == filledEnd_)
+        ++filledEnd_;
 }
 
 void TExecuteRun::OnBufferRead(int buffer, uint32_t address, uint32_t& value)

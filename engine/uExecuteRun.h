@@ -110,8 +110,10 @@ private:
     // After a run stopped before its script ended without a box of its own
     // (Cancel, Esc): the log and a box say where the chip's bytes end.
     void SayWhereTheReadStopped();
-    // "Read stopped at ..." for the buffer the script was filling; empty
-    // when it wrote no byte.
+    // What a run stopped early tells of the bytes its script wrote to the
+    // buffers: where they end, when they form one run from the buffer's
+    // start ("Read stopped at ..."), else that only those bytes are the
+    // chip's; empty when it wrote none.
     std::string ReadStoppedLine() const;
     // A fault of the device code the run started, as a log line.
     void ShowDeviceFault();
@@ -138,6 +140,12 @@ private:
     void StopWithError(const std::string& text);
     // The programmer stopped answering during stepping.
     void LinkLost();
+    // The box of a lost link, with where the chip's bytes end; the run
+    // stops and its window closes, the box being all the user then sees.
+    void TellLinkLost(const std::string& stopped);
+    // Whether a reply the script waited for never came over a link that
+    // answers in real time: the programmer, not the chip, went silent.
+    bool LinkWentSilent() const;
     // After a wait with the supply on: true, with the supply off and the
     // link closed, when Cancel was confirmed.
     bool StoppedWhilePowered();
@@ -147,11 +155,14 @@ private:
     int pumpCounter_ = 0;
     // Whether this run started a device procedure.
     bool deviceRan_ = false;
-    // The buffer the script wrote last and the end of what it wrote there:
-    // a read fills its buffer from the start, so the end is where the
-    // chip's bytes end when the run stops it.
+    // The buffer the script wrote first, the end of the run of bytes it
+    // wrote there from address 0, and whether every byte it wrote lies in
+    // that run: only then does the end say where the chip's bytes end.
     const TExecuteBuffer* filled_ = nullptr;
     int64_t filledEnd_ = 0;
+    bool filledInOrder_ = true;
     // Whether a box has told why the run stopped.
     bool stopTold_ = false;
+    // Whether the script's last read from the programmer timed out.
+    bool replyMissing_ = false;
 };

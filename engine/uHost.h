@@ -84,6 +84,7 @@ public:
     bool UsesDevice = false;
     std::string LoadedModule;
     std::string RunError;             // why the last run stopped with StepFault
+    bool RunLinkLost = false;         // it stopped because the link did not take a block
 
     // Callback slots, filled by the run window before a run. An empty slot
     // does nothing (reads leave A unchanged).

@@ -71,6 +71,7 @@ bool THost::SelectProcedure(const std::string& name)
     SP = 0;
     halted_ = false;
     RunError.clear();
+    RunLinkLost = false;
     return true;
 }
 
@@ -124,7 +125,13 @@ void THost::Delay(uint32_t count)
 
 void THost::BeginUsbBlock() { BeginBlock(); }
 
-int THost::EndUsbBlock() { return EndBlock() ? StepContinue : Fault(UsbLinkLostText); }
+int THost::EndUsbBlock()
+{
+    if (EndBlock())
+        return StepContinue;
+    RunLinkLost = true;
+    return Fault(UsbLinkLostText);
+}
 
 uint32_t THost::FindSignature(uint32_t signature)
 {

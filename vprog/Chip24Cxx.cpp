@@ -28,8 +28,6 @@ TChip24Cxx::TChip24Cxx(const T24CxxType& type, TChipImage image)
             ++blockBits_;
 }
 
-TChip24Cxx::~TChip24Cxx() { image_.Save(); }
-
 uint8_t TChip24Cxx::Pulls(uint8_t) const { return sdaLow_ ? LineSda : 0; }
 
 void TChip24Cxx::Reset()
@@ -44,6 +42,7 @@ void TChip24Cxx::Reset()
 void TChip24Cxx::PowerLost()
 {
     Reset();
+    // Another chance for a page whose store failed.
     image_.Save();
 }
 
@@ -93,7 +92,7 @@ void TChip24Cxx::Stop(uint8_t levels)
         for (size_t i = 0; i < page_.size(); ++i)
             if (page_[i] >= 0)
                 data[pageBase_ + i] = static_cast<uint8_t>(page_[i]);
-        image_.Touch();
+        image_.Store(pageBase_, page_.size());
         busyUntil_ = now_ + WriteCycleUs;
         ++writeCycles_;
     }

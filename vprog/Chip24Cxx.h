@@ -33,12 +33,13 @@ public:
     static constexpr uint64_t WriteCycleUs = 5000;
 
     TChip24Cxx(const T24CxxType& type, TChipImage image);
-    ~TChip24Cxx() override;
 
     uint8_t Pulls(uint8_t levels) const override;
     bool PullsFollowLevels() const override { return false; }
     void Settle(uint8_t levels, uint64_t timeUs, bool powered) override;
     void PowerLost() override;
+    bool Claim() override { return image_.Claim(); }
+    void Release() override { image_.Release(); }
 
     const T24CxxType& Type() const { return type_; }
     TChipImage& Image() { return image_; }

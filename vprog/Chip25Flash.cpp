@@ -26,8 +26,6 @@ TChip25Flash::TChip25Flash(const T25FlashType& type, TChipImage image) : type_(t
     MaxSupplyTenths = 36;
 }
 
-TChip25Flash::~TChip25Flash() { image_.Save(); }
-
 uint8_t TChip25Flash::Pulls(uint8_t) const { return soLow_ ? LineSo : 0; }
 
 uint8_t TChip25Flash::Status(uint64_t timeUs) const
@@ -44,6 +42,7 @@ void TChip25Flash::PowerLost()
     output_ = false;
     wel_ = false;
     busyUntil_ = 0;
+    // Another chance for a change whose store failed.
     image_.Save();
 }
 
@@ -121,7 +120,7 @@ void TChip25Flash::End()
         for (uint32_t i = 0; i < PageSize; ++i)
             if (page_[i] >= 0)
                 data[base + i] &= static_cast<uint8_t>(page_[i]);
-        image_.Touch();
+        image_.Store(base, PageSize);
         StartBusy(PageProgramUs);
         break;
     }
@@ -141,7 +140,7 @@ void TChip25Flash::End()
             break;
         const uint32_t base = size == type_.Size ? 0 : (address_ % type_.Size) & ~(size - 1);
         std::fill_n(data.begin() + base, size, uint8_t{0xFF});
-        image_.Touch();
+        image_.Store(base, size);
         StartBusy(us);
         break;
     }

@@ -39,12 +39,13 @@ public:
     static constexpr uint8_t Wip = 0x01, Wel = 0x02;
 
     TChip25Flash(const T25FlashType& type, TChipImage image);
-    ~TChip25Flash() override;
 
     uint8_t Pulls(uint8_t levels) const override;
     bool PullsFollowLevels() const override { return false; }
     void Settle(uint8_t levels, uint64_t timeUs, bool powered) override;
     void PowerLost() override;
+    bool Claim() override { return image_.Claim(); }
+    void Release() override { image_.Release(); }
 
     const T25FlashType& Type() const { return type_; }
     TChipImage& Image() { return image_; }

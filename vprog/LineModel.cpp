@@ -58,6 +58,24 @@ void TLineModel::RemoveChips()
     Changed(true);
 }
 
+bool TLineModel::ClaimChips()
+{
+    for (size_t i = 0; i < chips_.size(); ++i) {
+        if (!chips_[i].Chip->Claim()) {
+            while (i > 0)
+                chips_[--i].Chip->Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TLineModel::ReleaseChips()
+{
+    for (TSlot& slot : chips_)
+        slot.Chip->Release();
+}
+
 void TLineModel::Advance(uint64_t us)
 {
     now_ += us;

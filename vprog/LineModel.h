@@ -57,6 +57,10 @@ public:
         return raw;
     }
     void RemoveChips();
+    // Claims every chip for this program, or none when one is held by
+    // another; releases them all.
+    bool ClaimChips();
+    void ReleaseChips();
 
     // Resolved line levels (bit i = line i+1).
     uint8_t Levels() const { return levels_; }

@@ -37,6 +37,11 @@ public:
     virtual void Settle(uint8_t levels, uint64_t timeUs, bool powered) {}
     // The supply went away: volatile state is lost.
     virtual void PowerLost() {}
+    // A chip whose contents live in an image file shared with other
+    // programs takes the image for this one and reads it afresh (false:
+    // another program holds it), and lets it go again.
+    virtual bool Claim() { return true; }
+    virtual void Release() {}
 };
 
 // The simplest chip: while powered it copies line `from` to line `to` (it

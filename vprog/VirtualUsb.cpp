@@ -22,6 +22,24 @@ int PipeNumber(const std::string& name)
 
 TVirtualUsb::TVirtualUsb(TVirtualProgrammer& programmer) : programmer_(programmer) {}
 
+bool TVirtualUsb::Claim()
+{
+    openError_.clear();
+    if (claimed_)
+        return true;
+    claimed_ = programmer_.Lines().ClaimChips();
+    if (!claimed_)
+        openError_ = UsbInUseText;
+    return claimed_;
+}
+
+void TVirtualUsb::Release()
+{
+    if (claimed_)
+        programmer_.Lines().ReleaseChips();
+    claimed_ = false;
+}
+
 int TVirtualUsb::Open(const std::string& pipeName)
 {
     const int pipe = PipeNumber(pipeName);

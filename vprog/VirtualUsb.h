@@ -13,6 +13,12 @@ public:
     // transport only the driver's files).
     explicit TVirtualUsb(TVirtualProgrammer& programmer);
 
+    // The chip in the socket is shared with every program started from the
+    // same folder through its image: this program holds it while it uses
+    // the programmer, and reads it afresh each time it takes it.
+    bool Claim() override;
+    void Release() override;
+    std::string OpenError() const override { return openError_; }
     int Open(const std::string& pipeName) override;
     void Close(int handle) override;
     int Write(int handle, const uint8_t* data, int count) override;
@@ -23,6 +29,8 @@ public:
 private:
     TVirtualProgrammer& programmer_;
     bool open_[3] = {false, false, false};
+    bool claimed_ = false;
+    std::string openError_;
 };
 
 // The program's one virtual programmer, created on first use.

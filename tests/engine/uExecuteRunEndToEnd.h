@@ -225,12 +225,11 @@ public:
     }
     bool SupplyOn() { return Programmer.Lines().SupplyOn(); }
     // The contents of the chip in the socket.
-    std::vector<uint8_t>& ChipData()
-    {
-        if (auto* eeprom = dynamic_cast<TChip24Cxx*>(inserted_))
-            return eeprom->Image().Data();
-        return dynamic_cast<TChip25Flash&>(*inserted_).Image().Data();
-    }
+    std::vector<uint8_t>& ChipData() { return ChipImage().Data(); }
+    // Contents changed through ChipData, as another program or the user
+    // changes a chip: saved to the image, which the programmer reads afresh
+    // at its next use.
+    void StoreChip() { ASSERT_TRUE(ChipImage().Store(0, ChipImage().Size())); }
 
     std::vector<uint8_t> Buffer(size_t size) const
     {
@@ -244,6 +243,12 @@ public:
     }
 
 private:
+    TChipImage& ChipImage()
+    {
+        if (auto* eeprom = dynamic_cast<TChip24Cxx*>(inserted_))
+            return eeprom->Image();
+        return dynamic_cast<TChip25Flash&>(*inserted_).Image();
+    }
     // Adds the chips of module file `name` in the scripts folder to the chip list.
     void ListChips(const std::string& name)
     {

@@ -94,6 +94,7 @@ TEST_P(EndToEndModules, VerifyMarksExactlyTheByteChangedBehindTheProgramsBack)
     std::copy_n(b.Buffer1.Data.begin(), Size(), b.ChipData().begin());
     const size_t changed = Size() - Size() / 3;
     b.ChipData()[changed] ^= 0x5A;
+    b.StoreChip();
     // Marks left over from earlier must go where the bytes agree.
     b.Buffer1.SetMatchBit(3, false);
     EXPECT_EQ(b.Run("&Verify"), 0u) << "a failed verify keeps the window open";
@@ -106,6 +107,7 @@ TEST_P(EndToEndModules, VerifyMarksExactlyTheByteChangedBehindTheProgramsBack)
     EXPECT_FALSE(b.SupplyOn());
 
     b.ChipData()[changed] ^= 0x5A;
+    b.StoreChip();
     // The result is the line to read: the window stays open, no backup.
     EXPECT_EQ(b.Run("&Verify"), 0u) << b.Log();
     EXPECT_TRUE(LogHas("Verify OK")) << b.Log();
@@ -116,6 +118,7 @@ TEST_P(EndToEndModules, EraseThenBlankCheck)
 {
     b.FillRandom(Size(), 3);
     std::copy_n(b.Buffer1.Data.begin(), Size(), b.ChipData().begin());
+    b.StoreChip();
     EXPECT_EQ(b.Run("&Blank check"), 0u);
     EXPECT_NE(b.Log().find("Chip is not blank"), std::string::npos) << b.Log();
 
@@ -128,6 +131,7 @@ TEST_P(EndToEndModules, EraseThenBlankCheck)
     EXPECT_TRUE(LogHas("Chip is blank")) << b.Log();
 
     b.ChipData()[Size() - 1] = 0x7F;
+    b.StoreChip();
     EXPECT_EQ(b.Run("&Blank check"), 0u);
     EXPECT_NE(b.Log().find("Chip is not blank: 1 bytes are not FF"), std::string::npos) << b.Log();
     EXPECT_FALSE(b.SupplyOn());

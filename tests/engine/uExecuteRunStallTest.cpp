@@ -155,9 +155,10 @@ TEST_P(EndToEndStall, EndsWithTheLinkMessageAndNothingReportedAsRead)
         boxes += box + "\n";
 
     EXPECT_EQ(exitValue, 0u) << "no backup, the window open\n" << log;
-    EXPECT_TRUE(log.find(UsbLinkLostText) != std::string::npos ||
-                boxes == "Error: " + std::string(UsbLinkLostText) + "\n")
-        << log << boxes;
+    // Whoever notices, run or module, the log and one box say so.
+    EXPECT_NE(log.find(UsbLinkLostText), std::string::npos) << log;
+    EXPECT_EQ(b.Boxes.size(), 1u) << boxes;
+    EXPECT_EQ(boxes.rfind("Error: " + std::string(UsbLinkLostText), 0), 0u) << boxes;
     EXPECT_EQ(log.find(c.Success), std::string::npos) << log;
     for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy", "No chip answers",
                                    "is not 54", "Verify failed"})

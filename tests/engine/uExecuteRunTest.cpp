@@ -441,7 +441,8 @@ TEST_F(ExecuteTest, ALinkLostMidRunEndsWithAMessage)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "Tarku not present.");
     EXPECT_EQ(boxes[0].Caption, "Error");
-    EXPECT_EQ(run.Lines, (std::vector<std::string>{"Reading"}));
+    // The log says it too, as a module says a link it finds lost.
+    EXPECT_EQ(run.Lines, (std::vector<std::string>{"Reading", "Tarku not present."}));
     EXPECT_EQ(Parameter("COUNT"), 0xA0000000u); // I was still 0
     ExpectEndedSafely();
 

@@ -93,3 +93,38 @@ TEST(RunThatStopsOnTheWay, LetsTheProgrammerGo)
 }
 
 } // namespace
+
+namespace {
+
+// Verify, Erase and Blank check end with their window open until Close;
+// switched off, the run has let the programmer go.
+TEST(RunWhoseWindowWaitsForClose, LetsTheProgrammerGo)
+{
+    TBench b;
+    b.Select("24C16");
+    TServedChip served(b, "24C16", 5);
+    ASSERT_NO_FATAL_FAILURE(served.StartTool());
+    served.Connect();
+    std::copy(served.Contents.begin(), served.Contents.end(), b.Buffer1.Data.begin());
+    const std::pair<const char*, const char*> operations[] = {
+        {"&Verify", "Verify OK"}, {"&Blank check", "Chip is not blank"}, {"&Erase", "Erase OK"}};
+    for (const auto& [operation, result] : operations) {
+        SCOPED_TRACE(operation);
+        bool asked = false, held = false;
+        b.View.OnIdle = [&, result = std::string(result)] {
+            const std::vector<std::string>& lines = b.View.Run.Lines;
+            const bool ended = !lines.empty() && lines.back().rfind(result, 0) == 0;
+            if (asked || !ended || b.View.Run.ButtonCaption != b.View.Run.CloseText)
+                return;
+            asked = true;
+            TOtherProgram other(served.Pipes.path());
+            held = other.Holds() && other.LetGo();
+        };
+        b.Run(operation);
+        EXPECT_TRUE(asked) << b.Log();
+        EXPECT_TRUE(held) << "the window waiting for Close kept the programmer";
+    }
+    SetUsbTransport(nullptr);
+}
+
+} // namespace

@@ -419,6 +419,25 @@ TEST(HostMachine, BlockInstructionsSwitchTheUsbBlockMode)
     EXPECT_FALSE(UsbBlockMode());
 }
 
+// The run tells a lost link from the machine's other faults by this flag,
+// not by the words of the message.
+TEST(HostMachine, BlockTheLinkDoesNotTakeStopsAsALostLink)
+{
+    Machine m;
+    m.Load({{opBBLK, 0}, {opEBLK, 0}, {opRETT, 0}, {65, 0}});
+    m.host.Procedures.Add("PROCBLOCK", 0);
+    m.host.Procedures.Add("PROCBAD", 6);
+    ASSERT_TRUE(m.host.SelectProcedure("block"));
+    EXPECT_EQ(m.host.Step(), THost::StepContinue);
+    ASSERT_TRUE(DeviceWriteByte(0x12)); // gathered; no link to send it to
+    EXPECT_EQ(m.host.Step(), THost::StepFault);
+    EXPECT_TRUE(m.host.RunLinkLost);
+    ASSERT_TRUE(m.host.SelectProcedure("bad"));
+    EXPECT_FALSE(m.host.RunLinkLost);
+    EXPECT_EQ(m.host.Step(), THost::StepFault);
+    EXPECT_FALSE(m.host.RunLinkLost);
+}
+
 TEST(HostMachine, EmptyProgramFaults)
 {
     THost h;

@@ -340,7 +340,10 @@ TEST_F(MainTest, MainRoad)
     EXPECT_EQ(chip->Image().Data()[5], 0x5A);
     EXPECT_NE(fmExecute->Memo1->toPlainText().indexOf("Verify OK"), -1);
 
-    chip->Image().Data()[7] ^= 0xFF; // somebody changed the chip
+    // Somebody changed the chip: the programmer reads its image afresh at
+    // its next use.
+    chip->Image().Data()[7] ^= 0xFF;
+    ASSERT_TRUE(chip->Image().Store(7, 1));
     Run([&] { Trigger("tbCheckChip"); });
     EXPECT_FALSE(form_->HexDump1->Buffer().GetMatchBit(7));
     EXPECT_TRUE(form_->HexDump1->Buffer().GetMatchBit(6));

@@ -1,10 +1,9 @@
 // A Read of a shipped module that ends early, in the run window, against
 // the vprog tool over its FIFOs: the tool stopped for good (SIGSTOP) or
 // killed, or the user pressing Cancel, Esc or Alt+C, at a chosen point of the
-// read. Whoever ends it, module or run, the log and what the user is shown
-// (the log of a window left open, or the box of a window that closes) say
-// where the chip's bytes end, and the buffer holds exactly those bytes
-// before that address and what it held from there on.
+// read. Whoever ends it, module or run, the log and the box the window
+// closes with say where the chip's bytes end, and the buffer holds exactly
+// those bytes before that address and what it held from there on.
 #include "../uExecuteRunEndToEnd.h"
 #include "../ServedChip.h"
 
@@ -174,12 +173,14 @@ TEST_P(ReadStop, SaysWhereTheChipsBytesEnd)
     EXPECT_NE(at, std::string::npos) << stopped << "\n" << log;
     EXPECT_EQ(log.find("Read stopped", at + 1), std::string::npos) << "said once\n" << log;
     EXPECT_EQ(log.find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << log;
-    // A window that closes by itself leaves the box as all the user sees.
-    EXPECT_TRUE(closed_ || boxes.find(stopped) != std::string::npos) << log << boxes;
-    if (c.Fault == TFault::Cancel || c.Fault == TFault::Esc || c.Fault == TFault::AltC)
+    // The window closes by itself, leaving the box as all the user sees.
+    EXPECT_FALSE(closed_) << log << boxes;
+    if (c.Fault == TFault::Cancel || c.Fault == TFault::Esc || c.Fault == TFault::AltC) {
         EXPECT_EQ(boxes, "Read: Are you sure to cancel  \"Read\" ?\nRead: " + stopped + "\n");
-    else
+    } else {
         EXPECT_NE(log.find(UsbLinkLostText), std::string::npos) << "the link, not the chip\n" << log;
+        EXPECT_EQ(boxes, "Error: " + std::string(UsbLinkLostText) + "\n" + stopped + "\n");
+    }
     EXPECT_EQ(log.find("No answer from the chip"), std::string::npos) << log;
 }
 
