@@ -141,7 +141,7 @@ std::string markedBytes(const std::string& s, size_t i, size_t n)
 
 enum class TPiece { Plain, LoneMark, Kept };
 
-std::string toPage(const std::string& s)
+std::string toPage(const std::string& s, bool keepBackslash)
 {
     // Each character's bytes, in order.
     struct Piece {
@@ -152,7 +152,7 @@ std::string toPage(const std::string& s)
     for (size_t i = 0; i < s.size();) {
         char32_t u = 0;
         const size_t n = utf8Sequence(s, i, u);
-        if (n == 0) {
+        if (n == 0 || (keepBackslash && s[i] == '\\')) {
             pieces.push_back({std::string{static_cast<char>(Mark), s[i]}, TPiece::Kept});
             ++i;
         } else if (inPage(u)) {
@@ -168,13 +168,14 @@ std::string toPage(const std::string& s)
     }
     // Where what follows would change how a piece reads, it takes a form
     // that reads alone: U+0098 is marked itself, a kept byte (a byte that
-    // began no UTF-8 character) takes the long form.
+    // began no UTF-8 character) takes the long form, as a kept backslash
+    // always does.
     std::string after;
     for (size_t k = pieces.size(); k-- > 0;) {
         Piece& p = pieces[k];
         if (p.Kind == TPiece::LoneMark && MarkedCharLength(p.Bytes + after, 0) != 0)
             p.Bytes = "\x98\xC2\x98";
-        else if (p.Kind == TPiece::Kept && MarkedCharLength(p.Bytes + after, 0) != 2)
+        else if (p.Kind == TPiece::Kept && (p.Bytes[1] == '\\' || MarkedCharLength(p.Bytes + after, 0) != 2))
             p.Bytes = keptByteForm(static_cast<unsigned char>(p.Bytes[1]));
         after = (p.Bytes + after).substr(0, 5);
     }
@@ -240,7 +241,9 @@ std::string Cp1251ToUtf8(const std::string& s)
     return out;
 }
 
-std::string Utf8ToCp1251(const std::string& s) { return toPage(s); }
+std::string Utf8ToCp1251(const std::string& s) { return toPage(s, false); }
+
+std::string NativeNameToCp1251(const std::string& name) { return toPage(name, true); }
 
 QString Cp1251ToQString(const std::string& s)
 {

@@ -22,6 +22,10 @@ unsigned char UnicodeToCp1251(char32_t u);
 // Cp1251ToUtf8 gives every byte back.
 std::string Cp1251ToUtf8(const std::string& s);
 std::string Utf8ToCp1251(const std::string& s);
+// A name the system gives (a folder entry, a path), for the program's
+// paths: as Utf8ToCp1251, and a backslash, which the program's paths take
+// as a separator, is kept as a character of the name in the long form.
+std::string NativeNameToCp1251(const std::string& name);
 // Marked characters are shown as themselves, a kept byte that is no
 // character as the replacement mark U+FFFD.
 QString Cp1251ToQString(const std::string& s);

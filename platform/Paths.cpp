@@ -25,7 +25,7 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 std::string findEntry(const std::string& folder, const std::string& component)
 {
     for (const auto& entry : ListFolder(folder, true, true))
-        if (AnsiSameText(Utf8ToCp1251(entry), component))
+        if (AnsiSameText(NativeNameToCp1251(entry), component))
             return entry;
     return {};
 }
@@ -53,7 +53,7 @@ void InitProgramFolder()
     // which would lose a byte of the path that is no UTF-8.
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    SetProgramFolder(ec ? std::string(".") : Utf8ToCp1251(exe.parent_path().string()));
+    SetProgramFolder(ec ? std::string(".") : NativeNameToCp1251(exe.parent_path().string()));
 }
 
 std::string NativePath(const std::string& path)
@@ -100,7 +100,7 @@ namespace {
 // class library's own file dialogs do.
 bool shownAs(const std::string& entry, const QString& shown)
 {
-    return Cp1251ToQString(Utf8ToCp1251(entry)) == shown || QFile::decodeName(QByteArray::fromStdString(entry)) == shown;
+    return Cp1251ToQString(NativeNameToCp1251(entry)) == shown || QFile::decodeName(QByteArray::fromStdString(entry)) == shown;
 }
 
 } // namespace
@@ -126,7 +126,7 @@ std::string QStringToPath(const QString& path)
         }
         native += (k == 0 ? "" : "/") + bytes;
     }
-    return Utf8ToCp1251(native);
+    return NativeNameToCp1251(native);
 }
 
 std::string DisplayPath(const std::string& path)

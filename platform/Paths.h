@@ -26,7 +26,8 @@ void InitProgramFolder();
 std::string NativePath(const std::string& path);
 
 // A path a window gives (a file dialog, a dropped file, an edit): nothing of
-// it is lost, unlike a text read with QStringToCp1251. A component with the
+// it is lost, unlike a text read with QStringToCp1251, and a backslash in it
+// is a character of its name, as the system has it. A component with the
 // replacement mark U+FFFD that names no file is the one entry of its folder
 // that a window shows so (a name with bytes that are no UTF-8), when
 // exactly one is.

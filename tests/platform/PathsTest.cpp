@@ -127,6 +127,32 @@ TEST(Paths, ANameFromAWindowIsNotMatchedToAnotherCase)
         EXPECT_EQ(NativePath(c.Path), dir.file(c.Expected)) << c.Path;
 }
 
+// On this system a backslash is a character of a name: one from a window or
+// a folder entry names that very file, never a folder and never another
+// case, while the program's own "\\"-joined names still separate.
+TEST(Paths, ABackslashInAGivenNameIsACharacterOfIt)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("a"));
+    WriteFileBytes(dir.file("a/B.BIN"), "twin");
+    SetProgramFolder(dir.path());
+    const std::string typed = QStringToPath(QString::fromStdString(dir.path() + "/a\\b.bin"));
+    EXPECT_EQ(typed, dir.path() + "/a\x98\xED\xB1\x9C" "b.bin");
+    EXPECT_EQ(NativePath(typed), dir.file("a\\b.bin"));
+    EXPECT_FALSE(FileExists(NativePath(typed)));
+    EXPECT_EQ(ExtractFileName(typed), "a\x98\xED\xB1\x9C" "b.bin");
+    EXPECT_EQ(Cp1251ToQString(ExtractFileName(typed)), QString("a\\b.bin"));
+    EXPECT_EQ(NativeNameToCp1251("x\\" "\xFF"), "x\x98\xED\xB1\x9C\x98\xFF");
+    EXPECT_EQ(Utf8ToCp1251("x\\y"), "x\\y");
+    // A program-relative name and one the program joined to a folder.
+    EXPECT_EQ(NativePath("A\\b.bin"), dir.file("a/B.BIN"));
+    EXPECT_EQ(NativePath(dir.path() + "\\A\\b.bin"), dir.file("a/B.BIN"));
+    // A folder entry with a backslash, joined by the program, is that entry.
+    WriteFileBytes(dir.file("c\\d.bin"), "entry");
+    EXPECT_EQ(NativePath(dir.path() + "\\" + NativeNameToCp1251("c\\d.bin")), dir.file("c\\d.bin"));
+    EXPECT_EQ(NativePath("C\x98\xED\xB1\x9C" "D.BIN"), dir.file("c\\d.bin"));
+}
+
 TEST(Paths, WindowPathsAndShownPaths)
 {
     EXPECT_EQ(QStringToPath(QString::fromUtf8("/tmp/M\xC3\xBCller/\xD0\x96.bin")), "/tmp/M\x98\xC3\xBCller/\xC6.bin");
