@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
@@ -238,8 +237,8 @@ int makeTemporary(const std::string& folder, std::string& name)
         if (fd < 0)
             return -1;
         name = stem + TempSuffix;
-        // A file system without locks still saves; its temporaries are only
-        // as safe from other programs' clean-up as before.
+        // A file system without locks still saves, though another program's
+        // clean-up may then take the temporary for one left behind.
         (void)::flock(fd, LOCK_EX);
         if (::rename(fresh.c_str(), name.c_str()) == 0)
             return fd;
