@@ -28,18 +28,19 @@ std::string noteText(const std::string& chip, const std::string& command, const 
     return lines.Text();
 }
 
-// The first of "<base>", "<base> (2)", "<base> (3)" ... that names no note
-// and no data file yet, claimed by creating its note: two programs backing
-// up in one second never take the same name. Empty when none can be made.
+// The first of "<base>", "<base> (2)", "<base> (3)" ... that names nothing
+// yet as note or data file, claimed by creating its note: two programs
+// backing up in one second never take the same name. Empty when none can
+// be made.
 std::string claimBaseName(const std::string& base)
 {
     std::string candidate = base;
     for (int n = 2; n < 10000; candidate = base + " (" + IntToStr(n++) + ")") {
-        if (FileExists(candidate + ".bin"))
+        if (NameTaken(candidate + ".bin"))
             continue;
         if (CreateNewFile(candidate + ".txt"))
             return candidate;
-        if (!FileExists(candidate + ".txt"))
+        if (!NameTaken(candidate + ".txt"))
             break;
     }
     return {};

@@ -105,7 +105,9 @@ const char* const LibrarySaveFilter = "HEX files (*.hex)|*.hex|BIN files (*.bin)
 
 bool FolderNameAllowed(const std::string& name)
 {
-    return name != "." && name != ".." && name.find_first_of("\\:;/\"") == std::string::npos;
+    // The system's bytes: a backslash typed into a window is kept as a
+    // character of the name, and is refused all the same.
+    return name != "." && name != ".." && Cp1251ToUtf8(name).find_first_of("\\:;/\"") == std::string::npos;
 }
 
 std::string NewFolderNativePath(const std::string& parent, const std::string& name)

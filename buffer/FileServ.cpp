@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <optional>
 
 std::string OpenedFileChip;
 TDumpSizeQuestion ConfirmDumpSize;
@@ -380,30 +379,31 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& fileName, const 
         return false;
     }
     // A dump and its markers belong together: both are written in full
-    // before either replaces its file, so a refused marker file leaves the
-    // old dump in place too.
+    // before either replaces its file, and committed as one, so that a
+    // refused marker file leaves the old dump in place too and two programs
+    // saving one dump never leave one's dump beside the other's markers.
     TSafeFileWriter dump(NativePath(fileName));
     if (!PrepareDumpText(dump, fileName, dumpProducer(buffer, fileName, eefDescription), error))
         return false;
-    const std::string markerName = fileName + ".mrk";
-    std::optional<TSafeFileWriter> markers;
-    if (buffer.UseMarkersFile) {
-        markers.emplace(NativePath(markerName));
-        const auto produce = [&](const TTextSink& sink) {
-            return sink(reinterpret_cast<const char*>(buffer.Markers.data()), size_t(buffer.GetSize()));
-        };
-        if (!PrepareDumpText(*markers, markerName, produce, error))
-            return false;
-    }
-    if (!dump.Commit()) {
+    if (!buffer.UseMarkersFile) {
+        if (dump.Commit())
+            return true;
         error = CannotWriteMessage(fileName);
         return false;
     }
-    if (markers && !markers->Commit()) {
-        error = CannotWriteMessage(markerName);
+    const std::string markerName = fileName + ".mrk";
+    TSafeFileWriter markers(NativePath(markerName));
+    const auto produce = [&](const TTextSink& sink) {
+        return sink(reinterpret_cast<const char*>(buffer.Markers.data()), size_t(buffer.GetSize()));
+    };
+    if (!PrepareDumpText(markers, markerName, produce, error))
         return false;
-    }
-    return true;
+    TSafeFileWriter* const pair[] = {&dump, &markers};
+    size_t failed = 0;
+    if (CommitTogether(pair, &failed))
+        return true;
+    error = CannotWriteMessage(failed == 0 ? fileName : markerName);
+    return false;
 }
 
 bool SaveToFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& eefDescription)

@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 bool FileExists(const std::string& nativePath);
+// Whether anything has the name: a file, a folder, a link, also one that
+// leads nowhere.
+bool NameTaken(const std::string& nativePath);
 bool DirectoryExists(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& nativePath);
@@ -47,16 +51,35 @@ public:
     bool Commit();
 
 private:
+    friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed);
+    // The temporary was renamed away: nothing of it is left to remove.
+    void TempGone();
+
     std::string target_;
     std::string temp_;
     int fd_ = -1;
+    int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
 };
 
+// Files that belong together (a dump and its marker file), each written:
+// committed as one. Programs committing into the same folder take turns
+// (a lock file there while one commits, ".tarku~lock"), so that files read
+// together always come from one save. Each file then replaces its target in order;
+// when one cannot (a name too long, a target gone read-only, a full
+// folder), those already replaced get their old files back: true only when
+// every target holds what was written, false with the index of the file
+// that failed when none was replaced.
+bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr);
+
 // Stands for a full disk in tests: when set and answering true, the flush
 // of every safe write fails.
 extern bool (*FailWritesForTest)();
+// Stands for a rename that fails in tests (a program killed between two
+// renames of one commit): when set and answering true for a target, the
+// rename into it fails.
+extern bool (*FailCommitForTest)(const std::string& target);
 
 // Creates a file that did not exist, atomically: false when it exists
 // already (or cannot be made), so that two programs never claim one name.

@@ -9,7 +9,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 QStringList DialogFilters(const char* filter)
 {
@@ -24,7 +27,7 @@ namespace {
 
 QString StartFolder()
 {
-    return QString::fromStdString(NativePath(SaveDirectory));
+    return QFile::decodeName(QByteArray::fromStdString(NativePath(SaveDirectory)));
 }
 
 // Runs a dialog with the given filters, the filter `index` (from 1) chosen
@@ -39,11 +42,20 @@ bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std
         dialog.selectNameFilter(names[index - 1]);
     // Offered after the filter is chosen: choosing a filter swaps the
     // "extension" of the name shown, which would cut a name with dots.
-    if (!preset.empty())
-        dialog.selectFile(Cp1251ToQString(ExtractFileName(preset)));
+    const std::string offered = ExtractFileName(preset);
+    if (!offered.empty())
+        dialog.selectFile(Cp1251ToQString(offered));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    chosen = QStringToPath(dialog.selectedFiles().first());
+    // The window shows a byte of the offered name that is no UTF-8 as U+FFFD
+    // and gives that back: the offered name taken as it was is the offered
+    // file, whatever else the window shows alike.
+    const QString selected = dialog.selectedFiles().first();
+    const QString folder = QFileInfo(selected).path();
+    if (!offered.empty() && selected == QDir(folder).filePath(Cp1251ToQString(offered)))
+        chosen = QStringToPath(folder) + "/" + offered;
+    else
+        chosen = QStringToPath(selected);
     chosenIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/MainBackup.h"
 
 #include "engine/Global.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -142,13 +143,17 @@ TEST_F(MainBackup, AFolderThatCannotBeMadeIsReported)
 
 TEST_F(MainBackup, AFailedDataWriteIsReportedAndLeavesNoNoteWithoutData)
 {
-    // A folder in the data file's place makes its write fail, for any user.
-    fs::create_directories(DayFolder() + "/24C02 14-05-09.bin");
+    // The disk fills up after the note: the data file's write fails.
+    static int writes;
+    writes = 0;
+    FailWritesForTest = [] { return ++writes > 1; };
     EXPECT_FALSE(AutoBackup(Source("24C02", {1}), moment));
+    FailWritesForTest = nullptr;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Cannot create file"), std::string::npos);
     EXPECT_NE(boxes[0].find("24C02 14-05-09.bin"), std::string::npos);
     EXPECT_FALSE(fs::exists(DayFolder() + "/24C02 14-05-09.txt"));
+    EXPECT_TRUE(DayFiles().empty());
 }
 
 TEST_F(MainBackup, ProgramsBackingUpInOneSecondEachKeepTheirOwn)

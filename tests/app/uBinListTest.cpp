@@ -131,6 +131,7 @@ TEST(BinListNames, RelativePathsExtensionsAndFolderNames)
     // "." and ".." name the folder and its parent, which exist already.
     for (const char* bad : {"a/b", "a\\b", "c:", "d;", "e\"f", ".", "..", "../up", "a/.."})
         EXPECT_FALSE(FolderNameAllowed(bad)) << bad;
+    EXPECT_FALSE(FolderNameAllowed(QStringToPath("a\\b")));
     for (const char* good : {"TV sets", "24C02-dumps", "x.y", "...", ".hidden"})
         EXPECT_TRUE(FolderNameAllowed(good)) << good;
 }

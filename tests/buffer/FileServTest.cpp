@@ -3,12 +3,15 @@
 #include "buffer/FileServ.h"
 
 #include "TestSupport.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -556,3 +559,101 @@ TEST(DumpFiles, EefTextAndUnwritableTargets)
 }
 
 } // namespace
+
+namespace {
+
+// A buffer of n bytes, every data and marker byte `id`: a save told apart
+// from any other by any one of its bytes.
+TDumpBuffer SaveOf(uint8_t id, int64_t n)
+{
+    TDumpBuffer b;
+    b.EditorMode = true;
+    b.SetSize(n);
+    std::fill(b.Data.begin(), b.Data.begin() + n, id);
+    std::fill(b.Markers.begin(), b.Markers.begin() + n, id);
+    b.UseMarkersFile = true;
+    return b;
+}
+
+} // namespace
+
+// A dump and its markers are one save: a rename that fails between them
+// (as a program killed there would) leaves the old pair, never a mix.
+TEST(DumpFiles, AFailedMarkerRenameKeepsTheOldPair)
+{
+    TempDir dir;
+    const std::string name = dir.file("pair.bin");
+    WriteFileBytes(name, "old dump");
+    WriteFileBytes(name + ".mrk", "old mrks");
+    FailCommitForTest = [](const std::string& target) { return target.ends_with(".mrk"); };
+    std::string error;
+    EXPECT_FALSE(SaveDumpFile(SaveOf(7, 64), name, "", error));
+    FailCommitForTest = nullptr;
+    EXPECT_EQ(error, "Cannot write the file \"" + name + ".mrk\".");
+    EXPECT_EQ(ReadFileBytes(name), "old dump");
+    EXPECT_EQ(ReadFileBytes(name + ".mrk"), "old mrks");
+
+    ASSERT_TRUE(SaveDumpFile(SaveOf(7, 64), name, "", error));
+    EXPECT_EQ(ReadFileBytes(name), std::string(64, '\x07'));
+    EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(64, '\x07'));
+}
+
+// Two programs saving one dump with its markers at the same moment, round
+// after round: the pair on disk always comes from one save.
+TEST(DumpFiles, TwoProgramsSavingOneDumpLeaveOnePair)
+{
+    TempDir dir;
+    const std::string name = dir.file("shared.bin");
+    constexpr int Rounds = 50;
+    constexpr int64_t Size = 64 * 1024;
+    int go[2][2], done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t children[2];
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(::pipe(go[p]), 0);
+        children[p] = ::fork();
+        ASSERT_GE(children[p], 0);
+        if (children[p] == 0) {
+            // Only the parent keeps a pipe's writing end, so that a child
+            // left waiting by a failed test ends with it.
+            for (int q = 0; q <= p; ++q)
+                ::close(go[q][1]);
+            ::close(done[0]);
+            for (int r = 0; r < Rounds; ++r) {
+                char c = 0;
+                if (::read(go[p][0], &c, 1) != 1)
+                    ::_exit(2);
+                std::string error;
+                const bool ok = SaveDumpFile(SaveOf(uint8_t(p * 100 + r + 1), Size), name, "", error);
+                (void)!::write(done[1], ok ? "y" : "n", 1);
+            }
+            ::_exit(0);
+        }
+    }
+    // A child gone without an answer ends the parent's wait.
+    ::close(done[1]);
+    for (int r = 0; r < Rounds; ++r) {
+        for (int p = 0; p < 2; ++p)
+            ASSERT_EQ(::write(go[p][1], "g", 1), 1);
+        for (int p = 0; p < 2; ++p) {
+            char c = 0;
+            ASSERT_EQ(::read(done[0], &c, 1), 1);
+            EXPECT_EQ(c, 'y') << "a save reported as failed in round " << r;
+        }
+        const std::string dump = ReadFileBytes(name), markers = ReadFileBytes(name + ".mrk");
+        ASSERT_EQ(dump.size(), size_t(Size));
+        ASSERT_EQ(markers.size(), size_t(Size));
+        const char id = dump[0];
+        ASSERT_TRUE(id == char(r + 1) || id == char(100 + r + 1)) << "round " << r;
+        ASSERT_EQ(dump.find_first_not_of(id), std::string::npos) << "round " << r;
+        ASSERT_TRUE(markers == dump) << "the dump of save " << int(id) << " beside the markers of save "
+                                     << int(markers[0]) << ", round " << r;
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int fd : {go[0][0], go[0][1], go[1][0], go[1][1], done[0]})
+        ::close(fd);
+}

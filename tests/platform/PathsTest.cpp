@@ -54,6 +54,53 @@ TEST(Paths, NamesOutsideThePageResolveToThemselvesOnly)
         EXPECT_EQ(NativePath(c.Path), dir.path() + "/" + c.Expected) << c.Name;
 }
 
+// A name in another encoding names its own file: its kept bytes match
+// only themselves, so "c\xFF.bin" never reaches "c?.bin" or "C\xDF.bin".
+TEST(Paths, BytesThatAreNoUtf8NameTheirFileOnly)
+{
+    TempDir dir;
+    for (const char* name : {"c\xFF.bin", "c?.bin", "C\xDF.bin"})
+        WriteFileBytes(dir.file(name), name);
+    SetProgramFolder(dir.path());
+    const struct {
+        std::string Path;
+        std::string Expected; // below the program folder
+    } cases[] = {
+        {dir.path() + "/" + Utf8ToCp1251("c\xFF.bin"), "c\xFF.bin"},
+        {dir.path() + "\\" + Utf8ToCp1251("C\xFF.BIN"), "c\xFF.bin"},
+        {"C\x98\xFF.BIN", "c\xFF.bin"},
+        {"c\x98\xDF.bin", "C\xDF.bin"},
+        {"C?.bin", "c?.bin"},
+        {"c\x98\xFE.bin", "c\xFE.bin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NativePath(c.Path), dir.file(c.Expected)) << testing::PrintToString(c.Path);
+    const std::string kept = Utf8ToCp1251(dir.path() + "/c\xFF.bin");
+    EXPECT_EQ(ExtractFileName(kept), "c\x98\xFF.bin");
+    EXPECT_EQ(NativePath(ChangeFileExt(kept, ".txt")), dir.file("c\xFF.txt"));
+    EXPECT_EQ(NativePath(kept + ".mrk"), dir.file("c\xFF.bin.mrk"));
+    EXPECT_EQ(DisplayPath("a\\" + Utf8ToCp1251("\xFF")), "a/\x98\xFF");
+}
+
+// A window shows a byte that is no UTF-8 as U+FFFD and gives that back: the
+// path names the one file shown so, never another.
+TEST(Paths, AWindowsReplacementMarkNamesTheFileItStandsFor)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("d\xFF"));
+    WriteFileBytes(dir.file("d\xFF/c\xFF.bin"), "raw");
+    const QString shown = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c\xEF\xBF\xBD.bin");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xFF.bin"));
+    EXPECT_EQ(Cp1251ToQString(QStringToPath(shown)), shown);
+    // A file of that very name is that file.
+    WriteFileBytes(dir.file("d\xFF/c\xEF\xBF\xBD.bin"), "literal");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    // Two files shown alike: neither is guessed.
+    std::filesystem::remove(dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    WriteFileBytes(dir.file("d\xFF/c\xFE.bin"), "other");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+}
+
 // A path from a window names its file exactly; only what the program
 // joined with "\\" to a folder, or a path relative to the program folder,
 // is matched without regard to case.
@@ -78,6 +125,32 @@ TEST(Paths, ANameFromAWindowIsNotMatchedToAnotherCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NativePath(c.Path), dir.file(c.Expected)) << c.Path;
+}
+
+// On this system a backslash is a character of a name: one from a window or
+// a folder entry names that very file, never a folder and never another
+// case, while the program's own "\\"-joined names still separate.
+TEST(Paths, ABackslashInAGivenNameIsACharacterOfIt)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("a"));
+    WriteFileBytes(dir.file("a/B.BIN"), "twin");
+    SetProgramFolder(dir.path());
+    const std::string typed = QStringToPath(QString::fromStdString(dir.path() + "/a\\b.bin"));
+    EXPECT_EQ(typed, dir.path() + "/a\x98\xED\xB1\x9C" "b.bin");
+    EXPECT_EQ(NativePath(typed), dir.file("a\\b.bin"));
+    EXPECT_FALSE(FileExists(NativePath(typed)));
+    EXPECT_EQ(ExtractFileName(typed), "a\x98\xED\xB1\x9C" "b.bin");
+    EXPECT_EQ(Cp1251ToQString(ExtractFileName(typed)), QString("a\\b.bin"));
+    EXPECT_EQ(NativeNameToCp1251("x\\" "\xFF"), "x\x98\xED\xB1\x9C\x98\xFF");
+    EXPECT_EQ(Utf8ToCp1251("x\\y"), "x\\y");
+    // A program-relative name and one the program joined to a folder.
+    EXPECT_EQ(NativePath("A\\b.bin"), dir.file("a/B.BIN"));
+    EXPECT_EQ(NativePath(dir.path() + "\\A\\b.bin"), dir.file("a/B.BIN"));
+    // A folder entry with a backslash, joined by the program, is that entry.
+    WriteFileBytes(dir.file("c\\d.bin"), "entry");
+    EXPECT_EQ(NativePath(dir.path() + "\\" + NativeNameToCp1251("c\\d.bin")), dir.file("c\\d.bin"));
+    EXPECT_EQ(NativePath("C\x98\xED\xB1\x9C" "D.BIN"), dir.file("c\\d.bin"));
 }
 
 TEST(Paths, WindowPathsAndShownPaths)

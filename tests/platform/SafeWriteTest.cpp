@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <grp.h>
@@ -27,8 +31,10 @@ std::vector<std::string> temporariesIn(const std::string& folder)
 {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(".tarku~") != std::string::npos)
-            found.push_back(entry.path().filename().string());
+        if (const std::string name = entry.path().filename().string();
+            name.find(".tarku~") != std::string::npos && name != ".tarku~lock")
+            found.push_back(name);
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -388,4 +394,133 @@ TEST(SafeWrite, TheSavedFileKeepsOwnerGroupAndMode)
     ::chmod(target.c_str(), 0666);
     EXPECT_TRUE(savedAsAUser([&] { return WriteWholeFileSafely(target, "mine"); }));
     EXPECT_EQ(ReadFileBytes(target), "mine");
+}
+
+namespace {
+
+// Two files written and finished, ready to be committed together.
+struct TPair {
+    TSafeFileWriter First, Second;
+    TPair(const std::string& first, const std::string& second) : First(first), Second(second)
+    {
+        EXPECT_TRUE(First.Write("new first", 9) && First.Finish());
+        EXPECT_TRUE(Second.Write("new second", 10) && Second.Finish());
+    }
+    bool Commit(size_t& failed)
+    {
+        TSafeFileWriter* const both[] = {&First, &Second};
+        return CommitTogether(both, &failed);
+    }
+};
+
+} // namespace
+
+// Whatever makes the second rename fail, the first file is put back: the
+// old pair stays, or no file where there was none.
+TEST(SafeWrite, FilesCommittedTogetherReplaceBothOrNeither)
+{
+    const std::string longName = std::string(250, 'n') + ".bin";
+    const struct {
+        const char* Name;
+        std::string First, Second; // below the folder
+        // Done after both are written, before the commit.
+        std::function<void(const TempDir& dir, const std::string& second)> Break;
+    } cases[] = {
+        {"the rename fails", "d.bin", "d.bin.mrk",
+         [](const TempDir&, const std::string&) {
+             FailCommitForTest = [](const std::string& target) { return target.ends_with(".mrk"); };
+         }},
+        {"a name too long", longName, longName + ".mrk", nullptr},
+        {"a folder took the name", "d.bin", "d.bin.mrk",
+         [](const TempDir&, const std::string& second) {
+             fs::remove(second);
+             fs::create_directories(second + "/x");
+         }},
+        {"the folder vanished", "d.bin", "sub/d.bin.mrk",
+         [](const TempDir& dir, const std::string&) { fs::rename(dir.file("sub"), dir.file("gone")); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool oldPair : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (oldPair ? ", over an old pair" : ", new files"));
+            TempDir dir;
+            fs::create_directories(dir.file("sub"));
+            const std::string first = dir.file(c.First), second = dir.file(c.Second);
+            if (oldPair) {
+                WriteFileBytes(first, "old first");
+                // A name too long for the system has no old file.
+                if (const int fd = ::open(second.c_str(), O_WRONLY | O_CREAT, 0644); fd >= 0)
+                    ::close(fd);
+            }
+            std::optional<TPair> pair(std::in_place, first, second);
+            if (c.Break)
+                c.Break(dir, second);
+            size_t failed = 0;
+            EXPECT_FALSE(pair->Commit(failed));
+            EXPECT_EQ(failed, 1u);
+            pair.reset();
+            FailCommitForTest = nullptr;
+            if (oldPair)
+                EXPECT_EQ(ReadFileBytes(first), "old first");
+            else
+                EXPECT_FALSE(fs::exists(first));
+            EXPECT_TRUE(temporariesIn(dir.path()).empty());
+            if (fs::exists(dir.file("sub")))
+                EXPECT_TRUE(temporariesIn(dir.file("sub")).empty());
+        }
+    }
+    // Nothing in the way: both are replaced.
+    TempDir dir;
+    WriteFileBytes(dir.file("d.bin"), "old first");
+    WriteFileBytes(dir.file("d.bin.mrk"), "old second");
+    TPair pair(dir.file("d.bin"), dir.file("d.bin.mrk"));
+    size_t failed = 9;
+    EXPECT_TRUE(pair.Commit(failed));
+    EXPECT_EQ(ReadFileBytes(dir.file("d.bin")), "new first");
+    EXPECT_EQ(ReadFileBytes(dir.file("d.bin.mrk")), "new second");
+    EXPECT_TRUE(temporariesIn(dir.path()).empty());
+}
+
+// A temporary is left alone while any process holds it, also one whose
+// process id means nothing here (a program in another PID namespace, as in
+// a container, saving into the same folder); only one nobody holds goes.
+TEST(SafeWrite, ATemporaryInUseIsKeptWhateverItsProcessId)
+{
+    TempDir dir;
+    // 999999999 is no process of this namespace.
+    const std::string held = dir.file(".999999999.1.tarku~");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program: its temporary made and locked, then renamed
+        // over its target once told to.
+        const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool made = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "theirs", 6) == 6;
+        (void)!::write(ready[1], made ? "y" : "n", 1);
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        ::_exit(std::rename(held.c_str(), dir.file("theirs.bin").c_str()) == 0 ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    // Ours: a fresh one young enough to be between making and locking, one
+    // as old but unlocked for long, and one nobody holds.
+    WriteFileBytes(dir.file(".999999999.2.tarku~new"), "fresh");
+    WriteFileBytes(dir.file(".999999999.3.tarku~new"), "fresh long ago");
+    const struct timespec old[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(".999999999.3.tarku~new").c_str(), old, 0), 0);
+    WriteFileBytes(dir.file(".999999999.4.tarku~"), "left by a killed save");
+
+    ASSERT_TRUE(WriteWholeFileSafely(dir.file("ours.bin"), "ours"));
+    EXPECT_EQ(temporariesIn(dir.path()), (std::vector<std::string>{".999999999.1.tarku~", ".999999999.2.tarku~new"}));
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program's save failed";
+    EXPECT_EQ(ReadFileBytes(dir.file("theirs.bin")), "theirs");
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        ::close(fd);
 }

@@ -8,6 +8,8 @@
 #include "buffer/forms/HDump.h"
 #include "engine/Global.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Cp1251.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -298,3 +300,43 @@ TEST_F(FileServDialogs, SelectDumpFileNameAndSaveRange)
 }
 
 } // namespace
+
+// The name the dialog gives is the file written, exactly: a typed backslash
+// is a character of the name (no question about "a/B.BIN"), and an offered
+// name with a byte that is no UTF-8, which the dialog shows as U+FFFD, is
+// that file even beside one whose name is U+FFFD itself.
+TEST_F(FileServDialogs, TheChosenNameIsTheFileWritten)
+{
+    TempDir dir;
+    SaveDirectory = dir.path();
+    std::filesystem::create_directories(dir.file("a"));
+    WriteFileBytes(dir.file("a/B.BIN"), "twin");
+    WriteFileBytes(dir.file("c\xFF.bin"), "old raw");
+    WriteFileBytes(dir.file("c\xEF\xBF\xBD.bin"), "old literal");
+    THexDump view;
+    view.Buffer().EditorMode = true;
+    view.SetSize(4);
+    std::vector<std::string> asked;
+    auto old = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        asked.push_back(text);
+        return IDYES;
+    });
+
+    std::string fileName;
+    Choose(dir.file("a\\b.bin"), 1);
+    ASSERT_TRUE(SaveBufferDialog(view, fileName));
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_EQ(NativePath(fileName), dir.file("a\\b.bin"));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("a\\b.bin")).size(), 4u);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("a/B.BIN")), "twin");
+
+    fileName = NativeNameToCp1251(dir.file("c\xFF.bin"));
+    AnswerDialog([](QFileDialog& d) { QMetaObject::invokeMethod(&d, "accept"); });
+    ASSERT_TRUE(SaveBufferDialog(view, fileName));
+    EXPECT_EQ(fileName, NativeNameToCp1251(dir.file("c\xFF.bin")));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Cp1251ToQString(asked[0]).left(6), QString::fromUtf8("c\xEF\xBF\xBD.bin"));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c\xFF.bin")).size(), 4u);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c\xEF\xBF\xBD.bin")), "old literal");
+    SetMessageBoxHandler(old);
+}
