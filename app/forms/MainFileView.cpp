@@ -2,6 +2,7 @@
 
 #include "app/forms/Main.h"
 #include "app/forms/MainDumpFolders.h"
+#include "app/filevie.h"
 #include "app/forms/filevie.h"
 #include "app/uBinList.h"
 #include "engine/Global.h"
@@ -10,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/forms/ButtonRow.h"
+#include "platform/forms/PictureFile.h"
 
 #include <QAction>
 #include <QImage>
@@ -161,7 +163,7 @@ void TFileWindow::ShowRoot()
 
 void TFileWindow::InitFileWindow()
 {
-    const std::string root = LibraryRoot();
+    const std::string root = LibraryTreeRoot();
     FileView1->SetShowExtension(true);
     FileView1->SetFilter("*.BIN|*.hex");
     FileView1->SetRootDir(root);
@@ -179,8 +181,7 @@ void TFileWindow::ShowInfoPicture(const std::string& file)
         pnInfo->hide();
         return;
     }
-    QImage picture;
-    picture.load(QString::fromStdString(NativePath(file)));
+    const QImage picture = ReadPictureFile(file);
     Image2->setPixmap(QPixmap::fromImage(picture));
     Image2->resize(picture.size());
     pnInfo->show();
@@ -195,16 +196,32 @@ void TFileWindow::ShowModuleInfo(const TStringList& info)
     Memo2->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+std::string TFileWindow::SelectedFile() const
+{
+    const QTreeWidgetItem* node = FileView1->currentItem();
+    return node && node->childCount() == 0 ? LibraryTreeNodePath(*FileView1, node) : std::string();
+}
+
+std::string TFileWindow::CurrentFolder()
+{
+    FileView1->UpdateCurrentFolder();
+    std::string sub = FileView1->CurrentFolderName();
+    std::vector<TShownNode> nodes;
+    while (!sub.empty())
+        nodes.push_back({Cp1251ToQString(NextPathPart(sub)), 0});
+    return LibraryNodePath(FileView1->RootDir(), FileView1->Filter(), FileView1->ShowExtension(), nodes);
+}
+
 bool TFileWindow::FileSelected() const
 {
-    const std::string file = FileView1->CurrentFileName();
+    const std::string file = SelectedFile();
     return !file.empty() && FileExists(NativePath(file));
 }
 
 void TFileWindow::FileView1Change()
 {
     FileView1->UpdateCurrentFolder();
-    ShowDumpDescription(FileView1->CurrentFileName());
+    ShowDumpDescription(SelectedFile());
 }
 
 void TFileWindow::ShowDumpDescription(const std::string& file)
@@ -228,37 +245,36 @@ void TFileWindow::N14Click()
     std::string folder;
     if (!ChooseLibraryFolder(this, folder))
         return;
-    FileView1->SetRootDir(LibraryRoot());
+    FileView1->SetRootDir(LibraryTreeRoot());
     ShowRoot();
 }
 
 void TFileWindow::N24Click()
 {
-    FileView1->UpdateCurrentFolder();
+    const std::string parent = CurrentFolder();
     const std::string sub = FileView1->CurrentFolderName();
-    const std::string parent = sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub;
-    if (!CreateFolderUnder(this, parent))
+    if (parent.empty() || !CreateFolderUnder(this, parent))
         return;
     if (sub.empty())
-        FileView1->SetRootDir(LibraryRoot());
+        FileView1->SetRootDir(LibraryTreeRoot());
     else
         FileView1->RefreshFolder(sub);
 }
 
 void TFileWindow::N17Click()
 {
-    FileView1->UpdateCurrentFolder();
-    const std::string sub = FileView1->CurrentFolderName();
-    const std::string saved = form_.AddBufferToLibrary(sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub,
-                                                       true);
+    const std::string folder = CurrentFolder();
+    if (folder.empty())
+        return;
+    const std::string saved = form_.AddBufferToLibrary(folder, true);
     if (saved.empty())
         return;
-    const std::string folder = LibraryRelativePath(LibraryRoot(), ExtractFilePath(saved));
-    std::string inTree = folder;
+    const std::string inLibrary = LibraryRelativePath(LibraryTreeRoot(), ExtractFilePath(saved));
+    std::string inTree = inLibrary;
     while (!inTree.empty() && (inTree.back() == '\\' || inTree.back() == '/'))
         inTree.pop_back();
     if (inTree.empty()) {
-        FileView1->SetRootDir(LibraryRoot());
+        FileView1->SetRootDir(LibraryTreeRoot());
         return;
     }
     FileView1->SetCurrentFolderName(inTree);
@@ -272,7 +288,7 @@ void TFileWindow::N19Click()
     std::string chip;
     if (!Memo1->toPlainText().isEmpty())
         chip = NoteChipName(QStringToCp1251(Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0)));
-    const std::string file = FileView1->CurrentFileName();
+    const std::string file = SelectedFile();
     DumpFileName = file;
     form_.LoadDumpFromLibrary(file, chip, false);
 }
@@ -280,7 +296,7 @@ void TFileWindow::N19Click()
 void TFileWindow::N21Click()
 {
     if (FileSelected())
-        form_.CompareWithLibraryFile(FileView1->CurrentFileName());
+        form_.CompareWithLibraryFile(SelectedFile());
 }
 
 void TFileWindow::XOR2Click()
@@ -295,19 +311,15 @@ void TFileWindow::GLabel2MouseDown(Qt::MouseButton button)
         N14Click();
         return;
     }
-    if (CreateFolderUnder(this, LibraryRoot()))
-        FileView1->SetRootDir(LibraryRoot());
+    if (CreateFolderUnder(this, LibraryTreeRoot()))
+        FileView1->SetRootDir(LibraryTreeRoot());
 }
 
 void TFileWindow::Memo1Change() { Button1->setEnabled(true); }
 
 void TFileWindow::Button1Click()
 {
-    if (DumpFileName.empty())
-        return;
-    TStringList lines;
-    lines.SetText(QStringToCp1251(Memo1->toPlainText()));
-    if (SaveDumpNote(DumpNoteFile(DumpFileName), lines))
+    if (!DumpFileName.empty() && SaveNoteOfDump(DumpFileName, Memo1->toPlainText()))
         Button1->setEnabled(false);
 }
 

@@ -73,6 +73,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The library path of the selected node when it has no children (a
+    // file, or an empty folder); empty otherwise.
+    std::string SelectedFile() const;
+    // The library path of the tree's current folder (the selection's, or
+    // the selected dump's), the root when there is none; empty when it is
+    // gone.
+    std::string CurrentFolder();
     // The selected node is a file that exists.
     bool FileSelected() const;
     void ShowRoot();

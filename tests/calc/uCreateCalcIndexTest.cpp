@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "FifoGuard.h"
 #include "TestSupport.h"
 #include "calc/uCreateCalcIndex.h"
 #include "calc/uCreateCalcIndexTree.h"
@@ -380,6 +385,33 @@ TEST_F(CalcIndexTest, LinksAreFollowedOnlyToScriptsInsideTheFolder)
     for (const Case& c : cases)
         EXPECT_NE(notes.Text().find(c.note), std::string::npos) << c.note << " in " << notes.Text();
     EXPECT_EQ(notes.Count(), static_cast<int>(std::size(cases))) << notes.Text();
+}
+
+// A FIFO would keep the rebuild (and the start-up with it) waiting for a
+// writer for ever, a socket cannot be read, a device may never end: none is
+// a script, and each is left out with a note without being opened.
+TEST_F(CalcIndexTest, FifosAndSocketsAmongTheScriptsAreNotedAndNeverOpened)
+{
+    Script("real.cal", "[Real]\r\n");
+    fs::create_directories(Calc("sub"));
+    testsupport::TFifoGuard fifos({Calc("pipe.cal"), Calc("sub/Pipe.CAL")});
+    fs::create_symlink("pipe.cal", Calc("piped.cal"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Calc("socket.cal");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    TStringList notes;
+    ASSERT_TRUE(CreateCalculatorsIndex(&notes));
+    ::close(sock);
+    EXPECT_FALSE(fifos.Hung());
+    EXPECT_EQ(ReadFileBytes(Calc("index.txt")), Crlf({"[Real]", "File=real.cal"}));
+    for (const char* name : {"pipe.cal", "sub\\Pipe.CAL", "piped.cal", "socket.cal"})
+        EXPECT_NE(notes.Text().find(std::string(name) + ": no regular file"), std::string::npos)
+            << name << " in " << notes.Text();
+    EXPECT_EQ(notes.Count(), 4) << notes.Text();
 }
 
 TEST(CalcSplitFirstPart, TakesThePartBeforeTheFirstBackslash)
