@@ -115,15 +115,101 @@ constexpr unsigned char Mark = 0x98;
 // character the page lacks.
 bool inPage(char32_t u) { return u < 0x80 || (u != Mark && tables().fromUnicode.count(u) != 0); }
 
+// A byte kept as itself in the long form: 0x98, 0xED, 0xB0 + the byte's top
+// two bits, 0x80 + its low six bits. Those three bytes would be the UTF-8 of
+// a lone surrogate, which no marked character is, so the form never reads
+// as anything else whatever follows it.
+bool isKeptByteForm(const std::string& s, size_t i)
+{
+    return s.size() - i >= 4 && static_cast<unsigned char>(s[i + 1]) == 0xED &&
+           (static_cast<unsigned char>(s[i + 2]) & 0xFC) == 0xB0 && (static_cast<unsigned char>(s[i + 3]) & 0xC0) == 0x80;
+}
+
+std::string keptByteForm(unsigned char b)
+{
+    return {static_cast<char>(Mark), '\xED', static_cast<char>(0xB0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+}
+
+// The bytes the system has for the marked character of length n at s[i].
+std::string markedBytes(const std::string& s, size_t i, size_t n)
+{
+    if (n == 4 && isKeptByteForm(s, i))
+        return std::string(1, static_cast<char>((static_cast<unsigned char>(s[i + 2]) & 0x03) << 6 |
+                                                (static_cast<unsigned char>(s[i + 3]) & 0x3F)));
+    return s.substr(i + 1, n - 1);
+}
+
+enum class TPiece { Plain, LoneMark, Kept };
+
+std::string toPage(const std::string& s)
+{
+    // Each character's bytes, in order.
+    struct Piece {
+        std::string Bytes;
+        TPiece Kind;
+    };
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < s.size();) {
+        char32_t u = 0;
+        const size_t n = utf8Sequence(s, i, u);
+        if (n == 0) {
+            pieces.push_back({std::string{static_cast<char>(Mark), s[i]}, TPiece::Kept});
+            ++i;
+        } else if (inPage(u)) {
+            pieces.push_back({std::string(1, static_cast<char>(UnicodeToCp1251(u))), TPiece::Plain});
+            i += n;
+        } else if (u == Mark) {
+            pieces.push_back({std::string(1, static_cast<char>(Mark)), TPiece::LoneMark});
+            i += n;
+        } else {
+            pieces.push_back({static_cast<char>(Mark) + s.substr(i, n), TPiece::Plain});
+            i += n;
+        }
+    }
+    // Where what follows would change how a piece reads, it takes a form
+    // that reads alone: U+0098 is marked itself, a kept byte (a byte that
+    // began no UTF-8 character) takes the long form.
+    std::string after;
+    for (size_t k = pieces.size(); k-- > 0;) {
+        Piece& p = pieces[k];
+        if (p.Kind == TPiece::LoneMark && MarkedCharLength(p.Bytes + after, 0) != 0)
+            p.Bytes = "\x98\xC2\x98";
+        else if (p.Kind == TPiece::Kept && MarkedCharLength(p.Bytes + after, 0) != 2)
+            p.Bytes = keptByteForm(static_cast<unsigned char>(p.Bytes[1]));
+        after = (p.Bytes + after).substr(0, 5);
+    }
+    std::string out;
+    for (const Piece& p : pieces)
+        out += p.Bytes;
+    return out;
+}
+
+template <typename F>
+std::string mapUnmarked(const std::string& s, F f)
+{
+    std::string out(s);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (const size_t n = MarkedCharLength(out, i))
+            i += n - 1;
+        else
+            out[i] = static_cast<char>(f(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+}
+
 } // namespace
 
 size_t MarkedCharLength(const std::string& s, size_t i)
 {
     if (i + 1 >= s.size() || static_cast<unsigned char>(s[i]) != Mark)
         return 0;
+    if (isKeptByteForm(s, i))
+        return 4;
     char32_t u = 0;
     const size_t n = utf8Sequence(s, i + 1, u);
-    return n >= 2 && !inPage(u) ? n + 1 : 0;
+    if (n >= 2 && !inPage(u))
+        return n + 1;
+    return static_cast<unsigned char>(s[i + 1]) >= 0x80 ? 2 : 0;
 }
 
 char32_t Cp1251ToUnicode(unsigned char c)
@@ -145,7 +231,7 @@ std::string Cp1251ToUtf8(const std::string& s)
     out.reserve(s.size() * 2);
     for (size_t i = 0; i < s.size(); ++i) {
         if (const size_t n = MarkedCharLength(s, i)) {
-            out.append(s, i + 1, n - 1);
+            out += markedBytes(s, i, n);
             i += n - 1;
         } else {
             appendUtf8(out, Cp1251ToUnicode(static_cast<unsigned char>(s[i])));
@@ -154,41 +240,7 @@ std::string Cp1251ToUtf8(const std::string& s)
     return out;
 }
 
-std::string Utf8ToCp1251(const std::string& s)
-{
-    // Each character's bytes, in order.
-    std::vector<std::string> pieces;
-    for (size_t i = 0; i < s.size();) {
-        char32_t u = 0;
-        const size_t n = utf8Sequence(s, i, u);
-        if (n == 0) {
-            pieces.emplace_back("?");
-            ++i;
-        } else if (inPage(u)) {
-            pieces.emplace_back(1, static_cast<char>(UnicodeToCp1251(u)));
-            i += n;
-        } else if (u == Mark) {
-            pieces.emplace_back(1, static_cast<char>(Mark));
-            i += n;
-        } else {
-            pieces.push_back(static_cast<char>(Mark) + s.substr(i, n));
-            i += n;
-        }
-    }
-    // U+0098 stays the lone byte it stood for, unless what follows would
-    // make it read as a marked character: then it is marked itself.
-    std::string after;
-    for (size_t k = pieces.size(); k-- > 0;) {
-        if (pieces[k].size() == 1 && static_cast<unsigned char>(pieces[k][0]) == Mark &&
-            MarkedCharLength(pieces[k] + after, 0) != 0)
-            pieces[k] = "\x98\xC2\x98";
-        after = (pieces[k] + after).substr(0, 5);
-    }
-    std::string out;
-    for (const std::string& p : pieces)
-        out += p;
-    return out;
-}
+std::string Utf8ToCp1251(const std::string& s) { return toPage(s); }
 
 QString Cp1251ToQString(const std::string& s)
 {
@@ -196,7 +248,13 @@ QString Cp1251ToQString(const std::string& s)
     out.reserve(static_cast<qsizetype>(s.size()));
     for (size_t i = 0; i < s.size(); ++i) {
         if (const size_t n = MarkedCharLength(s, i)) {
-            out += QString::fromUtf8(s.data() + i + 1, static_cast<qsizetype>(n - 1));
+            // A byte that is no character of its own shows as the
+            // replacement mark; only the screen sees it.
+            const std::string bytes = markedBytes(s, i, n);
+            if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
+                out += QChar(QChar::ReplacementCharacter);
+            else
+                out += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
             i += n - 1;
         } else {
             out += QChar(static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(s[i]))));
@@ -218,24 +276,17 @@ unsigned char AnsiUpperChar(unsigned char c) { return tables().upper[c]; }
 
 unsigned char AnsiLowerChar(unsigned char c) { return tables().lower[c]; }
 
-std::string AnsiUpperCase(const std::string& s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string AnsiUpperCase(const std::string& s) { return mapUnmarked(s, AnsiUpperChar); }
 
-std::string AnsiLowerCase(const std::string& s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(AnsiLowerChar(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string AnsiLowerCase(const std::string& s) { return mapUnmarked(s, AnsiLowerChar); }
 
 int AnsiCompareText(const std::string& a, const std::string& b)
 {
+    // Marked characters keep their bytes under the case rules.
+    if (a.find(static_cast<char>(Mark)) != std::string::npos || b.find(static_cast<char>(Mark)) != std::string::npos) {
+        const int c = AnsiUpperCase(a).compare(AnsiUpperCase(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         const int ca = AnsiUpperChar(static_cast<unsigned char>(a[i]));

@@ -14,20 +14,26 @@ unsigned char UnicodeToCp1251(char32_t u);
 // which stands for no character of the page, followed by the character's
 // UTF-8 bytes. No text written in the page holds such a sequence, so texts
 // and settings written before read as they always did, while a name outside
-// the page goes to a settings file and back to the system unchanged. Bytes
-// that are not UTF-8 at all become "?".
+// the page goes to a settings file and back to the system unchanged. A byte
+// that begins no UTF-8 character (a name written in another encoding) is
+// kept too: as 0x98 followed by that byte, or, where the bytes after it
+// would make the pair read as a marked character, in a long form of four
+// bytes (0x98, 0xED, 0xB0 | byte >> 6, 0x80 | byte & 0x3F) that reads alone.
+// Cp1251ToUtf8 gives every byte back.
 std::string Cp1251ToUtf8(const std::string& s);
 std::string Utf8ToCp1251(const std::string& s);
-// Marked characters are shown as themselves.
+// Marked characters are shown as themselves, a kept byte that is no
+// character as the replacement mark U+FFFD.
 QString Cp1251ToQString(const std::string& s);
 // A text read from a window: what the page lacks becomes "?". A path read
 // from a window is converted with QStringToPath (Paths.h) instead.
 std::string QStringToCp1251(const QString& s);
-// The length of the marked character at s[i] (0x98 and its UTF-8 bytes);
-// 0 when none begins there.
+// The length of the marked character at s[i]: 0x98 and a character's UTF-8
+// bytes, 0x98 and a kept byte, or the long form; 0 when none begins there.
 size_t MarkedCharLength(const std::string& s, size_t i);
 
-// Case rules of the code page (Latin and Cyrillic letters).
+// Case rules of the code page (Latin and Cyrillic letters). Marked
+// characters keep their bytes.
 unsigned char AnsiUpperChar(unsigned char c);
 unsigned char AnsiLowerChar(unsigned char c);
 std::string AnsiUpperCase(const std::string& s);

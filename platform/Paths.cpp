@@ -3,8 +3,8 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -19,36 +19,14 @@ std::string& folder()
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Letter case aside by the page's rules; a marked character only matches
-// the same character.
-bool sameName(const std::string& a, const std::string& b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const size_t m = MarkedCharLength(a, i), n = MarkedCharLength(b, j);
-        if (m != 0 || n != 0) {
-            if (m != n || a.compare(i, m, b, j, n) != 0)
-                return false;
-            i += m, j += n;
-            continue;
-        }
-        if (AnsiUpperChar(static_cast<unsigned char>(a[i])) != AnsiUpperChar(static_cast<unsigned char>(b[j])))
-            return false;
-        ++i, ++j;
-    }
-    return i == a.size() && j == b.size();
-}
-
-// The folder entry a component names without regard to case, empty when
-// none. An entry whose name the page cannot hold without loss (bytes that
-// are not UTF-8) is never taken: its "?" would match what it is not.
+// The folder entry a component names without regard to case (the page's
+// letters only: marked characters and kept bytes match only themselves),
+// empty when none.
 std::string findEntry(const std::string& folder, const std::string& component)
 {
-    for (const auto& entry : ListFolder(folder, true, true)) {
-        const std::string name = Utf8ToCp1251(entry);
-        if (sameName(name, component) && Cp1251ToUtf8(name) == entry)
+    for (const auto& entry : ListFolder(folder, true, true))
+        if (AnsiSameText(Utf8ToCp1251(entry), component))
             return entry;
-    }
     return {};
 }
 
@@ -71,10 +49,8 @@ void SetProgramFolder(const std::string& f)
 
 void InitProgramFolder()
 {
-    if (QCoreApplication::instance()) {
-        SetProgramFolder(QStringToPath(QCoreApplication::applicationDirPath()));
-        return;
-    }
+    // The executable's link, not the application's folder as a QString,
+    // which would lose a byte of the path that is no UTF-8.
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     SetProgramFolder(ec ? std::string(".") : Utf8ToCp1251(exe.parent_path().string()));
@@ -118,7 +94,40 @@ std::string NativePath(const std::string& path)
     return out.empty() ? "/" : out;
 }
 
-std::string QStringToPath(const QString& path) { return Utf8ToCp1251(QFile::encodeName(path).toStdString()); }
+namespace {
+
+// How a window may show a folder entry: as the program shows it, or as the
+// class library's own file dialogs do.
+bool shownAs(const std::string& entry, const QString& shown)
+{
+    return Cp1251ToQString(Utf8ToCp1251(entry)) == shown || QFile::decodeName(QByteArray::fromStdString(entry)) == shown;
+}
+
+} // namespace
+
+std::string QStringToPath(const QString& path)
+{
+    // A byte that is no UTF-8 reaches a window as U+FFFD, and comes back as
+    // that character: the component is the one entry of its folder shown
+    // that way, unless a file of that very name exists or several are.
+    const QStringList parts = path.split(QLatin1Char('/'));
+    std::string native;
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        const std::string folder = k == 0 ? std::string() : native.empty() ? std::string("/") : native;
+        std::string bytes = QFile::encodeName(parts[k]).toStdString();
+        if (k > 0 && parts[k].contains(QChar(QChar::ReplacementCharacter)) &&
+            access((folder + "/" + bytes).c_str(), F_OK) != 0) {
+            std::vector<std::string> alike;
+            for (const std::string& entry : ListFolder(folder, true, true))
+                if (shownAs(entry, parts[k]))
+                    alike.push_back(entry);
+            if (alike.size() == 1)
+                bytes = alike.front();
+        }
+        native += (k == 0 ? "" : "/") + bytes;
+    }
+    return Utf8ToCp1251(native);
+}
 
 std::string DisplayPath(const std::string& path)
 {

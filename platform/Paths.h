@@ -20,13 +20,16 @@ void InitProgramFolder();
 // mix "Scripts" and "scripts"; a path with "/" only (from a window) names
 // its file exactly. Components that
 // match nothing stay as written, so new files can be made too. Only the
-// page's letters match another case: a character the page lacks, and a "?"
-// that stands for one, match only themselves, so a path never reaches a file
-// other than the one it names.
+// page's letters match another case: a character the page lacks and a
+// kept byte that is no UTF-8 (Cp1251.h) match only themselves, so a path
+// never reaches a file other than the one it names.
 std::string NativePath(const std::string& path);
 
 // A path a window gives (a file dialog, a dropped file, an edit): nothing of
-// it is lost, unlike a text read with QStringToCp1251.
+// it is lost, unlike a text read with QStringToCp1251. A component with the
+// replacement mark U+FFFD that names no file is the one entry of its folder
+// that a window shows so (a name with bytes that are no UTF-8), when
+// exactly one is.
 std::string QStringToPath(const QString& path);
 
 // A path as a window shows it: every separator the one the system uses.

@@ -54,6 +54,53 @@ TEST(Paths, NamesOutsideThePageResolveToThemselvesOnly)
         EXPECT_EQ(NativePath(c.Path), dir.path() + "/" + c.Expected) << c.Name;
 }
 
+// A name in another encoding names its own file: its kept bytes match
+// only themselves, so "c\xFF.bin" never reaches "c?.bin" or "C\xDF.bin".
+TEST(Paths, BytesThatAreNoUtf8NameTheirFileOnly)
+{
+    TempDir dir;
+    for (const char* name : {"c\xFF.bin", "c?.bin", "C\xDF.bin"})
+        WriteFileBytes(dir.file(name), name);
+    SetProgramFolder(dir.path());
+    const struct {
+        std::string Path;
+        std::string Expected; // below the program folder
+    } cases[] = {
+        {dir.path() + "/" + Utf8ToCp1251("c\xFF.bin"), "c\xFF.bin"},
+        {dir.path() + "\\" + Utf8ToCp1251("C\xFF.BIN"), "c\xFF.bin"},
+        {"C\x98\xFF.BIN", "c\xFF.bin"},
+        {"c\x98\xDF.bin", "C\xDF.bin"},
+        {"C?.bin", "c?.bin"},
+        {"c\x98\xFE.bin", "c\xFE.bin"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NativePath(c.Path), dir.file(c.Expected)) << testing::PrintToString(c.Path);
+    const std::string kept = Utf8ToCp1251(dir.path() + "/c\xFF.bin");
+    EXPECT_EQ(ExtractFileName(kept), "c\x98\xFF.bin");
+    EXPECT_EQ(NativePath(ChangeFileExt(kept, ".txt")), dir.file("c\xFF.txt"));
+    EXPECT_EQ(NativePath(kept + ".mrk"), dir.file("c\xFF.bin.mrk"));
+    EXPECT_EQ(DisplayPath("a\\" + Utf8ToCp1251("\xFF")), "a/\x98\xFF");
+}
+
+// A window shows a byte that is no UTF-8 as U+FFFD and gives that back: the
+// path names the one file shown so, never another.
+TEST(Paths, AWindowsReplacementMarkNamesTheFileItStandsFor)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("d\xFF"));
+    WriteFileBytes(dir.file("d\xFF/c\xFF.bin"), "raw");
+    const QString shown = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c\xEF\xBF\xBD.bin");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xFF.bin"));
+    EXPECT_EQ(Cp1251ToQString(QStringToPath(shown)), shown);
+    // A file of that very name is that file.
+    WriteFileBytes(dir.file("d\xFF/c\xEF\xBF\xBD.bin"), "literal");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    // Two files shown alike: neither is guessed.
+    std::filesystem::remove(dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    WriteFileBytes(dir.file("d\xFF/c\xFE.bin"), "other");
+    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+}
+
 // A path from a window names its file exactly; only what the program
 // joined with "\\" to a folder, or a path relative to the program folder,
 // is matched without regard to case.
