@@ -383,6 +383,7 @@ TEST_F(CalcInfoTest, PictureSavesReachOnlyTheCalculatorsOwnRegularFiles)
          {{".bmp", nullptr}, {".jpg", nullptr}}},
         {"linked folder", "Tools\\Crc",
          [&] {
+             fs::create_directories(outside("photos"));
              WriteFileBytes(outside("photos/Tools Crc.bmp"), "PHOTO");
              fs::create_symlink(outside("photos"), Calc("Pictures"));
          },

@@ -17,7 +17,8 @@ inline std::map<std::string, std::string> FolderContents(const std::string& fold
     namespace fs = std::filesystem;
     std::map<std::string, std::string> contents;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string name = fs::relative(it->path(), folder).string();
+        // Not fs::relative, which would name a link by where it leads.
+        const std::string name = it->path().lexically_relative(fs::path(folder)).string();
         if (it->is_symlink())
             contents[name] = "link:" + fs::read_symlink(it->path()).string();
         else if (it->is_directory())

@@ -5,6 +5,7 @@
 // text files that are no notes, are replaced only when the user says so.
 #include "FolderContents.h"
 #include "MainWindowTest.h"
+#include "Screenshot.h"
 #include "app/forms/MainDock.h"
 #include "app/forms/MainFileView.h"
 #include "app/forms/filevie.h"
@@ -90,7 +91,7 @@ protected:
             {"case twins",
              [=](const std::string& lib) {
                  write(lib + "Dumps/X.BIN", "BIG");
-                 write(lib + "Dumps/X.TXT", "CHIP=24C02\r\nbig one\r\n");
+                 write(lib + "Dumps/X.TXT", "CHIP=X1\r\nbig one\r\n");
                  Picture(lib + "Dumps/X.BMP", 40);
                  write(lib + "Dumps/x.bin", "small");
              },
@@ -98,7 +99,7 @@ protected:
             {"folders twins by case",
              [=](const std::string& lib) {
                  write(lib + "Dumps/TV/a.bin", "UPPER");
-                 write(lib + "Dumps/TV/a.txt", "CHIP=24C02\r\nupper\r\n");
+                 write(lib + "Dumps/TV/a.txt", "CHIP=X1\r\nupper\r\n");
                  Picture(lib + "Dumps/TV/a.bmp", 12);
                  write(lib + "Dumps/tv/a.bin", "lower");
              },
@@ -106,29 +107,29 @@ protected:
             {"a byte that is no UTF-8",
              [=](const std::string& lib) {
                  write(lib + "Dumps/c\xFF.bin", "FF");
-                 write(lib + "Dumps/c\xFF.txt", "CHIP=24C02\r\nff\r\n");
+                 write(lib + "Dumps/c\xFF.txt", "CHIP=X1\r\nff\r\n");
                  Picture(lib + "Dumps/c\xFF.bmp", 24);
                  write(lib + "Dumps/c?.bin", "QQ");
                  write(lib + "Dumps/c?.txt", "CHIP=25F10\r\nquestion\r\n");
                  Picture(lib + "Dumps/c?.bmp", 36);
              },
-             {QString::fromUtf8("c\xEF\xBF\xBD.bin")}, "CHIP=24C02\nff", "FF", 24, "Dumps/c\xFF.txt"},
+             {QString::fromUtf8("c\xEF\xBF\xBD.bin")}, "CHIP=X1\nff", "FF", 24, "Dumps/c\xFF.txt"},
             {"a link to a file outside",
              [=](const std::string& lib) {
                  write(lib + "outside/real.bin", "REAL");
-                 write(lib + "outside/real.txt", "CHIP=24C02\r\nreal\r\n");
+                 write(lib + "outside/real.txt", "CHIP=X1\r\nreal\r\n");
                  fs::create_symlink("../outside/real.bin", lib + "Dumps/l.bin");
                  fs::create_symlink("../outside/real.txt", lib + "Dumps/l.txt");
              },
-             {"l.bin"}, "CHIP=24C02\nreal", "REAL", 0, "outside/real.txt"},
+             {"l.bin"}, "CHIP=X1\nreal", "REAL", 0, "outside/real.txt"},
             {"a linked folder",
              [=](const std::string& lib) {
                  write(lib + "outside/folder/d.bin", "DEEP");
-                 write(lib + "outside/folder/d.txt", "CHIP=24C02\r\ndeep\r\n");
+                 write(lib + "outside/folder/d.txt", "CHIP=X1\r\ndeep\r\n");
                  Picture(lib + "outside/folder/d.jpg", 16);
                  fs::create_directory_symlink("../outside/folder", lib + "Dumps/ext");
              },
-             {"ext", "d.bin"}, "CHIP=24C02\ndeep", "DEEP", 16, "outside/folder/d.txt"},
+             {"ext", "d.bin"}, "CHIP=X1\ndeep", "DEEP", 16, "outside/folder/d.txt"},
         };
     }
 };
@@ -153,9 +154,11 @@ TEST_F(LibraryNamesTest, EachNameIsTheFileTheLibraryShowsLoadsAndNotes)
             ASSERT_NE(SelectNode(*library.TreeView1, row.Node), nullptr);
             EXPECT_EQ(library.Memo1->toPlainText().toStdString(), row.Note);
             EXPECT_EQ(!library.Image1->isHidden(), row.PictureWidth != 0);
-            if (row.PictureWidth)
+            if (row.PictureWidth) {
                 EXPECT_EQ(library.Image1->pixmap().width(), row.PictureWidth);
+            }
             ASSERT_TRUE(library.btLoad->isEnabled());
+            SaveScreenshot(library, "LibraryNamesTest_" + QString(row.Name).replace(' ', '_').toStdString());
             library.btLoad->click();
             form_->LoadDumpFromLibrary(library.Choice.DumpFile, library.ChipName, true);
             EXPECT_EQ(Buffer1Bytes(), row.Dump);
@@ -229,8 +232,9 @@ TEST_F(LibraryNamesTest, TheUsersTextAndCharactersLostAreReplacedOnlyWhenAsked)
             ASSERT_EQ(boxes_.size(), c.question ? 1u : 0u);
             if (c.question) {
                 EXPECT_EQ(boxes_[0].rfind(c.question, 0), 0u) << boxes_[0];
-                if (c.existing == nullptr)
+                if (c.existing == nullptr) {
                     EXPECT_NE(boxes_[0].find("ü"), std::string::npos) << boxes_[0];
+                }
             }
             EXPECT_EQ(fs::exists(dir_.file("Dumps/r.txt")) ? ReadFileBytes(dir_.file("Dumps/r.txt")) : "", c.after);
         }
