@@ -18,12 +18,9 @@ std::string LibraryRoot()
     std::string root = LibraryFolder;
     if (root.empty() || !DirectoryExists(NativePath(root)))
         root = ProgramFolder() + "\\Dumps";
-    while (root.size() > 1 && (root.back() == '\\' || root.back() == '/'))
-        root.pop_back();
-    return root;
+    // NativePath leaves no separator at the end.
+    return Utf8ToCp1251(NativePath(root));
 }
-
-std::string LibraryTreeRoot() { return Utf8ToCp1251(NativePath(LibraryRoot())); }
 
 std::string DumpNoteFile(const std::string& dumpFile) { return ChangeFileExt(dumpFile, ".txt"); }
 

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
-// The library root without a trailing backslash: LibraryFolder, or the
-// program folder's "Dumps" when the stored folder does not exist.
+// The library root without a trailing separator: LibraryFolder, or the
+// program folder's "Dumps" when the stored folder does not exist; as the
+// file system names it, "/" its only separator. The library's trees list
+// it, and the names below it are joined to it with "/", which NativePath
+// takes exactly as written: they are the user's, and x.bin beside X.BIN is
+// a dump of its own with a note and a picture of its own.
 std::string LibraryRoot();
-// The root the library's trees list and every library path starts with:
-// LibraryRoot as the file system names it, "/" its only separator. Names
-// below it are joined to it with "/", which NativePath takes exactly as
-// written: they are the user's, and x.bin beside X.BIN is a dump of its own
-// with a note and a picture of its own.
-std::string LibraryTreeRoot();
 // A dump's note: the name with ".txt" for its extension.
 std::string DumpNoteFile(const std::string& dumpFile);
 // A dump's picture: the name with ".bmp", else with ".jpg"; empty when

@@ -101,7 +101,7 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
     return file;
 }
 
-void TMainForm::Addfiletodumplibrary1Click() { AddBufferToLibrary(LibraryTreeRoot(), false); }
+void TMainForm::Addfiletodumplibrary1Click() { AddBufferToLibrary(LibraryRoot(), false); }
 
 void TMainForm::CompareWithLibraryFile(const std::string& fileName)
 {

@@ -2,7 +2,6 @@
 
 #include "app/forms/Main.h"
 #include "app/forms/MainDumpFolders.h"
-#include "app/filevie.h"
 #include "app/forms/filevie.h"
 #include "app/uBinList.h"
 #include "engine/Global.h"
@@ -163,7 +162,7 @@ void TFileWindow::ShowRoot()
 
 void TFileWindow::InitFileWindow()
 {
-    const std::string root = LibraryTreeRoot();
+    const std::string root = LibraryRoot();
     FileView1->SetShowExtension(true);
     FileView1->SetFilter("*.BIN|*.hex");
     FileView1->SetRootDir(root);
@@ -202,16 +201,6 @@ std::string TFileWindow::SelectedFile() const
     return node && node->childCount() == 0 ? LibraryTreeNodePath(*FileView1, node) : std::string();
 }
 
-std::string TFileWindow::CurrentFolder()
-{
-    FileView1->UpdateCurrentFolder();
-    std::string sub = FileView1->CurrentFolderName();
-    std::vector<TShownNode> nodes;
-    while (!sub.empty())
-        nodes.push_back({Cp1251ToQString(NextPathPart(sub)), 0});
-    return LibraryNodePath(FileView1->RootDir(), FileView1->Filter(), FileView1->ShowExtension(), nodes);
-}
-
 bool TFileWindow::FileSelected() const
 {
     const std::string file = SelectedFile();
@@ -245,36 +234,37 @@ void TFileWindow::N14Click()
     std::string folder;
     if (!ChooseLibraryFolder(this, folder))
         return;
-    FileView1->SetRootDir(LibraryTreeRoot());
+    FileView1->SetRootDir(LibraryRoot());
     ShowRoot();
 }
 
 void TFileWindow::N24Click()
 {
-    const std::string parent = CurrentFolder();
+    FileView1->UpdateCurrentFolder();
     const std::string sub = FileView1->CurrentFolderName();
-    if (parent.empty() || !CreateFolderUnder(this, parent))
+    const std::string parent = sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub;
+    if (!CreateFolderUnder(this, parent))
         return;
     if (sub.empty())
-        FileView1->SetRootDir(LibraryTreeRoot());
+        FileView1->SetRootDir(LibraryRoot());
     else
         FileView1->RefreshFolder(sub);
 }
 
 void TFileWindow::N17Click()
 {
-    const std::string folder = CurrentFolder();
-    if (folder.empty())
-        return;
-    const std::string saved = form_.AddBufferToLibrary(folder, true);
+    FileView1->UpdateCurrentFolder();
+    const std::string sub = FileView1->CurrentFolderName();
+    const std::string saved = form_.AddBufferToLibrary(sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub,
+                                                       true);
     if (saved.empty())
         return;
-    const std::string inLibrary = LibraryRelativePath(LibraryTreeRoot(), ExtractFilePath(saved));
-    std::string inTree = inLibrary;
+    const std::string folder = LibraryRelativePath(LibraryRoot(), ExtractFilePath(saved));
+    std::string inTree = folder;
     while (!inTree.empty() && (inTree.back() == '\\' || inTree.back() == '/'))
         inTree.pop_back();
     if (inTree.empty()) {
-        FileView1->SetRootDir(LibraryTreeRoot());
+        FileView1->SetRootDir(LibraryRoot());
         return;
     }
     FileView1->SetCurrentFolderName(inTree);
@@ -311,8 +301,8 @@ void TFileWindow::GLabel2MouseDown(Qt::MouseButton button)
         N14Click();
         return;
     }
-    if (CreateFolderUnder(this, LibraryTreeRoot()))
-        FileView1->SetRootDir(LibraryTreeRoot());
+    if (CreateFolderUnder(this, LibraryRoot()))
+        FileView1->SetRootDir(LibraryRoot());
 }
 
 void TFileWindow::Memo1Change() { Button1->setEnabled(true); }

@@ -74,12 +74,9 @@ protected:
 
 private:
     // The library path of the selected node when it has no children (a
-    // file, or an empty folder); empty otherwise.
+    // file, or an empty folder), found by its name on disk and not by the
+    // text it shows; empty otherwise.
     std::string SelectedFile() const;
-    // The library path of the tree's current folder (the selection's, or
-    // the selected dump's), the root when there is none; empty when it is
-    // gone.
-    std::string CurrentFolder();
     // The selected node is a file that exists.
     bool FileSelected() const;
     void ShowRoot();

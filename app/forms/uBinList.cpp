@@ -91,7 +91,7 @@ TfmBinList::TfmBinList(QWidget* parent) : QDialog(parent)
 void TfmBinList::FormCreate()
 {
     TreeView1->SetFilter("*.BIN|*.hex");
-    TreeView1->SetRootDir(LibraryTreeRoot());
+    TreeView1->SetRootDir(LibraryRoot());
     TreeView1Change();
 }
 
@@ -192,6 +192,6 @@ void TfmBinList::Changefolder1Click()
     std::string folder;
     if (!ChooseLibraryFolder(this, folder))
         return;
-    TreeView1->SetRootDir(LibraryTreeRoot());
+    TreeView1->SetRootDir(LibraryRoot());
     TreeView1Change();
 }

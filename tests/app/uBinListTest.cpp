@@ -90,8 +90,8 @@ TEST_F(BinListFiles, LibraryRootFallsBackToDumpsAndLosesItsBackslash)
     const struct {
         std::string stored, root;
     } cases[] = {
-        {"", dir.path() + "\\Dumps"},
-        {dir.file("missing") + "\\", dir.path() + "\\Dumps"},
+        {"", dir.file("Dumps")},
+        {dir.file("missing") + "\\", dir.file("Dumps")},
         {dir.file("lib") + "\\", dir.file("lib")},
         {dir.file("lib"), dir.file("lib")},
     };

@@ -170,7 +170,7 @@ TEST_F(LibraryNamesTest, EachNameIsTheFileTheLibraryShowsLoadsAndNotes)
         }
 
         Remake(row);
-        Files().FileView1->SetRootDir(LibraryTreeRoot());
+        Files().FileView1->SetRootDir(LibraryRoot());
         ASSERT_NE(SelectNode(*Files().FileView1, row.Node), nullptr);
         EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), row.Note);
         form_->HexDump1->Buffer().Modified = false;
@@ -218,7 +218,7 @@ TEST_F(LibraryNamesTest, TheUsersTextAndCharactersLostAreReplacedOnlyWhenAsked)
             boxes_.clear();
             answers_ = c.answers;
             if (window) {
-                Files().FileView1->SetRootDir(LibraryTreeRoot());
+                Files().FileView1->SetRootDir(LibraryRoot());
                 ASSERT_NE(SelectNode(*Files().FileView1, {"r.bin"}), nullptr);
                 Files().Memo1->setPlainText(QString::fromStdString(c.typed));
                 Files().Button1Click();
