@@ -1,11 +1,15 @@
 #include "app/uBinList.h"
 
+#include "app/filevie.h"
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -14,9 +18,8 @@ std::string LibraryRoot()
     std::string root = LibraryFolder;
     if (root.empty() || !DirectoryExists(NativePath(root)))
         root = ProgramFolder() + "\\Dumps";
-    while (root.size() > 1 && (root.back() == '\\' || root.back() == '/'))
-        root.pop_back();
-    return root;
+    // NativePath leaves no separator at the end.
+    return Utf8ToCp1251(NativePath(root));
 }
 
 std::string DumpNoteFile(const std::string& dumpFile) { return ChangeFileExt(dumpFile, ".txt"); }
@@ -84,10 +87,56 @@ std::string FindNoteChip(const TStringList& chips, const std::string& chipName)
 
 std::string LibraryRelativePath(const std::string& root, const std::string& fileName)
 {
-    const std::string prefix = root + "\\";
-    if (fileName.size() <= prefix.size() || !AnsiSameText(fileName.substr(0, prefix.size()), prefix))
+    // Either separator may stand anywhere: roots and names stored before
+    // used "\\", the library's own paths use "/".
+    std::string file = fileName, prefix = root;
+    std::replace(file.begin(), file.end(), '/', '\\');
+    std::replace(prefix.begin(), prefix.end(), '/', '\\');
+    prefix += "\\";
+    if (file.size() <= prefix.size() || !AnsiSameText(file.substr(0, prefix.size()), prefix))
         return {};
-    return fileName.substr(prefix.size());
+    return file.substr(prefix.size());
+}
+
+std::string LibraryNodePath(const std::string& root, const std::string& filter, bool showExtension,
+                            const std::vector<TShownNode>& nodes)
+{
+    std::string path = root;
+    for (size_t level = 0; level < nodes.size(); ++level) {
+        const TFolderListing listing = ListFileViewFolder(path);
+        // The entries in the tree's order with the texts they show; only
+        // the last node may be a file.
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const std::string& folder : listing.Folders)
+            entries.emplace_back(folder, folder);
+        std::string text;
+        if (level + 1 == nodes.size())
+            for (const std::string& file : listing.Files)
+                if (FileViewFilterPasses(filter, file, showExtension, text))
+                    entries.emplace_back(file, text);
+        int twin = nodes[level].Twin;
+        std::string found;
+        for (const auto& [name, shown] : entries)
+            if (Cp1251ToQString(shown) == nodes[level].Text && twin-- == 0) {
+                found = name;
+                break;
+            }
+        if (found.empty())
+            return {};
+        path += "/" + found;
+    }
+    return path;
+}
+
+QString NoteCharactersLost(const QString& text)
+{
+    QString lost;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (UnicodeToCp1251(c) == '?' && c != U'?' && !lost.contains(one))
+            lost += one;
+    }
+    return lost;
 }
 
 TBinListChoice ChooseLibraryNode(const std::string& fullPath)

@@ -4,9 +4,11 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/RealPath.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -34,13 +36,36 @@ std::string TreePathOf(const std::string& lastCalc)
 
 // Another calculator of the index whose picture has the same file name
 // (a backslash and a blank, or two characters made "-", look alike there);
-// empty when there is none.
+// empty when there is none. Names that differ only in case are the same
+// here, as they are to FindPictureFile: it shows either calculator the
+// picture of the other.
 std::string PictureNameSharer(const std::string& treePath)
 {
     const std::string name = PictureName(treePath);
     for (const std::string& other : IndexedCalculators())
-        if (!AnsiSameText(other, treePath) && PictureName(other) == name)
+        if (!AnsiSameText(other, treePath) && AnsiSameText(PictureName(other), name))
             return other;
+    return {};
+}
+
+// Why the pictures of `name` may not be written into the pictures folder,
+// empty when they may: the folder must stand inside the calculators folder,
+// and each picture of the name there already (the one the save replaces,
+// the one it may remove) must be a regular file inside it, so that neither
+// a linked folder nor a linked picture lets the save replace or remove a
+// file of the user's elsewhere.
+std::string PictureTargetRefusal(const std::string& name)
+{
+    const std::string folder = NativePath(PictureFolder);
+    if (!ResolvesInside(folder, NativePath("Calculators")))
+        return "the folder leads out of " + ProgramFolder() + "\\Calculators";
+    for (const char* ext : {".bmp", ".jpg"}) {
+        const std::string picture = NativePath(std::string(PictureFolder) + "\\" + name + ext);
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(picture, ec).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+            return Utf8ToCp1251(picture) + " is no regular file";
+    }
     return {};
 }
 
@@ -82,8 +107,11 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
         error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
     else if (!ReadWholeFile(NativePath(source), bytes))
         error = "Cannot read the file " + source;
-    else if (!ForceDirectories(NativePath(PictureFolder)) ||
-             !WriteWholeFileSafely(NativePath(std::string(PictureFolder) + "\\" + name + ext), bytes))
+    else if (!ForceDirectories(NativePath(PictureFolder)))
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder;
+    else if (const std::string refusal = PictureTargetRefusal(name); !refusal.empty())
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + ": " + refusal;
+    else if (!WriteWholeFileSafely(NativePath(std::string(PictureFolder) + "\\" + name + ext), bytes))
         error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder;
     else {
         // Both pictures stay unless the other one is found first and so

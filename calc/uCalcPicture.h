@@ -16,7 +16,10 @@ std::string FindPictureFile(const std::string& base);
 // in front). Its picture of the other extension stays, unless it is the
 // one FindPictureFile would find instead: then it is removed. false
 // with a reason in `error` when another calculator of the index has the
-// same picture name (its picture is never replaced or removed), the source
-// cannot be read, its extension is neither a bitmap's nor a JPEG's, or the
-// target cannot be written; nothing is removed then.
+// same picture name, letter case aside as FindPictureFile finds it (its
+// picture is never replaced or removed), the source cannot be read, its
+// extension is neither a bitmap's nor a JPEG's, the pictures folder leads
+// out of the calculators folder or a picture of the name there is no
+// regular file (a link), or the target cannot be written; nothing is
+// removed then.
 bool SaveCalculatorPicture(const std::string& source, const std::string& lastCalc, std::string& error);

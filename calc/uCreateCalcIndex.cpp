@@ -9,6 +9,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -108,14 +109,23 @@ void TCalcFolderScan::IndexFile(const std::string& file, const std::string& rela
         Note(relative + ": the link leads out of the calculators folder or to no calculator script");
         return;
     }
-    TFileReader reader(file);
+    // A FIFO, socket or device file would keep the rebuild, and with it the
+    // start-up, waiting for ever: it is no script and is never opened.
+    if (!fs::is_regular_file(file, ec)) {
+        Note(relative + ": no regular file (a FIFO, socket or device file), not read");
+        return;
+    }
+    std::FILE* script = OpenRegularFileForReading(file);
     std::string head(TitleReadLimit, '\0');
-    const int64_t n = reader.IsOpen() ? reader.Read(head.data(), head.size()) : -1;
-    if (n < 0) {
+    const size_t n = script ? std::fread(head.data(), 1, head.size(), script) : 0;
+    const bool read = script && !std::ferror(script);
+    if (script)
+        std::fclose(script);
+    if (!read) {
         Note(relative + ": the file cannot be read");
         return;
     }
-    head.resize(static_cast<size_t>(n));
+    head.resize(n);
     const std::string title = ScriptTitleLine(head);
     if (title.empty() || title[0] != '[')
         return;

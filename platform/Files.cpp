@@ -84,6 +84,26 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes)
     return ok;
 }
 
+std::FILE* OpenRegularFileForReading(const std::string& nativePath)
+{
+    struct stat st {};
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    // Without waiting, and checked again on what was opened: the name may
+    // have been given to a FIFO since it was looked at.
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
 namespace {
 
 // Temporaries are hidden files of a pattern no user file is likely to

@@ -22,6 +22,12 @@ int64_t FileSize(const std::string& nativePath);
 // (0 when the file is missing or unreadable).
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n);
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
+
+// Opens a file for reading only when it is a regular file: nullptr for a
+// FIFO, socket or device file (whose open or read may wait for ever or
+// have effects of its own), a folder, or a file that cannot be opened. A
+// link counts as what it leads to. The caller closes the file.
+std::FILE* OpenRegularFileForReading(const std::string& nativePath);
 // Writes to a temporary file beside the target and renames it over the
 // target, so that a failure never leaves a truncated file behind. The new
 // file keeps the old one's owner (where the user may), group and mode; a

@@ -1,5 +1,6 @@
 #include "app/forms/MainDumpFolders.h"
 
+#include "app/forms/filevie.h"
 #include "app/forms/fmAddFolder.h"
 #include "app/uBinList.h"
 #include "engine/Global.h"
@@ -39,6 +40,60 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
         return true;
     ShowMessageBox("Cannot write file \"" + noteFile + "\"", "Tarku", MB_OK | MB_ICONERROR);
     return false;
+}
+
+bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile)
+{
+    if (NoteFileKind(noteFile) != TNoteFileKind::Other)
+        return true;
+    const std::string question = "\"" + noteFile + "\" is no note of the dump library.\r\n" +
+                                 "Do you want to replace it with the note of \"" + ExtractFileName(dumpFile) + "\"?";
+    return ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool MayStoreNoteText(const QString& text)
+{
+    const QString lost = NoteCharactersLost(text);
+    if (lost.isEmpty())
+        return true;
+    QStringList each;
+    for (const char32_t c : lost.toUcs4())
+        each << QString::fromUcs4(&c, 1);
+    // The names go into the box marked, so that it shows them as they are.
+    const std::string question = "The note holds characters that code page 1251, in which notes are stored, "
+                                 "cannot hold: " +
+                                 Utf8ToCp1251(each.join(QLatin1Char(' ')).toStdString()) +
+                                 "\r\nEach of them would be stored as \"?\". Store the note anyway?";
+    return ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool SaveNoteOfDump(const std::string& dumpFile, const QString& text)
+{
+    const std::string note = DumpNoteFile(dumpFile);
+    if (!MayReplaceNoteFile(note, dumpFile) || !MayStoreNoteText(text))
+        return false;
+    TStringList lines;
+    lines.SetText(QStringToCp1251(text));
+    return SaveDumpNote(note, lines);
+}
+
+std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node)
+{
+    if (!node)
+        return {};
+    std::vector<TShownNode> nodes;
+    for (const QTreeWidgetItem* at = node; at; at = at->parent()) {
+        TShownNode shown{at->text(0), 0};
+        const QTreeWidgetItem* parent = at->parent();
+        auto* item = const_cast<QTreeWidgetItem*>(at);
+        const int index = parent ? parent->indexOfChild(item) : tree.indexOfTopLevelItem(item);
+        for (int i = 0; i < index; ++i) {
+            const QTreeWidgetItem* before = parent ? parent->child(i) : tree.topLevelItem(i);
+            shown.Twin += before->text(0) == shown.Text;
+        }
+        nodes.insert(nodes.begin(), shown);
+    }
+    return LibraryNodePath(tree.RootDir(), tree.Filter(), tree.ShowExtension(), nodes);
 }
 
 std::string CreateFolderUnder(QWidget* owner, const std::string& parent)

@@ -8,7 +8,9 @@
 
 #include <string>
 
+class QTreeWidgetItem;
 class QWidget;
+class TFileView;
 
 // The system folder browser starting at the library; on OK the folder,
 // with a backslash appended, becomes LibraryFolder and `folder`.
@@ -17,6 +19,20 @@ bool ChooseLibraryFolder(QWidget* owner, std::string& folder);
 QString NoteForMemo(const std::string& noteFile);
 // Writes a dump's note; a failure is reported to the user.
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines);
+// Whether the user lets the note of `dumpFile` be written at `noteFile`:
+// asked only when a text file there is no note of the library (the user's
+// own, which the note would replace).
+bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile);
+// Whether the note's text may be stored as it is: asked only when it holds
+// characters code page 1251 cannot store, which are named; No leaves the
+// text to be changed.
+bool MayStoreNoteText(const QString& text);
+// The memo's text written as the dump's note after both questions above;
+// false when the user declined or the write failed (reported).
+bool SaveNoteOfDump(const std::string& dumpFile, const QString& text);
+// The library path of a node of a library tree (LibraryNodePath); empty
+// for none.
+std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node);
 // Asks for a new folder's name under `parent` (no trailing backslash) and
 // creates it with every missing parent. The name created; empty when
 // cancelled or failed (reported).

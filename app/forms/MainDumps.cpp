@@ -83,21 +83,21 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
     // The note keeps the name stored libraries give it, so it may be the
     // note of a namesake dump (x.bin beside x.hex) or a text of the user's.
     const std::string note = DumpNoteFile(file);
-    const TNoteFileKind kind = NoteFileKind(note);
-    if (kind == TNoteFileKind::Other) {
-        const std::string question = "\"" + note + "\" is no note of the dump library.\r\n" +
-                                     "Do you want to replace it with the note of \"" + ExtractFileName(file) + "\"?";
-        if (ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) != IDYES)
-            return file;
-    }
+    if (!MayReplaceNoteFile(note, file))
+        return file;
     TfmAddFileDescription description(this);
-    description.Memo1->setPlainText(kind == TNoteFileKind::Note
+    description.Memo1->setPlainText(NoteFileKind(note) == TNoteFileKind::Note
                                         ? NoteForMemo(note)
                                         : Cp1251ToQString("CHIP=" + QStringToCp1251(hlChipName->text())));
-    if (description.exec() == QDialog::Accepted) {
+    // Characters the note cannot hold are named before it is written; the
+    // dialog comes back for the user to change them.
+    while (description.exec() == QDialog::Accepted) {
+        if (!MayStoreNoteText(description.Memo1->toPlainText()))
+            continue;
         TStringList lines;
         lines.SetText(QStringToCp1251(description.Memo1->toPlainText()));
         SaveDumpNote(note, lines);
+        break;
     }
     return file;
 }

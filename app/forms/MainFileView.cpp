@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/forms/ButtonRow.h"
+#include "platform/forms/PictureFile.h"
 
 #include <QAction>
 #include <QImage>
@@ -188,8 +189,7 @@ void TFileWindow::ShowInfoPicture(const std::string& file)
         pnInfo->hide();
         return;
     }
-    QImage picture;
-    picture.load(QString::fromStdString(NativePath(file)));
+    const QImage picture = ReadPictureFile(file);
     Image2->setPixmap(QPixmap::fromImage(picture));
     Image2->resize(picture.size());
     pnInfo->show();
@@ -204,16 +204,22 @@ void TFileWindow::ShowModuleInfo(const TStringList& info)
     Memo2->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+std::string TFileWindow::SelectedFile() const
+{
+    const QTreeWidgetItem* node = FileView1->currentItem();
+    return node && node->childCount() == 0 ? LibraryTreeNodePath(*FileView1, node) : std::string();
+}
+
 bool TFileWindow::FileSelected() const
 {
-    const std::string file = FileView1->CurrentFileName();
+    const std::string file = SelectedFile();
     return !file.empty() && FileExists(NativePath(file));
 }
 
 void TFileWindow::FileView1Change()
 {
     FileView1->UpdateCurrentFolder();
-    ShowDumpDescription(FileView1->CurrentFileName());
+    ShowDumpDescription(SelectedFile());
 }
 
 void TFileWindow::ShowDumpDescription(const std::string& file)
@@ -295,7 +301,7 @@ void TFileWindow::N19Click()
     std::string chip;
     if (!Memo1->toPlainText().isEmpty())
         chip = NoteChipName(QStringToCp1251(Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0)));
-    const std::string file = FileView1->CurrentFileName();
+    const std::string file = SelectedFile();
     DumpFileName = file;
     form_.LoadDumpFromLibrary(file, chip, false);
 }
@@ -303,7 +309,7 @@ void TFileWindow::N19Click()
 void TFileWindow::N21Click()
 {
     if (FileSelected())
-        form_.CompareWithLibraryFile(FileView1->CurrentFileName());
+        form_.CompareWithLibraryFile(SelectedFile());
 }
 
 void TFileWindow::XOR2Click()
@@ -326,11 +332,7 @@ void TFileWindow::Memo1Change() { Button1->setEnabled(true); }
 
 void TFileWindow::Button1Click()
 {
-    if (DumpFileName.empty())
-        return;
-    TStringList lines;
-    lines.SetText(QStringToCp1251(Memo1->toPlainText()));
-    if (SaveDumpNote(DumpNoteFile(DumpFileName), lines))
+    if (!DumpFileName.empty() && SaveNoteOfDump(DumpFileName, Memo1->toPlainText()))
         Button1->setEnabled(false);
 }
 

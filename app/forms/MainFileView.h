@@ -78,6 +78,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The library path of the selected node when it has no children (a
+    // file, or an empty folder), found by its name on disk and not by the
+    // text it shows; empty otherwise.
+    std::string SelectedFile() const;
     // The selected node is a file that exists.
     bool FileSelected() const;
     void ShowRoot();

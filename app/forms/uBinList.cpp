@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Paths.h"
 #include "platform/forms/ButtonRow.h"
+#include "platform/forms/PictureFile.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,8 +99,8 @@ void TfmBinList::TreeView1Change()
 {
     Choice = {};
     SpeedButton3->setEnabled(false);
-    const std::string path = TFileView::NodePath(TreeView1->currentItem());
-    Choice = path.empty() ? TBinListChoice{} : ChooseLibraryNode(TreeView1->RootDir() + "\\" + path);
+    const std::string path = LibraryTreeNodePath(*TreeView1, TreeView1->currentItem());
+    Choice = path.empty() ? TBinListChoice{} : ChooseLibraryNode(path);
     btLoad->setEnabled(!Choice.DumpFile.empty());
     {
         const QSignalBlocker blocker(Memo1);
@@ -112,9 +113,8 @@ void TfmBinList::TreeView1Change()
 
 void TfmBinList::ShowPicture()
 {
-    QPixmap picture;
-    if (!Choice.PictureFile.empty())
-        picture.load(QString::fromStdString(NativePath(Choice.PictureFile)));
+    const QPixmap picture =
+        Choice.PictureFile.empty() ? QPixmap() : QPixmap::fromImage(ReadPictureFile(Choice.PictureFile));
     Image1->setPixmap(picture);
     Image1->resize(picture.size());
     Image1->setVisible(!Choice.PictureFile.empty());
@@ -170,9 +170,7 @@ void TfmBinList::SpeedButton3Click()
 {
     if (Choice.DescriptionFile.empty())
         return;
-    TStringList lines;
-    lines.SetText(QStringToCp1251(Memo1->toPlainText()));
-    SaveDumpNote(Choice.DescriptionFile, lines);
+    SaveNoteOfDump(Choice.DumpFile, Memo1->toPlainText());
 }
 
 void TfmBinList::btLoadClick()

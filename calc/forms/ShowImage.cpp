@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/PictureFile.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -107,8 +108,7 @@ void TfmShowImage::LoadPicture()
         Image1->hide();
         return;
     }
-    QImage picture;
-    picture.load(QString::fromStdString(NativePath(file)));
+    const QImage picture = ReadPictureFile(file);
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->resize(picture.size());
     Image1->show();

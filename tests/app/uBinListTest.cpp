@@ -55,6 +55,22 @@ TEST(DumpNote, ChipOfANoteMatchesTheWholeEntryThenTheLastLevelIgnoringCase)
         EXPECT_EQ(FindNoteChip(chips, c.name), c.entry) << c.name;
 }
 
+TEST(DumpNote, CharactersTheCodePageCannotHoldAreNamedOnce)
+{
+    const struct {
+        const char* text; // UTF-8
+        const char* lost;
+    } cases[] = {
+        {"CHIP=24C02\nЗаметка ü", "ü"},
+        {"ü ö ü €", "üö"}, // the euro sign is in the page
+        {"Plain? text — «quoted» №1", ""},
+        {"中文 😀 中", "中文😀"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteCharactersLost(QString::fromUtf8(c.text)).toStdString(), c.lost) << c.text;
+}
+
 class BinListFiles : public ::testing::Test {
 protected:
     void SetUp() override { SetProgramFolder(dir.path()); }
@@ -74,8 +90,8 @@ TEST_F(BinListFiles, LibraryRootFallsBackToDumpsAndLosesItsBackslash)
     const struct {
         std::string stored, root;
     } cases[] = {
-        {"", dir.path() + "\\Dumps"},
-        {dir.file("missing") + "\\", dir.path() + "\\Dumps"},
+        {"", dir.file("Dumps")},
+        {dir.file("missing") + "\\", dir.file("Dumps")},
         {dir.file("lib") + "\\", dir.file("lib")},
         {dir.file("lib"), dir.file("lib")},
     };
@@ -125,6 +141,10 @@ TEST(BinListNames, RelativePathsExtensionsAndFolderNames)
     EXPECT_EQ(LibraryRelativePath("/lib", "/LIB\\x.bin"), "x.bin");
     EXPECT_EQ(LibraryRelativePath("/lib", "/other\\x.bin"), "");
     EXPECT_EQ(LibraryRelativePath("/lib", "/lib\\"), "");
+    // The library's own paths join names with "/"; the trees walk "\\".
+    EXPECT_EQ(LibraryRelativePath("/opt/lib", "/opt/lib/sub/x.bin"), "sub\\x.bin");
+    EXPECT_EQ(LibraryRelativePath("/opt\\lib", "/opt/lib/x.bin"), "x.bin");
+    EXPECT_EQ(LibraryRelativePath("/opt/lib", "/opt/library/x.bin"), "");
     EXPECT_EQ(SettleSaveName("/lib\\x", LibrarySaveFilter, 2), "/lib\\x.bin");
     EXPECT_EQ(SettleSaveName("/lib\\x.bin", LibrarySaveFilter, 1), "/lib\\x.bin");
     EXPECT_EQ(SettleSaveName("/lib\\fw_v1.2", LibrarySaveFilter, 2), "/lib\\fw_v1.2.bin");

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "FolderContents.h"
 #include "TestSupport.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
@@ -340,6 +343,80 @@ TEST_F(CalcInfoTest, APictureNameTwoCalculatorsShareIsNeitherReplacedNorRemoved)
     ASSERT_TRUE(SaveCalculatorPicture(dir_.path() + "\\pick.jpg", "Tools\\Crc", error)) << error;
     EXPECT_FALSE(fs::exists(Calc("Pictures/Tools Crc.bmp")));
     EXPECT_EQ(ReadFileBytes(Calc("Pictures/Tools Crc.jpg")), "JPEGDATA");
+}
+
+// A save writes only regular files of the calculator's own name inside
+// Calculators/Pictures: never a picture another calculator shows (its name
+// differs only in case), never through a link to a file or folder of the
+// user's elsewhere. Refused saves change no byte, outside or in.
+TEST_F(CalcInfoTest, PictureSavesReachOnlyTheCalculatorsOwnRegularFiles)
+{
+    WriteFileBytes(dir_.file("pick.bmp"), "NEWBMP");
+    WriteFileBytes(dir_.file("pick.jpg"), "NEWJPG");
+    const auto outside = [this](const std::string& name) { return dir_.file("outside/" + name); };
+    struct Case {
+        const char* name;
+        const char* calculator;
+        std::function<void()> make; // Calculators/Pictures and outside/
+        // The pictures folder afterwards by the saved extension; nullptr:
+        // the save is refused and nothing changes.
+        std::map<std::string, const char*> saved;
+    } cases[] = {
+        {"case twins", "memory checksum",
+         [&] {
+             fs::create_directories(Calc("Pictures"));
+             WriteFileBytes(Calc("Pictures/Memory Checksum.bmp"), "FIRST");
+         },
+         {{".bmp", nullptr}, {".jpg", nullptr}}},
+        {"case twins, the other one", "Memory\\Checksum",
+         [&] {
+             fs::create_directories(Calc("Pictures"));
+             WriteFileBytes(Calc("Pictures/memory checksum.jpg"), "SECOND");
+         },
+         {{".bmp", nullptr}, {".jpg", nullptr}}},
+        {"link to a file outside", "Tools\\Crc",
+         [&] {
+             fs::create_directories(Calc("Pictures"));
+             WriteFileBytes(outside("photo.bmp"), "PHOTO");
+             fs::create_symlink(outside("photo.bmp"), Calc("Pictures/Tools Crc.bmp"));
+         },
+         {{".bmp", nullptr}, {".jpg", nullptr}}},
+        {"linked folder", "Tools\\Crc",
+         [&] {
+             fs::create_directories(outside("photos"));
+             WriteFileBytes(outside("photos/Tools Crc.bmp"), "PHOTO");
+             fs::create_symlink(outside("photos"), Calc("Pictures"));
+         },
+         {{".bmp", nullptr}, {".jpg", nullptr}}},
+        // A name that is no UTF-8 stands for no title: it is no picture of
+        // Tools\Crя, whose own file is written beside it.
+        {"no UTF-8", "Tools\\Cr\xFF",
+         [&] {
+             fs::create_directories(Calc("Pictures"));
+             WriteFileBytes(Calc("Pictures/Tools Cr\xFF.bmp"), "RAW");
+         },
+         {{".bmp", "Pictures/Tools Crя.bmp"}, {".jpg", "Pictures/Tools Crя.jpg"}}},
+    };
+    for (const Case& c : cases)
+        for (const auto& [ext, written] : c.saved) {
+            SCOPED_TRACE(std::string(c.name) + " " + ext);
+            fs::remove_all(Calc(""));
+            fs::remove_all(dir_.file("outside"));
+            fs::create_directories(Calc(""));
+            fs::create_directories(outside(""));
+            WriteFileBytes(Calc("index.txt"),
+                           "[Memory\\Checksum]\r\nFile=a.cal\r\n[memory checksum]\r\nFile=b.cal\r\n"
+                           "[Tools\\Crc]\r\nFile=c.cal\r\n[Tools\\Cr\xFF]\r\nFile=d.cal\r\n");
+            c.make();
+            auto expected = testsupport::FolderContents(dir_.path());
+            if (written)
+                expected[std::string("Calculators/") + written] = "file:" + std::string(ext == ".bmp" ? "NEWBMP" : "NEWJPG");
+            std::string error;
+            EXPECT_EQ(SaveCalculatorPicture(dir_.path() + "\\pick" + ext, c.calculator, error), written != nullptr)
+                << error;
+            EXPECT_EQ(error.empty(), written != nullptr) << error;
+            EXPECT_EQ(testsupport::FolderContents(dir_.path()), expected);
+        }
 }
 
 TEST_F(CalcInfoTest, PictureTargetNameComesFromTheTreePath)

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "FifoGuard.h"
 #include "TestSupport.h"
 #include "calc/uCreateCalcIndex.h"
 #include "calc/uCreateCalcIndexTree.h"
@@ -157,8 +162,7 @@ TEST_F(CalcIndexTest, FilesTheIndexCannotNameAreLeftOutWithANote)
 {
     // Each of these would read back from "index.txt" as another file (or
     // as none): a backslash as a folder, a leading blank as the name
-    // without it, a line end as two lines. Bytes that are no UTF-8 are
-    // kept in the code page's text and read back as themselves.
+    // without it, a line end as two lines.
     struct Case {
         std::string file;
         const char* path;
@@ -170,22 +174,25 @@ TEST_F(CalcIndexTest, FilesTheIndexCannotNameAreLeftOutWithANote)
     };
     for (const Case& c : cases)
         Script(c.file, std::string("[") + c.path + "]\r\nSIZE(1,1);\r\n");
-    Script("\xff\xfe.cal", "[Kept1]\r\nSIZE(1,1);\r\n");
-    Script("\xfe\xff.cal", "[Kept2]\r\nSIZE(1,1);\r\n");
-    Script("\xff\xfe/inner.cal", "[InKeptFolder]\r\nSIZE(1,1);\r\n");
+    // Bytes that are no UTF-8 are kept in the index's text, each name
+    // apart, and read back as the file they name.
+    Script("\xff\xfe.cal", "[Lost1]\r\n");
+    Script("\xfe\xff.cal", "[Lost2]\r\n");
+    Script("\xff\xfe/inner.cal", "[InLostFolder]\r\n");
     Script("Sub/two.cal", "[Two]\r\n");
     Script("Mid /five.cal", "[Five]\r\n"); // inside, a blank reads back
     Script("\xff\xfe/plain.txt", "[Text]\r\n"); // no script: no note
     TStringList notes;
     ASSERT_TRUE(CreateCalculatorsIndex(&notes));
     EXPECT_EQ(ReadFileBytes(Calc("index.txt")),
-              Crlf({"[Five]", "File=Mid \\five.cal", "[Two]", "File=Sub\\two.cal", "[InKeptFolder]",
-                    "File=\x98\xFF\x98\xFE\\inner.cal", "[Kept2]", "File=\x98\xFE\x98\xFF.cal", "[Kept1]",
+              Crlf({"[Five]", "File=Mid \\five.cal", "[Two]", "File=Sub\\two.cal", "[InLostFolder]",
+                    "File=\x98\xFF\x98\xFE\\inner.cal", "[Lost2]", "File=\x98\xFE\x98\xFF.cal", "[Lost1]",
                     "File=\x98\xFF\x98\xFE.cal"}));
     EXPECT_EQ(notes.Count(), static_cast<int>(std::size(cases))) << notes.Text();
     for (const Case& c : cases)
         EXPECT_NE(notes.Text().find(std::string(" [") + c.path + "]: "), std::string::npos) << c.path;
-    EXPECT_EQ(NativePath(CalculatorFile("Kept1")), dir_.file("Calculators/\xff\xfe.cal"));
+    EXPECT_EQ(NativePath(CalculatorFile("Lost1")), Calc("\xff\xfe.cal"));
+    EXPECT_EQ(NativePath(CalculatorFile("Lost2")), Calc("\xfe\xff.cal"));
     EXPECT_EQ(CalculatorFile("Two"), ProgramFolder() + "\\Calculators\\Sub\\two.cal");
 }
 
@@ -384,6 +391,33 @@ TEST_F(CalcIndexTest, LinksAreFollowedOnlyToScriptsInsideTheFolder)
     for (const Case& c : cases)
         EXPECT_NE(notes.Text().find(c.note), std::string::npos) << c.note << " in " << notes.Text();
     EXPECT_EQ(notes.Count(), static_cast<int>(std::size(cases))) << notes.Text();
+}
+
+// A FIFO would keep the rebuild (and the start-up with it) waiting for a
+// writer for ever, a socket cannot be read, a device may never end: none is
+// a script, and each is left out with a note without being opened.
+TEST_F(CalcIndexTest, FifosAndSocketsAmongTheScriptsAreNotedAndNeverOpened)
+{
+    Script("real.cal", "[Real]\r\n");
+    fs::create_directories(Calc("sub"));
+    testsupport::TFifoGuard fifos({Calc("pipe.cal"), Calc("sub/Pipe.CAL")});
+    fs::create_symlink("pipe.cal", Calc("piped.cal"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Calc("socket.cal");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    TStringList notes;
+    ASSERT_TRUE(CreateCalculatorsIndex(&notes));
+    ::close(sock);
+    EXPECT_FALSE(fifos.Hung());
+    EXPECT_EQ(ReadFileBytes(Calc("index.txt")), Crlf({"[Real]", "File=real.cal"}));
+    for (const char* name : {"pipe.cal", "sub\\Pipe.CAL", "piped.cal", "socket.cal"})
+        EXPECT_NE(notes.Text().find(std::string(name) + ": no regular file"), std::string::npos)
+            << name << " in " << notes.Text();
+    EXPECT_EQ(notes.Count(), 4) << notes.Text();
 }
 
 TEST(CalcSplitFirstPart, TakesThePartBeforeTheFirstBackslash)

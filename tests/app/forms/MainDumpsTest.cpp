@@ -167,7 +167,7 @@ TEST_F(MainDumpsTest, TheLibraryShowsANoteWithItsPictureAndLoadSwitchesTheChip)
     EXPECT_EQ(CurrentChip, Chip24C02);
     EXPECT_FALSE(form_->HexDump1->Buffer().EditorMode);
     EXPECT_EQ(Buffer1(256), dump_);
-    EXPECT_EQ(form_->WatchedFileName, dir_.path() + "\\Dumps\\tv\\dump.bin");
+    EXPECT_EQ(form_->WatchedFileName, dir_.file("Dumps/tv/dump.bin"));
     // Shown with one kind of separator, however the library joined it.
     EXPECT_TRUE(form_->windowTitle().endsWith(QString::fromStdString(" - " + dir_.path() + "/Dumps/tv/dump.bin")))
         << form_->windowTitle().toStdString();
@@ -222,7 +222,7 @@ TEST_F(MainDumpsTest, TheFileWindowLoadsADumpWithTheChipItsNoteNames)
     ASSERT_EQ(CurrentChip, "Serial Flash\\SPI\\25F10");
     Files().FileView1->SetCurrentFolderName("tv\\dump.bin");
     EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set");
-    EXPECT_EQ(DumpFileName, dir_.path() + "\\Dumps\\tv\\dump.bin");
+    EXPECT_EQ(DumpFileName, dir_.file("Dumps/tv/dump.bin"));
     Files().ppFileViewPopup();
     EXPECT_TRUE(Files().N19->isEnabled());
     Files().N19Click();
@@ -409,7 +409,7 @@ TEST_F(MainDumpsTest, AnUnreadableLibraryFileIsReported)
     WriteFileBytes(dir_.file("Dumps/tv/broken.hex"), ":0400000001020304FF\r\n");
     Files().FileView1->SetRootDir(Files().FileView1->RootDir());
     Files().FileView1->SetCurrentFolderName("tv\\broken.hex");
-    ASSERT_EQ(DumpFileName, dir_.path() + "\\Dumps\\tv\\broken.hex");
+    ASSERT_EQ(DumpFileName, dir_.file("Dumps/tv/broken.hex"));
     boxes_.clear();
     Files().XOR2Click();
     ASSERT_EQ(boxes_.size(), 1u);

@@ -222,7 +222,7 @@ protected:
     }
 };
 
-std::string Pattern(int size)
+[[maybe_unused]] std::string Pattern(int size)
 {
     std::string bytes;
     for (int i = 0; i < size; ++i)

@@ -60,7 +60,7 @@ TEST_F(BinListTest, LoadGivesTheDumpAndTheTrimmedChipCloseGivesNothing)
         library.TreeView1->SetCurrentFolderName("a\\dump.bin");
         library.btLoad->click();
         EXPECT_TRUE(library.Result);
-        EXPECT_EQ(library.Choice.DumpFile, dir.file("lib") + "\\a\\dump.bin");
+        EXPECT_EQ(library.Choice.DumpFile, dir.file("lib/a/dump.bin"));
         EXPECT_EQ(library.ChipName, "24C04");
     }
     {
@@ -81,7 +81,7 @@ TEST_F(BinListTest, AMissingLibraryFallsBackToDumps)
     std::filesystem::create_directories(dir.file("Dumps/x"));
     LibraryFolder = dir.file("gone") + "\\";
     TfmBinList library;
-    EXPECT_EQ(library.TreeView1->RootDir(), dir.path() + "\\Dumps");
+    EXPECT_EQ(library.TreeView1->RootDir(), dir.file("Dumps"));
     EXPECT_EQ(library.TreeView1->topLevelItemCount(), 1);
 }
 
