@@ -1,7 +1,9 @@
 // Read of a simulated 24C512 and of a 2 MiB SPI flash through the whole road
 // of a device operation (run routine, host machine, link, device code on the
 // virtual programmer's lines, chip), and the same flash read with the host
-// machine left out and with the link left out, to show where the time goes.
+// machine left out and with the link left out, to show where the time goes;
+// the whole read and the one without the host machine also side by side,
+// as a ratio.
 #include "engine/CompAndLoad.h"
 #include "engine/Engine.h"
 #include "engine/Global.h"
@@ -140,6 +142,26 @@ uint16_t DeviceProcedure(const std::string& name)
     return 0;
 }
 
+// The bytes of the flash taken through the link routines as the script
+// would take them, with no host machine.
+void ReadThroughTheLink(uint16_t rddata)
+{
+    OpenDevice();
+    SetDevicePower(0x80, 0x08, Volts33);
+    RunDeviceProcedure(rddata);
+    for (uint8_t b : {0, 0, 0, 0x00, 0x20})
+        DeviceWriteByte(b);
+    uint8_t sum = 0;
+    for (int i = 0; i < 0x200000; ++i) {
+        uint8_t b = 0;
+        DeviceReadByte(b);
+        sum = static_cast<uint8_t>(sum + b);
+    }
+    benchmark::DoNotOptimize(sum);
+    DevicePowerOff();
+    CloseDevice();
+}
+
 void BM_Read25F16LinkAndDevice(benchmark::State& state)
 {
     TRoad road("25F16", "Serial Flash\\SPI\\25F16", 0x200000);
@@ -147,25 +169,44 @@ void BM_Read25F16LinkAndDevice(benchmark::State& state)
     road.view.Run.RunModuleProcedure("&Read", Volts33); // compiles and uploads the module
     const uint16_t rddata = DeviceProcedure("RDDATA");
     const uint64_t instructions0 = road.programmer.Cpu().InstructionCount();
-    for (auto _ : state) {
-        OpenDevice();
-        SetDevicePower(0x80, 0x08, Volts33);
-        RunDeviceProcedure(rddata);
-        for (uint8_t b : {0, 0, 0, 0x00, 0x20})
-            DeviceWriteByte(b);
-        uint8_t sum = 0;
-        for (int i = 0; i < 0x200000; ++i) {
-            uint8_t b = 0;
-            DeviceReadByte(b);
-            sum = static_cast<uint8_t>(sum + b);
-        }
-        benchmark::DoNotOptimize(sum);
-        DevicePowerOff();
-        CloseDevice();
-    }
+    for (auto _ : state)
+        ReadThroughTheLink(rddata);
     Report(state, road, instructions0, 0x200000);
 }
 BENCHMARK(BM_Read25F16LinkAndDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole road and the link with the device alone, side by side on one
+// socket, so that what the run routine and the host machine add shows as
+// one figure: whole_over_link is the whole read's time over the link's.
+void BM_Read25F16WholeOverLink(benchmark::State& state)
+{
+    TRoad road("25F16", "Serial Flash\\SPI\\25F16", 0x200000);
+    road.Parameters({{"VERIFYWRITE", 0}});
+    road.view.Run.RunModuleProcedure("&Read", Volts33);
+    const uint16_t rddata = DeviceProcedure("RDDATA");
+    using Clock = std::chrono::steady_clock;
+    Clock::duration whole{}, link{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        road.Parameters({{"VERIFYWRITE", 0}});
+        road.view.Run.RunModuleProcedure("&Read", Volts33);
+        const Clock::time_point middle = Clock::now();
+        ReadThroughTheLink(rddata);
+        const Clock::time_point end = Clock::now();
+        if (road.view.Run.ExitValue != 0x7FFFFFFF)
+            state.SkipWithError("the read failed");
+        whole += middle - start;
+        link += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["whole_ms"] = ms(whole);
+    state.counters["link_ms"] = ms(link);
+    state.counters["whole_over_link"] = ms(whole) / ms(link);
+}
+BENCHMARK(BM_Read25F16WholeOverLink)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The device procedure alone: the programmer's pipes read in large pieces,
 // no link routines, no host machine.

@@ -469,7 +469,8 @@ bool TExecuteRun::StepLoop()
         }
         if (--pumpCounter_ <= 0) {
             pumpCounter_ = PumpInterval;
-            Pump();
+            PumpMessagesWhenDue();
+            view_.Idle();
         }
         if (Tag == -1)
             return false;

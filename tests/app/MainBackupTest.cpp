@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <filesystem>
 #include <fstream>
@@ -195,20 +196,33 @@ TEST_F(MainBackup, ProgramsBackingUpInOneSecondEachKeepTheirOwn)
     EXPECT_EQ(DayFiles().size(), size_t(2 * Programs * Rounds));
 }
 
+// As a user whom permissions bind (the tests may run as root): a day folder
+// the user may not write into is reported and nothing is written; the same
+// folder open to the user takes the backup.
 TEST_F(MainBackup, AReadOnlyFolderIsReported)
 {
     fs::create_directories(DayFolder());
-    ::chmod(DayFolder().c_str(), 0555);
-    const bool writable = std::ofstream(DayFolder() + "/probe").good();
-    if (writable) {
+    ::chmod(dir.path().c_str(), 0755);
+    const struct {
+        mode_t mode;
+        const char* seen;
+    } cases[] = {
+        {0555, "not saved, 1 box, Cannot create file, 0 files"},
+        {0777, "saved, 0 boxes, 2 files"},
+    };
+    for (const auto& c : cases) {
+        ::chmod(DayFolder().c_str(), c.mode);
+        const std::string seen = testsupport::AsUnprivilegedUser([&] {
+            const bool saved = AutoBackup(Source("24C02", {1}), moment);
+            std::string text = saved ? "saved, " : "not saved, ";
+            text += boxes.size() == 1 ? "1 box, " : std::to_string(boxes.size()) + " boxes, ";
+            if (!boxes.empty() && boxes[0].find("Cannot create file") != std::string::npos)
+                text += "Cannot create file, ";
+            return text + std::to_string(DayFiles().size()) + " files";
+        });
         ::chmod(DayFolder().c_str(), 0755);
-        GTEST_SKIP() << "this user writes into read-only folders";
+        EXPECT_EQ(seen, c.seen) << std::oct << c.mode;
     }
-    EXPECT_FALSE(AutoBackup(Source("24C02", {1}), moment));
-    ::chmod(DayFolder().c_str(), 0755);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Cannot create file"), std::string::npos);
-    EXPECT_TRUE(DayFiles().empty());
 }
 
 } // namespace

@@ -14,16 +14,14 @@ using e2e::TModuleCase;
 using e2e::EndToEndModules;
 using e2e::Closed;
 
-// Every chip of the catalogue, each by its own module.
+// Every EEPROM of the catalogue, each by its own module; the flash chips,
+// whose runs take most of the time, have an executable of their own.
 INSTANTIATE_TEST_SUITE_P(Shipped, EndToEndModules,
                          ::testing::Values(TModuleCase{"24C01", 128, 8}, TModuleCase{"24C02", 256, 8},
                                            TModuleCase{"24C04", 512, 16}, TModuleCase{"24C08", 1024, 16},
                                            TModuleCase{"24C16", 2048, 16}, TModuleCase{"24C32", 4096, 32},
                                            TModuleCase{"24C64", 8192, 32}, TModuleCase{"24C128", 16384, 64},
-                                           TModuleCase{"24C256", 32768, 64}, TModuleCase{"24C512", 65536, 128},
-                                           TModuleCase{"25F10", 0x20000, 256}, TModuleCase{"25F20", 0x40000, 256},
-                                           TModuleCase{"25F40", 0x80000, 256}, TModuleCase{"25F80", 0x100000, 256},
-                                           TModuleCase{"25F16", 0x200000, 256}),
+                                           TModuleCase{"24C256", 32768, 64}, TModuleCase{"24C512", 65536, 128}),
                          [](const auto& info) { return std::string(info.param.Chip); });
 
 TEST(EndToEndModuleChoice, EveryShippedModuleCompiles)

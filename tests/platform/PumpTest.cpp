@@ -32,3 +32,52 @@ TEST(Pump, SleepKeepsEventsFlowing)
     PumpingSleep(40);
     EXPECT_EQ(fired, 2);
 }
+
+// The run loop's fixed pumping points: a pump only once the gap since the
+// last one has passed on the clock, so a fast script is not slowed by
+// polling an empty queue, and never a longer wait than that gap.
+TEST(Pump, WhenDuePumpsOnlyOnceTheGapHasPassed)
+{
+    int argc = 1;
+    char name[] = "pump";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    using std::chrono::microseconds;
+    std::chrono::steady_clock::time_point now{std::chrono::seconds(100)};
+    SetPumpClock([&] { return now; });
+    bool delivered = false;
+    const auto pumped = [&] {
+        delivered = false;
+        QTimer::singleShot(0, [&] { delivered = true; });
+        PumpMessagesWhenDue();
+        const bool was = delivered;
+        PumpMessages(); // nothing left over for the next step
+        return was;
+    };
+
+    const struct {
+        microseconds advance;
+        bool pumps;
+    } steps[] = {
+        {microseconds(0), true}, // the first call pumps
+        {microseconds(0), false},
+        {PumpGap - microseconds(1), false},
+        {microseconds(1), true}, // the gap has passed
+        {microseconds(1), false},
+        {PumpGap * 3, true},
+        {PumpGap - microseconds(1), false}, // counted from the last pump, not in steps of the gap
+        {PumpGap, true},
+    };
+    int i = 0;
+    for (const auto& step : steps) {
+        now += step.advance;
+        EXPECT_EQ(pumped(), step.pumps) << "step " << i;
+        ++i;
+    }
+
+    // Another clock starts afresh.
+    SetPumpClock([&] { return now; });
+    EXPECT_TRUE(pumped());
+    SetPumpClock({});
+    EXPECT_TRUE(pumped());
+}

@@ -4,11 +4,13 @@
 #include "platform/Files.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -242,16 +244,7 @@ namespace {
 // tests may run as root, who enters any folder): whether it succeeded.
 bool savedAsAUser(const std::function<bool()>& save)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        ::_exit(save() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the user could not be taken on";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return testsupport::AsUnprivilegedUser([&] { return std::string(save() ? "saved" : "refused"); }) == "saved";
 }
 
 struct TLinkCase {
@@ -362,8 +355,26 @@ TEST(SafeWrite, AFailedSaveLeavesADanglingLink)
 TEST(SafeWrite, TheSavedFileKeepsOwnerGroupAndMode)
 {
     TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
     const std::string target = dir.file("owned.bin");
-    WriteFileBytes(target, "old");
+
+    // Its mode, saved by a user who owns it (no other owner or group needed).
+    const std::string kept = testsupport::AsUnprivilegedUser([&] {
+        WriteFileBytes(target, "old");
+        ::chmod(target.c_str(), 0640);
+        const bool saved = WriteWholeFileSafely(target, "new");
+        struct stat st {};
+        if (::stat(target.c_str(), &st) != 0)
+            return std::string("gone");
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return std::string(saved ? "saved " : "refused ") + mode + (st.st_uid == ::geteuid() ? " own " : " other ") +
+               ReadFileBytes(target);
+    });
+    EXPECT_EQ(kept, "saved 0640 own new");
+    ::unlink(target.c_str());
+
+    // Its owner and group, where this user may give a file to others.
     uid_t owner = ::geteuid();
     gid_t group = ::getegid();
     if (owner == 0) {
@@ -376,21 +387,21 @@ TEST(SafeWrite, TheSavedFileKeepsOwnerGroupAndMode)
                 group = groups[i];
                 break;
             }
-        if (group == ::getegid())
-            GTEST_SKIP() << "the user is in no second group to give the file to";
     }
-    ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
-    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteWholeFileSafely(target, "new"));
-    struct stat st {};
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, owner);
-    EXPECT_EQ(st.st_gid, group);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadFileBytes(target), "new");
+    WriteFileBytes(target, "old");
+    if (owner != ::geteuid() || group != ::getegid()) {
+        ASSERT_EQ(::chown(target.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        ASSERT_TRUE(WriteWholeFileSafely(target, "new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadFileBytes(target), "new");
+    } // else the user is in no second group to give the file to
 
     // A user who may not give the file to its owner still saves it.
-    ::chmod(dir.path().c_str(), 0777);
     ::chmod(target.c_str(), 0666);
     EXPECT_TRUE(savedAsAUser([&] { return WriteWholeFileSafely(target, "mine"); }));
     EXPECT_EQ(ReadFileBytes(target), "mine");

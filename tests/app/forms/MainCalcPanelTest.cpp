@@ -5,6 +5,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainCalc.h"
 #include "app/forms/MainDock.h"
@@ -99,25 +100,15 @@ protected:
     void Refresh(std::optional<bool> foldersFirst)
     {
         bool answered = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = dynamic_cast<TfmSortMode*>(QApplication::activeModalWidget());
-            if (!dialog || answered)
-                return;
+        QObject guard;
+        testsupport::AnswerNextModal<TfmSortMode>(&guard, [&](TfmSortMode& dialog) {
             answered = true;
             if (!foldersFirst) {
-                dialog->SpeedButton2->click();
+                dialog.SpeedButton2->click();
                 return;
             }
-            (*foldersFirst ? dialog->RadioButton1 : dialog->RadioButton2)->setChecked(true);
-            dialog->SpeedButton1->click();
-        });
-        answer.start(5);
-        QTimer::singleShot(CeilingMs, &guard_, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "sort-mode dialog left open";
-                w->close();
-            }
+            (*foldersFirst ? dialog.RadioButton1 : dialog.RadioButton2)->setChecked(true);
+            dialog.SpeedButton1->click();
         });
         Panel().RefreshCalculatorIndex();
         EXPECT_TRUE(answered);
@@ -416,9 +407,8 @@ TEST_F(MainCalcPanelTest, ScreenshotsInEnglishAndRussian)
         Start(russian ? "[Parameters]\r\nLanguage=" + Utf8ToCp1251("Russian(Русский)") + "\r\n" : "");
         form_->Command("mmCalculatorswindow")->trigger();
         Choose("Memory\\Checksum");
-        if (russian)
-            EXPECT_EQ(Panel().btCalcImage->text(), QString::fromUtf8("Рисунок"));
-        SaveScreenshot(Panel(), russian ? "calc_panel_ru" : "calc_panel_en");
+        EXPECT_EQ(Panel().btCalcImage->text(), russian ? QString::fromUtf8("Рисунок") : QString("Picture"));
+        EXPECT_TRUE(SaveScreenshot(Panel(), russian ? "calc_panel_ru" : "calc_panel_en"));
         FinishProgram();
         form_ = nullptr;
     }

@@ -4,6 +4,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainProgram.h"
 #include "buffer/forms/HDump.h"
@@ -85,19 +86,10 @@ protected:
     // The next file dialog opens `path` (filter 1: binary).
     void Choose(const std::string& path)
     {
-        QTimer::singleShot(0, &guard_, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                Choose(path);
-                return;
-            }
-            QTimer::singleShot(CeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "file dialog left open";
-                dialog->reject();
-            });
-            dialog->selectNameFilter(dialog->nameFilters()[0]);
-            dialog->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(dialog, "accept");
+        testsupport::AnswerNextModal<QFileDialog>(&guard_, [path](QFileDialog& dialog) {
+            dialog.selectNameFilter(dialog.nameFilters()[0]);
+            testsupport::TypeFileName(dialog, QString::fromStdString(path));
+            QMetaObject::invokeMethod(&dialog, "accept");
         });
     }
 

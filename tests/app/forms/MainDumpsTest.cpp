@@ -1,6 +1,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainDock.h"
 #include "app/forms/MainFileView.h"
@@ -46,7 +47,6 @@ using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-constexpr int ModalCeilingMs = 30000;
 const char* const Chip24C02 = "Serial EEPROM\\I2C 8 bit address\\24C02";
 
 std::string Pattern(size_t n, uint8_t seed)
@@ -113,24 +113,13 @@ protected:
     template <class T>
     void Answer(std::function<void(T&)> act)
     {
-        QTimer::singleShot(0, &guard_, [this, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                Answer<T>(act);
-                return;
-            }
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "dialog left open";
-                dialog->reject();
-            });
-            act(*dialog);
-        });
+        testsupport::AnswerNextModal<T>(&guard_, std::move(act));
     }
     void ChooseFile(const std::string& path, int filter)
     {
         Answer<QFileDialog>([path, filter](QFileDialog& d) {
             d.selectNameFilter(d.nameFilters()[filter - 1]);
-            d.selectFile(QString::fromStdString(path));
+            testsupport::TypeFileName(d, QString::fromStdString(path));
             QMetaObject::invokeMethod(&d, "accept");
         });
     }

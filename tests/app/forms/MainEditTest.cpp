@@ -6,6 +6,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainEdit.h"
 #include "app/forms/MainProgram.h"
@@ -51,9 +52,6 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
-
-// Generous: only a window nobody closes ever waits this long.
-constexpr int ModalCeilingMs = 30000;
 
 class MainEditWindow : public ::testing::Test {
 protected:
@@ -156,18 +154,9 @@ protected:
     template <class T>
     void Answer(std::function<void(T&)> act)
     {
-        QTimer::singleShot(0, answers_.get(), [this, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                Answer<T>(act);
-                return;
-            }
+        testsupport::AnswerNextModal<T>(answers_.get(), [this, act](T& dialog) {
             ++answered_;
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "dialog left open";
-                dialog->reject();
-            });
-            act(*dialog);
+            act(dialog);
         });
     }
 
@@ -496,7 +485,7 @@ TEST_F(MainEditWindow, CompareAndXorWithATwoMiBFile)
     EXPECT_FALSE(view.Buffer().Modified);
 
     Answer<QFileDialog>([&](QFileDialog& d) {
-        d.selectFile(QString::fromStdString(path));
+        testsupport::TypeFileName(d, QString::fromStdString(path));
         QMetaObject::invokeMethod(&d, "accept");
     });
     Run(view, "XORwithfile1", pcXorWithFile, true);
@@ -544,7 +533,7 @@ TEST_F(MainEditWindow, SelectionCommands)
     const std::string saved = dir_.file("part.bin");
     Answer<QFileDialog>([&](QFileDialog& d) {
         d.selectNameFilter(d.nameFilters()[0]);
-        d.selectFile(QString::fromStdString(saved));
+        testsupport::TypeFileName(d, QString::fromStdString(saved));
         QMetaObject::invokeMethod(&d, "accept");
     });
     Run(view, "mmSelSaveAsFile", pcSaveSelection, true);

@@ -55,18 +55,9 @@ protected:
     template <class T>
     void AnswerModal(std::function<void(T&)> act)
     {
-        QTimer::singleShot(0, caseAnswers_.get(), [this, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                AnswerModal<T>(act);
-                return;
-            }
+        testsupport::AnswerNextModal<T>(caseAnswers_.get(), [this, act](T& dialog) {
             ++dialogs_;
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "dialog left open";
-                dialog->reject();
-            });
-            act(*dialog);
+            act(dialog);
         });
     }
 

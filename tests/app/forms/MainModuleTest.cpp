@@ -100,6 +100,16 @@ TEST(MainModuleForm, BuildsEveryKindInCreationOrder)
     EXPECT_EQ(clear->text(), "Clear all");
     EXPECT_EQ(clear->geometry(), QRect(180, 67, 90, 25));
     EXPECT_EQ(b.plan.PanelHeight, 67 + 25 + 7 + 7);
+
+    // Every control shows, whole, inside the panel.
+    b.window.show();
+    for (QObject* child : b.container->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(b.window.rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(SaveScreenshot(b.window, "module_panel"));
 }
 
 TEST(MainModuleForm, ChangesKeepTheTagsCurrent)
@@ -234,11 +244,5 @@ TEST(MainModuleForm, SenderKinds)
     EXPECT_EQ(SenderCommandText(nullptr), "");
 }
 
-TEST(MainModuleForm, Screenshot)
-{
-    Built b;
-    b.window.show();
-    SaveScreenshot(b.window, "module_panel");
-}
 
 } // namespace

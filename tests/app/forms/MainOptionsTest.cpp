@@ -16,6 +16,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,6 @@ namespace {
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
-constexpr int ModalCeilingMs = 30000;
 const char* const Entry24C02 = "Serial EEPROM\\I2C 8 bit address\\24C02";
 const char* const Module24C02 = "scripts/24C02.chl";
 
@@ -109,18 +109,7 @@ protected:
     // open after the ceiling is rejected and fails the test.
     void AnswerOptions(std::function<void(TfmcolorsAndFonts&)> act)
     {
-        QTimer::singleShot(0, &guard_, [this, act] {
-            auto* dialog = qobject_cast<TfmcolorsAndFonts*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                AnswerOptions(act);
-                return;
-            }
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "editor parameters left open";
-                dialog->reject();
-            });
-            act(*dialog);
-        });
+        testsupport::AnswerNextModal<TfmcolorsAndFonts>(&guard_, std::move(act));
     }
     void Trigger(const char* command)
     {

@@ -97,18 +97,9 @@ protected:
     template <class T>
     void Answer(std::function<void(T&)> act)
     {
-        QTimer::singleShot(0, &guard_, [this, act] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                Answer<T>(act);
-                return;
-            }
+        testsupport::AnswerNextModal<T>(&guard_, [this, act](T& dialog) {
             ++dialogs_;
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "dialog left open";
-                dialog->reject();
-            });
-            act(*dialog);
+            act(dialog);
         });
     }
 };

@@ -13,6 +13,7 @@
 
 #include "AppStateGuard.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,16 +77,11 @@ TEST(MainPinTester, AFailedPowerUpStopsAfterTheError)
     // A pin tester that shows anyway is closed again and fails the test.
     QObject guard;
     bool shown = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &guard, [&] {
-        if (auto* tester = qobject_cast<TfmPinsTest*>(QApplication::activeModalWidget())) {
-            shown = true;
-            tester->reject();
-        }
+    testsupport::AnswerNextModal<TfmPinsTest>(&guard, [&](TfmPinsTest& tester) {
+        shown = true;
+        tester.reject();
     });
-    watch.start(10);
     pinTester->trigger();
-    watch.stop();
     EXPECT_FALSE(shown);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(titles[0], "Error");
@@ -118,26 +114,13 @@ TEST(MainPinTester, AChipInTheSocketPassesAsItDoesBeforeARun)
     QObject guard;
     QString shownText;
     int16_t result = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &guard, [&] {
-        auto* tester = qobject_cast<TfmPinsTest*>(QApplication::activeModalWidget());
-        if (tester && !tester->Memo1->text().isEmpty()) {
-            shownText = tester->Memo1->text();
-            result = tester->Result;
-            tester->reject();
-        }
-    });
-    watch.start(10);
-    // Only a tester that never closes reaches this.
-    QTimer::singleShot(30000, &guard, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "pin tester left open";
-            modal->close();
-        }
+    testsupport::AnswerNextModal<TfmPinsTest>(&guard, [&](TfmPinsTest& tester) {
+        shownText = tester.Memo1->text();
+        result = tester.Result;
+        tester.reject();
     });
     ASSERT_TRUE(form->Command("btPinTest")->isEnabled());
     form->Command("btPinTest")->trigger();
-    watch.stop();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(shownText.isEmpty());

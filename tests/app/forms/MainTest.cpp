@@ -1,12 +1,13 @@
 // The program as a whole: the real start-up and shutdown on a copy of the
 // program folder, the main window's files and questions, the run lock.
-// Message boxes are answered through the platform's handler, file dialogs
-// by a timer; a modal window left open fails the test instead of hanging it.
+// Message boxes are answered through the platform's handler, other modal
+// windows once they show; one left open fails the test instead of hanging it.
 #include "MainWindowTest.h"
 #include "Screenshot.h"
 #include "app/ChipSel.h"
 #include "app/forms/About.h"
 #include "app/forms/HotLabel.h"
+#include "app/forms/uLanguage.h"
 #include "engine/Global.h"
 #include "engine/uExecuteLock.h"
 #include "platform/forms/QtMessageBox.h"
@@ -395,20 +396,22 @@ TEST_F(MainTest, RussianMainRoadWindows)
     Run([&] { DeviceItem("mnREAD")->trigger(); });
     EXPECT_TRUE(sawRun_);
     SaveScreenshot(*form_, "main-read-ru");
-    QTimer::singleShot(0, &guard_, [this] {
-        QWidget* about = QApplication::activeModalWidget();
-        ASSERT_EQ(about, static_cast<QWidget*>(form_->AboutBox));
-        SaveScreenshot(*about, "about-ru");
-        form_->AboutBox->accept();
+    bool aboutShown = false, languageShown = false;
+    testsupport::AnswerNextModal<TAboutForm>(&guard_, [&](TAboutForm& about) {
+        aboutShown = true;
+        EXPECT_EQ(&about, form_->AboutBox);
+        EXPECT_TRUE(SaveScreenshot(about, "about-ru"));
+        about.accept();
     });
     Trigger("About1");
-    QTimer::singleShot(0, &guard_, [] {
-        QWidget* language = QApplication::activeModalWidget();
-        ASSERT_NE(language, nullptr);
-        SaveScreenshot(*language, "language-ru");
-        static_cast<QDialog*>(language)->reject();
+    testsupport::AnswerNextModal<TfmLanguage>(&guard_, [&](TfmLanguage& language) {
+        languageShown = true;
+        EXPECT_TRUE(SaveScreenshot(language, "language-ru"));
+        language.reject();
     });
     Trigger("Language1");
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(languageShown);
 }
 
 const char* const Entry25F16 = "Serial Flash\\SPI\\25F16";
@@ -690,20 +693,14 @@ TEST_F(MainTest, RussianMessageBoxButtons)
     const MessageBoxHandler answered = SetMessageBoxHandler(nullptr);
     InstallQtMessageBoxHandler();
     std::map<QMessageBox::StandardButton, QString> texts;
-    // The box is looked at as soon as it shows, and answered Cancel.
-    auto* poll = new QTimer(&guard_);
-    QObject::connect(poll, &QTimer::timeout, [poll, &texts] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll->stop();
+    // The box is looked at once it shows, and answered Cancel.
+    testsupport::AnswerNextModal<QMessageBox>(&guard_, [&texts](QMessageBox& box) {
         for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
-            if (QAbstractButton* button = box->button(b))
+            if (QAbstractButton* button = box.button(b))
                 texts[b] = button->text();
-        SaveScreenshot(*box, "main-question-ru");
-        box->button(QMessageBox::Cancel)->click();
+        EXPECT_TRUE(SaveScreenshot(box, "main-question-ru"));
+        box.button(QMessageBox::Cancel)->click();
     });
-    poll->start(0);
     EXPECT_FALSE(form_->close());
     SetMessageBoxHandler(answered);
     EXPECT_EQ(texts[QMessageBox::Yes], QString::fromUtf8("&Да"));

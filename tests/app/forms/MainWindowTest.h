@@ -5,6 +5,7 @@
 // fails the test instead of hanging it.
 #include "AppStateGuard.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "app/forms/ChipSel.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainProgram.h"
@@ -35,9 +36,6 @@ namespace {
 using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
-
-// Generous: only a window nobody closes ever waits this long.
-constexpr int ModalCeilingMs = 30000;
 
 class MainTest : public ::testing::Test {
 protected:
@@ -97,25 +95,16 @@ protected:
     // ceiling is rejected and fails the test.
     void AnswerFileDialog(std::function<void(QFileDialog&)> act)
     {
-        QTimer::singleShot(0, &guard_, [this, act] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                AnswerFileDialog(act);
-                return;
-            }
+        testsupport::AnswerNextModal<QFileDialog>(&guard_, [this, act](QFileDialog& dialog) {
             ++dialogs_;
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "file dialog left open";
-                dialog->reject();
-            });
-            act(*dialog);
+            act(dialog);
         });
     }
     void Choose(const std::string& path, int filter)
     {
         AnswerFileDialog([path, filter](QFileDialog& d) {
             d.selectNameFilter(d.nameFilters()[filter - 1]);
-            d.selectFile(QString::fromStdString(path));
+            testsupport::TypeFileName(d, QString::fromStdString(path));
             QMetaObject::invokeMethod(&d, "accept");
         });
     }
@@ -147,25 +136,16 @@ protected:
     // The next modal selection dialog chooses `entry` (nothing: Cancel).
     void AnswerSelection(const std::string& entry)
     {
-        QTimer::singleShot(0, &guard_, [this, entry] {
-            auto* dialog = qobject_cast<TSelectForm*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                AnswerSelection(entry);
-                return;
-            }
+        testsupport::AnswerNextModal<TSelectForm>(&guard_, [this, entry](TSelectForm& dialog) {
             ++dialogs_;
-            QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-                ADD_FAILURE() << "selection dialog left open";
-                dialog->BitBtn2Click();
-            });
             if (entry.empty()) {
-                onSelection_(*dialog);
-                dialog->BitBtn2Click();
+                onSelection_(dialog);
+                dialog.BitBtn2Click();
                 return;
             }
-            dialog->PreselectEntry(entry);
-            onSelection_(*dialog);
-            dialog->BitBtn1Click();
+            dialog.PreselectEntry(entry);
+            onSelection_(dialog);
+            dialog.BitBtn1Click();
         });
     }
     std::function<void(TSelectForm&)> onSelection_ = [](TSelectForm&) {};

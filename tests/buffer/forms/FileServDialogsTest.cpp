@@ -1,9 +1,10 @@
-// The dump views' file dialogs: answered by a timer that plays the user.
+// The dump views' file dialogs: answered, once they show, by the user's part.
 #include "Screenshot.h"
 #include "buffer/forms/FileServDialogs.h"
 
 #include "BufferStateGuard.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "buffer/FileServ.h"
 #include "buffer/forms/HDump.h"
 #include "engine/Global.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,32 +25,21 @@ namespace {
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
-// Long enough for a loaded machine; only a hang reaches it.
-constexpr int ModalCeilingMs = 30000;
+// What the dialogs answered in one test; the fixture drops what is left.
+QObject* TestAnswers = nullptr;
 
-// Waits for the modal file dialog and hands it to `act`; one still open
-// after the ceiling is rejected and fails the test instead of hanging it.
+// The next modal file dialog gets `act`; one still open after the ceiling
+// is rejected and fails the test instead of hanging it.
 void AnswerDialog(std::function<void(QFileDialog&)> act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            AnswerDialog(act);
-            return;
-        }
-        QTimer::singleShot(ModalCeilingMs, dialog, [dialog] {
-            ADD_FAILURE() << "file dialog left open";
-            dialog->reject();
-        });
-        act(*dialog);
-    });
+    testsupport::AnswerNextModal<QFileDialog>(TestAnswers, std::move(act));
 }
 
 void Choose(const std::string& path, int filter)
 {
     AnswerDialog([path, filter](QFileDialog& d) {
         d.selectNameFilter(d.nameFilters()[filter - 1]);
-        d.selectFile(QString::fromStdString(path));
+        testsupport::TypeFileName(d, QString::fromStdString(path));
         QMetaObject::invokeMethod(&d, "accept");
     });
 }
@@ -59,7 +48,10 @@ void Choose(const std::string& path, int filter)
 // settings.
 class FileServDialogs : public ::testing::Test {
 protected:
+    void SetUp() override { TestAnswers = &answers; }
+    void TearDown() override { TestAnswers = nullptr; }
     testsupport::TBufferStateGuard state;
+    QObject answers;
 };
 
 TEST_F(FileServDialogs, FiltersFromTheirTexts)

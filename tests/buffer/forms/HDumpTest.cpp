@@ -307,11 +307,10 @@ TEST_F(DumpView, SwappedWordsShowThePartnerlessLastByte)
     EXPECT_EQ(img.pixel(l.X(l.AsciiCol(0)), l.DataTop() + l.H), Rgb(0xFFFFFF));
 }
 
-// Screenshots for a person to look at: TARKU_SCREENSHOTS=<folder>.
-TEST_F(DumpView, Screenshots)
+// Markers, a selection and differing bytes together, in bytes, words, a
+// short buffer and past 16 MiB (saved for a person to look at too).
+TEST_F(DumpView, EverythingAtOnceInEachLayout)
 {
-    if (qEnvironmentVariableIsEmpty("TARKU_SCREENSHOTS"))
-        GTEST_SKIP();
     view.resize(640, 260);
     view.show();
     view.setFocus();
@@ -329,6 +328,13 @@ TEST_F(DumpView, Screenshots)
         b.SetMatchBit(i);
     view.Colors.MismatchColor = 0xFF8000;
     view.Edit().GotoAddress(0x13);
+    view.Paint();
+    const QImage img = Grab();
+    EXPECT_EQ(img.pixel(HexProbe(0x11)), Rgb(0x0000FF)); // marker 1 red
+    EXPECT_EQ(img.pixel(HexProbe(0x17)), Rgb(0x808080)); // marker 7 grey
+    EXPECT_EQ(img.pixel(HexProbe(0x25)), Rgb(0x800000)); // selected
+    EXPECT_TRUE(CellHasColor(img, 0x45, Rgb(0xFF8000))); // differs
+    EXPECT_FALSE(CellHasColor(img, 0x44, Rgb(0xFF8000)));
     EXPECT_TRUE(SaveScreenshot(view, "hdump_byte"));
     view.Edit().WordMode = true;
     view.Edit().GotoAddress(0x9);
@@ -345,6 +351,7 @@ TEST_F(DumpView, Screenshots)
     view.Edit().ShowGrid = false;
     view.SetSize(0x1000100);
     view.Edit().GotoAddress(0xFFFFC0);
+    EXPECT_EQ(view.Edit().Layout().AddrDigits, 7);
     EXPECT_TRUE(SaveScreenshot(view, "hdump_wide"));
 }
 

@@ -396,9 +396,12 @@ TEST_F(PrintDialog, PrinterTextIsTheCharactersTheViewShows)
     }
 }
 
-TEST_F(PrintDialog, Screenshots)
+// What the dialog shows for each destination, in both languages, and the
+// first page in bytes and in words (saved for a person to look at too).
+TEST_F(PrintDialog, DestinationShowsItsOwnRowsAndPagesFollowTheWordMode)
 {
     for (const bool russian : {false, true}) {
+        SCOPED_TRACE(russian);
         if (russian) {
             AddRussianTables();
             LanguageName = "Russian(\xD0\xF3\xF1\xF1\xEA\xE8\xE9)";
@@ -408,8 +411,15 @@ TEST_F(PrintDialog, Screenshots)
         form.ChipText = "24C02";
         form.HasSelection = true;
         form.show();
+        EXPECT_TRUE(form.cbShowGrid->isChecked());
+        EXPECT_TRUE(form.rbSelectedArea->isEnabled());
+        EXPECT_TRUE(form.btPrintSetup->isVisible());
+        EXPECT_FALSE(form.GroupBox2->isVisible());
         EXPECT_TRUE(SaveScreenshot(form, russian ? "print_dialog_ru" : "print_dialog_en"));
         form.ComboBox1->setCurrentIndex(1);
+        EXPECT_FALSE(form.btPrintSetup->isVisible());
+        EXPECT_TRUE(form.GroupBox2->isVisible());
+        EXPECT_TRUE(form.Edit1->text().endsWith(QStringLiteral(" dump.txt"))) << form.Edit1->text().toStdString();
         EXPECT_TRUE(SaveScreenshot(form, russian ? "print_dialog_file_ru" : "print_dialog_file_en"));
         form.hide();
     }
@@ -421,9 +431,20 @@ TEST_F(PrintDialog, Screenshots)
     job.Grid = true;
     job.AddDescription = true;
     job.Description = PrintDescriptionLines("24C02", "12.08.2026", "12:30:05");
-    EXPECT_TRUE(SaveScreenshot(PrintFirstPage(view.Buffer(), job, QSize(794, 1123)), "print_page"));
+    const QImage bytes = PrintFirstPage(view.Buffer(), job, QSize(794, 1123));
     job.WordMode = true;
-    EXPECT_TRUE(SaveScreenshot(PrintFirstPage(view.Buffer(), job, QSize(794, 1123)), "print_page_words"));
+    const QImage words = PrintFirstPage(view.Buffer(), job, QSize(794, 1123));
+    const auto inked = [](const QImage& page) {
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(bytes));
+    EXPECT_NE(bytes, words);
+    EXPECT_TRUE(SaveScreenshot(bytes, "print_page"));
+    EXPECT_TRUE(SaveScreenshot(words, "print_page_words"));
 }
 
 } // namespace

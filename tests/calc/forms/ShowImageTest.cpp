@@ -80,22 +80,12 @@ protected:
     void CtrlClick(const std::string& file, bool expectDialog)
     {
         bool dialogSeen = false;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialogSeen = true;
-                d->selectFile(QString::fromStdString(file));
-                QMetaObject::invokeMethod(d, "accept");
-            }
+        QObject guard;
+        testsupport::AnswerNextModal<QFileDialog>(&guard, [&](QFileDialog& d) {
+            dialogSeen = true;
+            testsupport::TypeFileName(d, QString::fromStdString(file));
+            QMetaObject::invokeMethod(&d, "accept");
         });
-        answer.start(10);
-        QTimer ceiling;
-        ceiling.setSingleShot(true);
-        QObject::connect(&ceiling, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-        });
-        ceiling.start(30000);
         QTest::mouseClick(viewer_.ScrollBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
         EXPECT_EQ(dialogSeen, expectDialog);
     }

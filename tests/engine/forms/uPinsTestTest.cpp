@@ -11,46 +11,26 @@
 
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// Answers a modal dialog: `act` runs in the dialog's own event loop, never
-// in the messages its showing pumps, however long showing took on this
-// machine. A dialog still open after a minute is rejected and fails the
-// test instead of hanging it.
+// Answers the dialog once it shows, from its own event loop; one still open
+// after the ceiling is rejected and fails the test instead of hanging it.
 class TAnswer {
 public:
-    TAnswer(QDialog& dialog, std::function<void()> act)
-    {
-        const int outside = QThread::currentThread()->loopLevel();
-        poll_.setInterval(2);
-        QObject::connect(&poll_, &QTimer::timeout, [this, &dialog, outside, act = std::move(act)] {
-            if (!dialog.isVisible() || QThread::currentThread()->loopLevel() <= outside)
-                return;
-            poll_.stop();
-            act();
-        });
-        poll_.start();
-        ceiling_.setSingleShot(true);
-        QObject::connect(&ceiling_, &QTimer::timeout, [&dialog] {
-            ADD_FAILURE() << "the dialog was never answered";
-            dialog.reject();
-        });
-        ceiling_.start(60000);
-    }
+    TAnswer(QDialog& dialog, std::function<void()> act) { testsupport::AnswerWhenShown(&guard_, dialog, std::move(act)); }
 
 private:
-    QTimer poll_, ceiling_;
+    QObject guard_;
 };
 
 const std::string NotConnected = "not connected";

@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "SkinGenerator.h"
 #include "TestSupport.h"
+#include "ModalAnswer.h"
 #include "skin/forms/acSkinCommand.h"
 #include "skin/forms/acSkinStartup.h"
 #include "skin/forms/sSkinManager.h"
@@ -320,22 +321,13 @@ TEST(acDials, MessageBoxOpensWhereItsCallerAsked)
     for (const QPoint asked : {QPoint(210, 140), QPoint(35, 300)}) {
         QPoint shownAt(-1000, -1000);
         bool answered = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                answered = true;
-                shownAt = box->pos();
-                EXPECT_NE(FindDialogProvider(box), nullptr);
-                box->button(QMessageBox::Ok)->click();
-            }
+        QObject guard;
+        testsupport::AnswerNextModal<QMessageBox>(&guard, [&](QMessageBox& box) {
+            answered = true;
+            shownAt = box.pos();
+            EXPECT_NE(FindDialogProvider(&box), nullptr);
+            box.button(QMessageBox::Ok)->click();
         });
-        // A box still open after the ceiling is closed and the test fails.
-        QTimer ceiling;
-        ceiling.setSingleShot(true);
-        QObject::connect(&ceiling, &QTimer::timeout, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
-        });
-        ceiling.start(30000);
         EXPECT_EQ(ShowMessageBoxAt(std::string("Tarku"), "Chip erased.", TMsgDlgType::mtInformation, 0, asked.x(),
                                    asked.y(), 0, MsgDlgButtons({mbOK})),
                   IDOK);

@@ -1,0 +1,60 @@
+#include "UnprivilegedUser.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& work)
+{
+    constexpr uid_t Nobody = 65534;
+    constexpr int CannotTakeTheUserOn = 2;
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe to the child";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        ADD_FAILURE() << "no child process";
+        return {};
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(CannotTakeTheUserOn);
+        const std::string text = work();
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(channel[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                ::_exit(1);
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(channel[0], piece, sizeof piece)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(piece, static_cast<size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != CannotTakeTheUserOn) << "the user could not be taken on";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally: " << status;
+    return text;
+}
+
+} // namespace testsupport

@@ -1,0 +1,15 @@
+#pragma once
+// Tests of what permissions refuse, which run as root in CI.
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+// Runs `work` in a child process as a user whom permissions bind: `nobody`
+// when the tests run as root (who enters and writes any folder), this user
+// otherwise. Gives back the text `work` returned; a child that could not take
+// the user on or did not end normally fails the calling test. Folders the
+// child works in must be open to that user.
+std::string AsUnprivilegedUser(const std::function<std::string()>& work);
+
+} // namespace testsupport
