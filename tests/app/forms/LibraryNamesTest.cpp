@@ -249,28 +249,12 @@ TEST_F(LibraryNamesTest, AddingANoteNamesTheCharactersItCannotHoldAndLetsThemBeC
     fs::create_directories(dir_.file("Dumps"));
     Choose(dir_.file("Dumps/added"), 2);
     int shown = 0;
-    std::function<void(TfmAddFileDescription&)> answer = [&](TfmAddFileDescription& d) {
-        ++shown;
-        d.Memo1->setPlainText(QString::fromUtf8(shown == 1 ? "CHIP=24C02\nЗаметка ü" : "CHIP=24C02\nЗаметка u"));
-        d.Button2->click();
-    };
-    const std::function<void()> next = [&] {
-        QTimer::singleShot(0, &guard_, [&] {
-            auto* d = qobject_cast<TfmAddFileDescription*>(QApplication::activeModalWidget());
-            if (!d) {
-                next();
-                return;
-            }
-            QTimer::singleShot(ModalCeilingMs, d, [d] {
-                ADD_FAILURE() << "note dialog left open";
-                d->reject();
-            });
-            answer(*d);
-            if (shown == 1)
-                next();
+    for (const char* note : {"CHIP=24C02\nЗаметка ü", "CHIP=24C02\nЗаметка u"})
+        testsupport::AnswerNextModal<TfmAddFileDescription>(&guard_, [&shown, note](TfmAddFileDescription& d) {
+            ++shown;
+            d.Memo1->setPlainText(QString::fromUtf8(note));
+            d.Button2->click();
         });
-    };
-    next();
     answers_ = {IDNO};
     form_->Command("Addfiletodumplibrary1")->trigger();
     EXPECT_EQ(shown, 2);
