@@ -54,6 +54,7 @@ int CompileAndLoadModule(TStringList& errors)
     const std::string wanted = StoredModuleName(moduleFile, current);
     THost& host = CreateHostMachine();
     if (readable && stored == wanted && host.LoadedModule == moduleFile && HostMachineModule() == wanted) {
+        NoteCodeHolder();
         host.ReloadExternalVariables(ModuleParameters);
         return clReady;
     }
@@ -79,6 +80,7 @@ int CompileAndLoadModule(TStringList& errors)
         CloseDevice();
         return clDeviceFailed;
     }
+    NoteCodeHolder();
     if (!StoreModuleName(HostMachineModule()))
         return clDeviceFailed;
     return clReady;

@@ -7,6 +7,7 @@
 #include "platform/Pump.h"
 
 #include <algorithm>
+#include <optional>
 
 int UsbOutHandle = -1;
 int UsbInHandle = -1;
@@ -23,6 +24,11 @@ int readLimit = 0;
 
 std::string openError;
 bool inUse = false;
+
+// The programmer the link last opened, and the one that holds the code of
+// the operation under way (none noted while unset).
+std::string openedProgrammer;
+std::optional<std::string> codeHolder;
 
 uint8_t blockBuffer[UsbBlockSize];
 int blockLength = 0;
@@ -117,6 +123,8 @@ void LeaveBlockMode()
     blockMode = false;
 }
 
+void CloseLink() { ClosePipes(); }
+
 } // namespace enginelink
 
 bool OpenDevice()
@@ -140,18 +148,28 @@ bool OpenDevice()
     enginelink::DiscardReplies();
     enginelink::LeaveBlockMode();
     const bool open = UsbOutHandle >= 0 && UsbInHandle >= 0 && UsbControlHandle >= 0;
+    openedProgrammer = transport->Programmer();
     // A programmer this program cannot reach is not kept from another.
-    if (!open)
+    if (!open) {
+        codeHolder.reset();
         transport->Release();
+    }
     return open;
 }
 
 void CloseDevice()
 {
     ClosePipes();
+    // Without the claim nothing keeps the pipe noted from being made anew
+    // under the same name and number.
+    codeHolder.reset();
     if (transport)
         transport->Release();
 }
+
+void NoteCodeHolder() { codeHolder = openedProgrammer; }
+
+bool CodeHolderOpen() { return enginelink::LinkOpen() && codeHolder == openedProgrammer; }
 
 int DeviceReadByte(uint8_t& b)
 {

@@ -44,6 +44,13 @@ TEngineTransport* UsbTransport();
 // CloseDevice lets it go.
 bool OpenDevice();
 void CloseDevice();
+// The programmer that holds the device code of the operation under way:
+// noted where the code is found or put, between the opens of its steps. A
+// programmer plugged in since holds none of it, so a run that opens the
+// link to another one has lost the link. The note lasts until CloseDevice.
+void NoteCodeHolder();
+// The link is open to the programmer noted.
+bool CodeHolderOpen();
 // After an OpenDevice that failed: what was missing, when the transport can
 // tell (a pipe folder, a pipe file, a server), or UsbInUseText; empty
 // otherwise.
@@ -108,7 +115,8 @@ bool ReadDeviceStatus(uint8_t& status);
 // rounds; else a set bit for each line whose contact was not confirmed.
 int16_t TestPins(uint8_t mask);
 // Store and read the name of the module whose code the programmer holds.
-// Each opens the link and closes it after success. The store awaits no
+// Each opens the link and closes its pipes after success; the programmer
+// stays claimed for the operation until CloseDevice. The store awaits no
 // answer. The name read is answered with a length byte that counts the
 // terminating 0, so no name longer than MaxModuleNameLength comes back.
 bool StoreModuleName(const std::string& name);

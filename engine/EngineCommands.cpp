@@ -226,7 +226,7 @@ bool StoreModuleName(const std::string& name)
     // The firmware does not acknowledge the name. One that did not arrive
     // whole only costs a compile and upload at the next run, when the name
     // read back differs.
-    CloseDevice();
+    CloseLink();
     return true;
 }
 
@@ -234,7 +234,7 @@ bool ReadModuleName(std::string& name)
 {
     if (!OpenDevice() || !ReadStoredName(name))
         return false;
-    CloseDevice();
+    CloseLink();
     return true;
 }
 

@@ -16,5 +16,8 @@ void DiscardReplies();
 bool ReadReply(uint8_t& b);
 // Block mode off, gathered bytes dropped.
 void LeaveBlockMode();
+// Closes the pipes and keeps the programmer claimed, for the next step of
+// the operation.
+void CloseLink();
 
 } // namespace enginelink

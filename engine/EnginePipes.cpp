@@ -146,11 +146,14 @@ int TEnginePipes::Open(const std::string& pipeName)
         return -1;
     }
     struct stat opened {};
-    if (pipeName == "01" && claimed_ && (::fstat(fd, &opened) != 0 || !SameFile(lockFd_, opened))) {
+    const bool known = pipeName == "01" && ::fstat(fd, &opened) == 0;
+    if (pipeName == "01" && claimed_ && (!known || !SameFile(lockFd_, opened))) {
         ::close(fd);
         openError_ = OpenErrorText(folder_, path, ENXIO);
         return -1;
     }
+    if (pipeName == "01")
+        programmer_ = known ? std::to_string(opened.st_dev) + ":" + std::to_string(opened.st_ino) : std::string();
     // A link opened afresh counts afresh. Bytes left uncounted by a control
     // byte went to a programmer that has gone (unplugged mid-run, so that
     // the closing control byte found no reader); named in the first mark to

@@ -69,6 +69,9 @@ public:
     int Write(int handle, const uint8_t* data, int count) override;
     int Read(int handle, uint8_t* data, int count) override;
     bool WaitingHelps() const override { return true; }
+    // The command pipe's device and inode: a server started afresh makes
+    // the pipe anew.
+    std::string Programmer() const override { return programmer_; }
 
 private:
     int WriteAll(int handle, const uint8_t* data, int count);
@@ -86,6 +89,7 @@ private:
     // A control byte was written that the reader may not have taken yet.
     bool controlUntaken_ = false;
     std::string openError_;
+    std::string programmer_;
     // The command pipe opened for its lock; -1 when none is held.
     int lockFd_ = -1;
     // Between Claim and Release.

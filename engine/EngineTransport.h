@@ -36,6 +36,11 @@ public:
     // real time would only slow the link down.
     virtual bool WaitingHelps() const = 0;
 
+    // Which programmer the command pipe last opened reaches, as far as
+    // the transport can tell them apart; one plugged in since gives
+    // another. Empty for a programmer that is never replaced.
+    virtual std::string Programmer() const { return {}; }
+
     // Why the last device procedure stopped, when the programmer says so;
     // empty when it ran clean or the transport has no way to tell.
     virtual std::string DeviceFault() const { return {}; }

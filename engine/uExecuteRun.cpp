@@ -378,6 +378,14 @@ bool TExecuteRun::PowerUp(const std::string& name, int voltageIndex, uint8_t vcc
         ShowMessageBox(LinkNotOpenText(), "Tarku", MB_OK | MB_ICONERROR);
         return false;
     }
+    // A programmer replugged since the module's code was found or put
+    // there runs none of it: the chip would be blamed for its silence.
+    if (!CodeHolderOpen()) {
+        CloseDevice();
+        AddLine(UsbLinkLostText);
+        ShowMessageBox(UsbLinkLostText, "Error", MB_OK | MB_ICONERROR);
+        return false;
+    }
     const bool testPins =
         (WorkParam & wpPinTestBeforeRun) != 0 && gndMask != 0 && AnsiUpperCase(name) != "INFO" && pinTestMask != 0;
     if (testPins) {

@@ -17,6 +17,9 @@ public:
     TWatchedPipes(const std::string& folder, int drainWaitMs) : pipes_(folder, drainWaitMs) {}
 
     std::function<void(const std::vector<uint8_t>&)> BeforeCommand;
+    // Called before the program claims the programmer, at each open of
+    // the link.
+    std::function<void()> BeforeClaim;
     std::function<void()> OnEmptyRead;
     // Called with the count of reply bytes read so far, after each read
     // that brought some.
@@ -24,7 +27,12 @@ public:
     std::vector<std::vector<uint8_t>> Commands;
     size_t BytesRead = 0;
 
-    bool Claim() override { return pipes_.Claim(); }
+    bool Claim() override
+    {
+        if (BeforeClaim)
+            BeforeClaim();
+        return pipes_.Claim();
+    }
     void Release() override { pipes_.Release(); }
     int Open(const std::string& pipeName) override
     {
@@ -61,6 +69,7 @@ public:
         return n;
     }
     bool WaitingHelps() const override { return pipes_.WaitingHelps(); }
+    std::string Programmer() const override { return pipes_.Programmer(); }
 
 private:
     TEnginePipes pipes_;

@@ -203,3 +203,94 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RunAcrossAReplug, ::testing::ValuesIn(ReplugCa
                          [](const auto& info) { return e2e::CaseName(info.param.Name); });
 
 } // namespace
+
+namespace {
+
+// The tool restarted between the steps of one operation, while the
+// program has its pipes closed: after the module's code was put there, or
+// found there by its name, and before the run opens the link again. The
+// tool then serves a programmer that holds no code, so the run must say
+// the link was lost, never blame the chip; the next Read uploads again.
+struct TGapCase {
+    const char* Name;
+    const char* Chip;
+    const char* Operation;
+    // The code is there already from a Read before, so only its name is
+    // read; otherwise the operation uploads it.
+    bool CodeThere;
+};
+
+const TGapCase GapCases[] = {
+    {"24C16 Read, after the upload", "24C16", "&Read", false},
+    {"24C16 Read, after the code was found", "24C16", "&Read", true},
+    {"25F80 Write, after the upload", "25F80", "&Write", false},
+    {"25F80 Write, after the code was found", "25F80", "&Write", true},
+};
+
+class RunAfterAReplugBetweenSteps : public ::testing::TestWithParam<TGapCase> {
+protected:
+    void SetUp() override
+    {
+        const TGapCase& c = GetParam();
+        b.Select(c.Chip);
+        served_ = std::make_unique<TServedChip>(b, c.Chip, 31);
+        size_ = served_->Contents.size();
+        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
+        served_->Connect();
+    }
+    void TearDown() override { SetUsbTransport(nullptr); }
+
+    TBench b;
+    std::unique_ptr<TServedChip> served_;
+    size_t size_ = 0;
+};
+
+TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
+{
+    const TGapCase& c = GetParam();
+    if (c.CodeThere)
+        ASSERT_EQ(b.Run("&Read"), 0u) << b.Log();
+    b.FillRandom(size_, 13);
+    // The step whose open comes next is the run's: the name stored after
+    // the upload, or the name read that matched.
+    const std::vector<uint8_t> lastStep = c.CodeThere ? std::vector<uint8_t>{9, 4} : std::vector<uint8_t>{9, 3};
+    bool stepDone = false;
+    bool uploaded = false;
+    bool replugged = false;
+    served_->Link->BeforeCommand = [&](const std::vector<uint8_t>& command) {
+        uploaded = uploaded || (!command.empty() && command[0] == 7 && command.size() == 2);
+        stepDone = stepDone || command == lastStep;
+    };
+    served_->Link->BeforeClaim = [&] {
+        if (!stepDone || replugged)
+            return;
+        served_->Tool->Kill();
+        served_->StartTool();
+        replugged = true;
+    };
+    EXPECT_EQ(b.Run(c.Operation), 0u) << "no backup";
+    ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
+    EXPECT_EQ(uploaded, !c.CodeThere) << b.Log();
+    served_->Link->BeforeCommand = nullptr;
+    served_->Link->BeforeClaim = nullptr;
+    std::string told = b.Log();
+    for (const std::string& box : b.Boxes)
+        told += "\n" + box;
+    EXPECT_NE(told.find(UsbLinkLostText), std::string::npos) << told;
+    for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy", "No chip answers",
+                                   "is not 54", "Verify failed", "Write failed"})
+        EXPECT_EQ(told.find(chipsFault), std::string::npos) << "blamed on the chip\n" << told;
+
+    const std::vector<uint8_t> chip = served_->Saved();
+    ASSERT_EQ(chip.size(), size_);
+    b.Buffer1.EraseBuffer();
+    b.Run("&Read");
+    EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
+    EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
+    EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RunAfterAReplugBetweenSteps, ::testing::ValuesIn(GapCases),
+                         [](const auto& info) { return e2e::CaseName(info.param.Name); });
+
+} // namespace
