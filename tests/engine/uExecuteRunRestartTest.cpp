@@ -248,8 +248,10 @@ protected:
 TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
 {
     const TGapCase& c = GetParam();
-    if (c.CodeThere)
-        ASSERT_EQ(b.Run("&Read"), 0u) << b.Log();
+    if (c.CodeThere) {
+        b.Run("&Read");
+        ASSERT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
+    }
     b.FillRandom(size_, 13);
     // The step whose open comes next is the run's: the name stored after
     // the upload, or the name read that matched.
@@ -257,9 +259,11 @@ TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip
     bool stepDone = false;
     bool uploaded = false;
     bool replugged = false;
+    bool startedThere = false;
     served_->Link->BeforeCommand = [&](const std::vector<uint8_t>& command) {
         uploaded = uploaded || (!command.empty() && command[0] == 7 && command.size() == 2);
         stepDone = stepDone || command == lastStep;
+        startedThere = startedThere || (replugged && command == std::vector<uint8_t>{9, 0});
     };
     served_->Link->BeforeClaim = [&] {
         if (!stepDone || replugged)
@@ -271,6 +275,9 @@ TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip
     EXPECT_EQ(b.Run(c.Operation), 0u) << "no backup";
     ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
     EXPECT_EQ(uploaded, !c.CodeThere) << b.Log();
+    // A procedure of a programmer that holds no code runs whatever its
+    // memory holds, with the chip powered.
+    EXPECT_FALSE(startedThere) << "a device procedure was started on the replugged programmer";
     served_->Link->BeforeCommand = nullptr;
     served_->Link->BeforeClaim = nullptr;
     std::string told = b.Log();
