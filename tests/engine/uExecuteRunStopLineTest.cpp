@@ -80,7 +80,6 @@ TEST_P(ReadLosingTheLinkAtTheFirstPiece, SaysTheLinkIsLostAndNoStopAddress)
     TServedChip served(b, GetParam().Chip, 41);
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
-    UsbTimeOut = 200;
     bool struck = false;
     // The first command block of the script: the read start of the first
     // piece, or of the whole stream.
@@ -127,7 +126,6 @@ TEST_P(ReadWhoseProgrammerFallsSilent, SaysSoInTheLogAndInOneBox)
     const size_t size = served.Contents.size();
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
-    UsbTimeOut = 200;
     for (size_t i = 0; i < size; ++i)
         b.Buffer1.Data[i] = static_cast<uint8_t>(served.Contents[i] ^ 0x5A);
     bool struck = false;
