@@ -29,11 +29,11 @@ void scanFolder(const std::string& nativeFolder, const std::string& relative, st
     if (ec || !visited.insert(real.string()).second)
         return;
     for (const std::string& name : ListFolder(nativeFolder, true, false))
-        scanFolder(nativeFolder + "/" + name, relative + "\\" + Utf8ToCp1251(name), visited, nativeFiles);
+        scanFolder(nativeFolder + "/" + name, relative + "\\" + NativeNameToCp1251(name), visited, nativeFiles);
     for (const std::string& name : ListFolder(nativeFolder, false, true)) {
         // Module files were named on a system that ignores letter case.
         if (AnsiSameText(ExtractFileExt(name), ".chl")) {
-            ScanList.Add(relative + "\\" + Utf8ToCp1251(name));
+            ScanList.Add(relative + "\\" + NativeNameToCp1251(name));
             nativeFiles.push_back(nativeFolder + "/" + name);
         }
     }

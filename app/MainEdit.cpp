@@ -21,7 +21,7 @@ uint8_t HexPair(char high, char low) { return uint8_t(HexDigitValue(high) * 16 +
 // Reads n bytes at offset of a file; false when it holds fewer.
 bool ReadFileAt(const std::string& fileName, int64_t offset, uint8_t* dest, size_t n)
 {
-    FILE* f = std::fopen(NativePath(fileName).c_str(), "rb");
+    FILE* f = OpenRegularFileForReading(NativePath(fileName));
     if (!f)
         return false;
     const bool ok = fseeko(f, offset, SEEK_SET) == 0 && std::fread(dest, 1, n, f) == n;
@@ -313,9 +313,7 @@ int64_t CompareWithImage(TDumpBuffer& buffer, const std::vector<uint8_t>& image)
 
 bool XorWithFile(TDumpBuffer& buffer, const std::string& fileName)
 {
-    if (FileSize(NativePath(fileName)) < 0)
-        return false;
-    FILE* f = std::fopen(NativePath(fileName).c_str(), "rb");
+    FILE* f = OpenRegularFileForReading(NativePath(fileName));
     if (!f)
         return false;
     // Read in blocks: the buffer may be hundreds of megabytes.

@@ -25,9 +25,9 @@ TFolderListing ListFileViewFolder(const std::string& folder)
     const std::string native = NativePath(folder);
     for (const std::string& name : ListFolder(native, true, false))
         if (name.empty() || name[0] != '.')
-            listing.Folders.push_back(Utf8ToCp1251(name));
+            listing.Folders.push_back(NativeNameToCp1251(name));
     for (const std::string& name : ListFolder(native, false, true))
-        listing.Files.push_back(Utf8ToCp1251(name));
+        listing.Files.push_back(NativeNameToCp1251(name));
     return listing;
 }
 

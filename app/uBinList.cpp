@@ -19,7 +19,7 @@ std::string LibraryRoot()
     if (root.empty() || !DirectoryExists(NativePath(root)))
         root = ProgramFolder() + "\\Dumps";
     // NativePath leaves no separator at the end.
-    return Utf8ToCp1251(NativePath(root));
+    return NativeNameToCp1251(NativePath(root));
 }
 
 std::string DumpNoteFile(const std::string& dumpFile) { return ChangeFileExt(dumpFile, ".txt"); }

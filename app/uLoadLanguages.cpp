@@ -361,7 +361,7 @@ void ScanLanguageFiles()
     LanguageList.Clear();
     const std::string folder = NativePath(languagesFolder);
     for (const std::string& entry : ListFolder(folder, false, true)) {
-        const std::string fileName = Utf8ToCp1251(entry);
+        const std::string fileName = NativeNameToCp1251(entry);
         if (AnsiUpperCase(ExtractFileExt(fileName)) != ".LNG")
             continue;
         TStringList lines;

@@ -92,7 +92,7 @@ std::string TooLargeMessage(const std::string& fileName, uint64_t size)
 std::string ReadEefHead(const std::string& nativePath)
 {
     std::string text;
-    std::FILE* f = std::fopen(nativePath.c_str(), "rb");
+    std::FILE* f = OpenRegularFileForReading(nativePath);
     if (!f)
         return text;
     constexpr size_t Chunk = 0x10000;

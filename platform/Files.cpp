@@ -49,9 +49,9 @@ int64_t FileSize(const std::string& nativePath)
 
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n)
 {
-    if (n == 0 || FileSize(nativePath) < 0)
+    if (n == 0)
         return 0;
-    FILE* f = std::fopen(nativePath.c_str(), "rb");
+    FILE* f = OpenRegularFileForReading(nativePath);
     if (!f)
         return 0;
     const size_t got = std::fread(dest, 1, n, f);
@@ -61,18 +61,17 @@ size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n)
 
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes)
 {
-    const int64_t size = FileSize(nativePath);
-    if (size < 0)
-        return false;
-    FILE* f = std::fopen(nativePath.c_str(), "rb");
+    FILE* f = OpenRegularFileForReading(nativePath);
     if (!f)
         return false;
     // One allocation of the file's size (dumps of large chips run to tens
     // of megabytes); whatever the file gained since is read on after it.
-    std::string out(static_cast<size_t>(size), '\0');
+    struct stat st {};
+    const size_t size = ::fstat(::fileno(f), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    std::string out(size, '\0');
     size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
     out.resize(got);
-    if (got == static_cast<size_t>(size)) {
+    if (got == size) {
         char buf[65536];
         while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
             out.append(buf, got);
@@ -569,7 +568,7 @@ bool FileWritable(const std::string& nativePath)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(nativePath.c_str(), W_OK) == 0;
 }
 
-TFileReader::TFileReader(const std::string& nativePath) : file_(std::fopen(nativePath.c_str(), "rb")) {}
+TFileReader::TFileReader(const std::string& nativePath) : file_(OpenRegularFileForReading(nativePath)) {}
 
 TFileReader::~TFileReader()
 {

@@ -18,8 +18,9 @@ bool ForceDirectories(const std::string& nativePath);
 
 // Size of a regular file, -1 when there is none.
 int64_t FileSize(const std::string& nativePath);
-// Reads at most n bytes from the start of a file into dest; the number read
-// (0 when the file is missing or unreadable).
+// These two, like TFileReader, read only a file that
+// OpenRegularFileForReading opens. Reads at most n bytes from the start of a file into dest; the number read
+// (0 when the file is missing, unreadable or no regular file).
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n);
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 
@@ -103,7 +104,8 @@ std::vector<std::string> ListFolder(const std::string& nativePath, bool folders,
 // permissions do not bind) or this process may not write it.
 bool FileWritable(const std::string& nativePath);
 
-// Reads a file piece by piece from its start.
+// Reads a regular file piece by piece from its start; not open for anything
+// else (see OpenRegularFileForReading).
 class TFileReader {
 public:
     explicit TFileReader(const std::string& nativePath);

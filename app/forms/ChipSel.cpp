@@ -228,7 +228,7 @@ void TSelectForm::FillCatalogChoice()
     ComboBox2->clear();
     int chosen = 0;
     for (const std::string& name : ListFolder(NativePath(ScriptsFolder()), false, true)) {
-        const std::string file = Utf8ToCp1251(name);
+        const std::string file = NativeNameToCp1251(name);
         if (!AnsiSameText(ExtractFileExt(file), ".cfg"))
             continue;
         if (AnsiSameText(file, ConfigFile))
@@ -439,7 +439,7 @@ void TSelectForm::Image1DblClick()
     // Owned by this window, which as a modal one would block it otherwise.
     TfmShowImage& viewer = ShowImageWindow(this);
     viewer.EditMode = false;
-    viewer.PicturePath = Utf8ToCp1251(PicturePath);
+    viewer.PicturePath = NativeNameToCp1251(PicturePath);
     viewer.Title = ChipNameOf(SelectedEntry);
     viewer.ShowPicture();
 }

@@ -168,6 +168,25 @@ TEST_F(ChipSel, ScanDoesNotFollowALinkBackUpTheTree)
     EXPECT_EQ(Items(ChipList), (std::vector<std::string>{"A\\M"}));
 }
 
+// A backslash is a character of a file name here: the module "a\m.chl"
+// beside the folder "a" holding "m.chl", and a name that is no UTF-8, each
+// lead back to their own file only.
+TEST_F(ChipSel, AScannedModuleNameLeadsToItsOwnFile)
+{
+    Write("a\\m.chl", Module("Named\\Backslash"));
+    Write("a/m.chl", Module("In\\Folder"));
+    Write("\xFF.chl", Module("Not\\Utf8"));
+    Build(false);
+    ASSERT_EQ(ChipList.Count(), 3);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Named\\Backslash", "scripts/a\\m.chl"}, {"In\\Folder", "scripts/a/m.chl"}, {"Not\\Utf8", "scripts/\xFF.chl"}};
+    for (const auto& [chip, file] : cases) {
+        const int i = ChipList.IndexOf(chip);
+        ASSERT_GE(i, 0) << chip;
+        EXPECT_EQ(NativePath(ModuleFilePath(ModuleFileList[i])), dir_.file(file)) << chip;
+    }
+}
+
 TEST_F(ChipSel, AModuleGoneOrWithoutLocationGivesNoEntry)
 {
     Write("none.chl", "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n");

@@ -1,11 +1,13 @@
 #include "app/filevie.h"
 
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -102,6 +104,31 @@ TEST(FileViewFolder, NamesOutsideTheCodePageLeadBackToTheirEntries)
     ASSERT_EQ(inner.Files, (std::vector<std::string>{"\x98\xE6\x97\xA5.bin"}));
     EXPECT_EQ(NativePath(dir.path() + "\\" + listing.Folders[1] + "\\" + inner.Files[0]),
               dir.file("M\xC3\xBCller/\xE6\x97\xA5.bin"));
+}
+
+// A backslash is a character of a name on this system: the file "a\b.bin"
+// beside the folder "a" holding "b.bin" is listed, and opened through the
+// path the tree builds from its listing, as itself; so is a name that is
+// no UTF-8, beside the file whose name shows the same.
+TEST(FileViewFolder, AListedNameOpensItsOwnFile)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("a"));
+    testsupport::WriteFileBytes(dir.file("a/b.bin"), "in the folder");
+    testsupport::WriteFileBytes(dir.file("a\\b.bin"), "backslash");
+    testsupport::WriteFileBytes(dir.file("\xFF.bin"), "no UTF-8");
+    testsupport::WriteFileBytes(dir.file("\xEF\xBF\xBD.bin"), "replacement mark");
+    const TFolderListing listing = ListFileViewFolder(dir.path());
+    ASSERT_EQ(listing.Folders, (std::vector<std::string>{"a"}));
+    ASSERT_EQ(listing.Files.size(), 3u);
+    std::vector<std::string> read;
+    for (const std::string& file : listing.Files) {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(NativePath(dir.path() + "\\" + file), bytes)) << file;
+        read.push_back(bytes);
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::string>{"backslash", "no UTF-8", "replacement mark"}));
 }
 
 } // namespace

@@ -311,3 +311,27 @@ TEST_F(Languages, ShippedRussianFileIsComplete)
     EXPECT_EQ(MessageText(msgErrorExecuteCommand), Utf8ToCp1251("Процедура не найдена: "));
     EXPECT_EQ(AddressLabelText, Utf8ToCp1251("Адрес"));
 }
+
+// A backslash is a character of a file name here: "x\y.lng" beside the
+// folder "x" holding "y.lng", and a name that is no UTF-8, each load the
+// texts of their own file.
+TEST_F(Languages, AListedLanguageLoadsItsOwnFile)
+{
+    std::filesystem::create_directory(dir.file("Languages/x"));
+    const auto file = [](const std::string& name, const std::string& text) {
+        return "[" + name + "]\r\n[Error messages]\r\nPower overload=" + text + "\r\n";
+    };
+    language("x\\y.lng", file("Backslash", "from x\\y.lng"));
+    language("x/y.lng", file("Folder", "from x/y.lng"));
+    language("\xFF.lng", file("Bytes", "from the name that is no UTF-8"));
+    ScanLanguageFiles();
+    ASSERT_EQ(LanguageList.Count(), 4) << "the folder's file is not listed";
+    for (const auto& [name, text] : {std::pair<const char*, const char*>{"Backslash", "from x\\y.lng"},
+                                     {"Bytes", "from the name that is no UTF-8"}}) {
+        // A load adds to the tables, which the caller empties first.
+        LanguageTexts.Clear();
+        MessageTexts.Clear();
+        ASSERT_TRUE(LoadLanguageFile(name)) << name;
+        EXPECT_EQ(MessageText(msgPowerOverload), text) << name;
+    }
+}

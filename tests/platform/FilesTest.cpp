@@ -1,10 +1,14 @@
 #include "platform/Files.h"
 
+#include "FifoGuard.h"
 #include "TestSupport.h"
 
+#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using testsupport::TempDir;
 using testsupport::WriteFileBytes;
@@ -70,4 +74,59 @@ TEST(Files, SafeWriteGoesThroughALinkAndKeepsPermissions)
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(ListFolder(dir.file("real"), false, true), std::vector<std::string>{"settings.ini"});
+}
+
+// The readers of the program's files open regular files only: a FIFO, whose
+// open waits for a writer, is refused. Should one wait, the guard plays the
+// writer after its ceiling and the test fails instead of hanging.
+TEST(Files, ReadersRefuseAFifo)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.bin");
+    testsupport::TFifoGuard guard({fifo});
+    std::string bytes = "kept";
+    EXPECT_FALSE(ReadWholeFile(fifo, bytes));
+    EXPECT_EQ(bytes, "kept");
+    uint8_t start[8];
+    EXPECT_EQ(ReadFileStart(fifo, start, sizeof start), 0u);
+    EXPECT_FALSE(TFileReader(fifo).IsOpen());
+    EXPECT_FALSE(guard.Hung());
+}
+
+// Also when a FIFO takes the file's name between a look at it and its open:
+// every read gives the file's bytes or fails, and none waits.
+TEST(Files, ReadersRefuseAFifoSwappedInForTheFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.bin");
+    testsupport::TFifoGuard guard({fifo});
+    const std::string file = dir.file("file.bin"), target = dir.file("dump.bin"), temp = dir.file("swap.tmp");
+    WriteFileBytes(file, "dump");
+    ASSERT_EQ(::link(file.c_str(), target.c_str()), 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(target, bytes));
+    EXPECT_EQ(bytes, "dump");
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+            for (const std::string* from : {&fifo, &file}) {
+                if (::link(from->c_str(), temp.c_str()) == 0)
+                    ::rename(temp.c_str(), target.c_str());
+                ::unlink(temp.c_str());
+            }
+    });
+    for (int i = 0; i < 3000 && !guard.Hung(); ++i) {
+        bytes.clear();
+        if (ReadWholeFile(target, bytes))
+            EXPECT_EQ(bytes, "dump");
+        uint8_t start[8];
+        const size_t got = ReadFileStart(target, start, sizeof start);
+        EXPECT_TRUE(got == 0 || std::string(reinterpret_cast<char*>(start), got) == "dump");
+        TFileReader reader(target);
+        char piece[8];
+        EXPECT_TRUE(!reader.IsOpen() || reader.Read(piece, sizeof piece) == 4);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_FALSE(guard.Hung());
 }

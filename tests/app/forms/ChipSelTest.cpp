@@ -247,6 +247,24 @@ TEST_F(SelectWindow, UseConfigFileRebuildsAndKeepsTheSelection)
     EXPECT_EQ(form.TreeView1->topLevelItemCount(), 2);
 }
 
+// A catalogue whose name holds a backslash, a character of a name here, is
+// the one chosen: not the file of that name in the folder before it.
+TEST_F(SelectWindow, ACatalogueWithABackslashInItsNameIsItself)
+{
+    std::filesystem::create_directories(dir_.file("scripts/z"));
+    WriteFileBytes(dir_.file("scripts/scripts.cfg"), "[Whole]\r\nA=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/z\\b.cfg"), "[Backslash]\r\nB=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/z/b.cfg"), "[Folder]\r\nC=mem.chl\r\n");
+    ConfigFile = QStringToPath(QStringLiteral("z\\b.cfg"));
+    WorkParam |= wpUseConfigFile;
+    BuildChipList();
+    EXPECT_EQ(ChipList.Items(), (std::vector<std::string>{"Backslash\\B"}));
+    TSelectForm form;
+    EXPECT_EQ(form.ComboBox2->count(), 2);
+    EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("z\\b.cfg"));
+    EXPECT_EQ(ConfigFile, QStringToPath(QStringLiteral("z\\b.cfg")));
+}
+
 // The shipped modules in both languages, for a person to look at.
 TEST_F(SelectWindow, Screenshots)
 {

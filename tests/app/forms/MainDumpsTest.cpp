@@ -1,4 +1,5 @@
 #include "AppStateGuard.h"
+#include "FifoGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "ModalAnswer.h"
@@ -404,6 +405,57 @@ TEST_F(MainDumpsTest, AnUnreadableLibraryFileIsReported)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].rfind("Error open file \"", 0), 0u) << boxes_[0];
     EXPECT_FALSE(form_->HexDump1->Buffer().Modified);
+}
+
+// A FIFO among the dumps shows in the trees as a file that cannot be
+// loaded, and nothing the user does with it opens it for reading, nor a
+// FIFO where a dump's note or picture would be: its open would wait for a
+// writer. Should one wait, the guard plays the writer after its ceiling
+// and the test fails instead of hanging.
+TEST_F(MainDumpsTest, AFifoAmongTheDumpsIsShownButNeverRead)
+{
+    testsupport::TFifoGuard fifos({dir_.file("Dumps/tv/pipe.bin"), dir_.file("Dumps/tv/pipe.hex"),
+                                   dir_.file("Dumps/tv/plain.txt"), dir_.file("Dumps/tv/plain.bmp")});
+    Start();
+    TDumpBuffer& buffer = form_->HexDump1->Buffer();
+    buffer.SetSize(4);
+    buffer.Data[0] = 0x5A;
+    for (const char* dump : {"tv\\pipe.bin", "tv\\pipe.hex"}) {
+        Files().FileView1->SetCurrentFolderName(dump);
+        ASSERT_NE(Files().FileView1->currentItem(), nullptr) << dump;
+        Files().ppFileViewPopup();
+        EXPECT_FALSE(Files().N19->isEnabled()) << dump;
+        EXPECT_FALSE(Files().N21->isEnabled()) << dump;
+        EXPECT_FALSE(Files().XOR2->isEnabled()) << dump;
+        Files().N19Click();
+        Files().N21Click();
+        Files().XOR2Click();
+        EXPECT_EQ(buffer.Data[0], 0x5A) << dump;
+        EXPECT_FALSE(buffer.Modified) << dump;
+    }
+    // The dump beside a FIFO note and picture loads without either.
+    Files().FileView1->SetCurrentFolderName("tv\\plain.bin");
+    EXPECT_TRUE(Files().Memo1->toPlainText().isEmpty());
+    Files().N19Click();
+    EXPECT_EQ(Buffer1(16), Pattern(16, 9));
+
+    bool shown = false;
+    Answer<TfmBinList>([&](TfmBinList& library) {
+        for (const char* dump : {"tv\\pipe.bin", "tv\\pipe.hex"}) {
+            library.TreeView1->SetCurrentFolderName(dump);
+            EXPECT_NE(library.TreeView1->currentItem(), nullptr) << dump;
+            EXPECT_FALSE(library.btLoad->isEnabled()) << dump;
+        }
+        library.TreeView1->SetCurrentFolderName("tv\\plain.bin");
+        EXPECT_TRUE(library.btLoad->isEnabled());
+        EXPECT_TRUE(library.Memo1->toPlainText().isEmpty());
+        EXPECT_TRUE(library.Image1->isHidden());
+        shown = true;
+        library.SpeedButton1->click();
+    });
+    form_->Command("mmDumps")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(fifos.Hung());
 }
 
 TEST_F(MainDumpsTest, CreateFolderRefusesBadNamesAndMakesGoodOnes)
