@@ -69,6 +69,13 @@ public:
         // longer than that while nothing is stalled.
         UsbTimeOut = 1000;
     }
+    // The link's time-out for waits that must never run out: every reply
+    // of a tool that runs comes, however long a loaded machine keeps it
+    // from the processor (a thawed or restarted tool also has to catch up
+    // on what it was sent: simulated streams and the procedures a lost run
+    // left behind). Each poll sleeps a millisecond at least, so this only
+    // catches a hang.
+    static void OnlyHangsTimeOut() { UsbTimeOut = vprogtool::HangCeilingMs; }
     // What the tool serves now: the image as it last saved it.
     std::vector<uint8_t> Saved() const
     {

@@ -43,6 +43,9 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // A killed tool shows at once (its FIFOs lose their writer and
+        // reader); no wait here is meant to run out.
+        TServedChip::OnlyHangsTimeOut();
     }
     void TearDown() override { SetUsbTransport(nullptr); }
 
@@ -114,6 +117,7 @@ TEST_P(RunAfterRestart, TheNextReadGivesTheChipFromThisProgramAndAFreshOne)
     close(control);
 
     served_->Connect();
+    TServedChip::OnlyHangsTimeOut();
     ExpectReadGivesTheChip("a program started afresh");
 }
 
@@ -159,6 +163,9 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // The tool before the replug is found gone by its FIFOs, not by a
+        // wait running out.
+        TServedChip::OnlyHangsTimeOut();
     }
     void TearDown() override { SetUsbTransport(nullptr); }
 

@@ -73,6 +73,10 @@ protected:
         chip_ = served_->Contents;
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // Up to the stall the tool runs and every reply comes, however late;
+        // from there the link's own time-out is what the case is about.
+        stallTimeOut_ = UsbTimeOut;
+        TServedChip::OnlyHangsTimeOut();
         // The 25F modules stream, the tool writing ahead of the reads as
         // far as the reply FIFO lets it.
         if (c.At == TFaultPoint::ReplyBytes) {
@@ -103,6 +107,7 @@ protected:
     void Stall()
     {
         tool_->Freeze();
+        UsbTimeOut = stallTimeOut_;
         frozen_ = true;
         stalledAt_ = std::chrono::steady_clock::now();
     }
@@ -135,6 +140,7 @@ protected:
     size_t size_ = 0;
     std::vector<uint8_t> chip_;
     std::vector<uint8_t> before_;
+    int32_t stallTimeOut_ = 0;
     bool frozen_ = false;
     bool thawed_ = false;
     int emptyReads_ = 0;
@@ -191,6 +197,11 @@ TEST_P(EndToEndStall, EndsWithTheLinkMessageAndNothingReportedAsRead)
         tool_->Thaw();
     // The tool drops what the stopped procedure had under way before it
     // takes the reset of the next open, and nothing is read before that.
+    // Catching up on what it was sent while stopped (a procedure started
+    // by the commands after it, a stream run ahead) takes the tool a while
+    // of its own, which a loaded machine stretches.
+    link_->OnEmptyRead = nullptr;
+    TServedChip::OnlyHangsTimeOut();
     uint8_t status = 0xFF;
     const bool statusRead = OpenDevice() && ReadDeviceStatus(status);
     EXPECT_TRUE(statusRead);
