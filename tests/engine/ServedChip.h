@@ -64,11 +64,13 @@ public:
         auto watched = std::make_unique<TWatchedPipes>(Pipes.path(), TEnginePipes::DefaultDrainWaitMs);
         Link = watched.get();
         SetUsbTransport(std::move(watched));
-        // A second of polls rather than the default's 200: the tool is
-        // another process, which a loaded machine may leave unscheduled for
-        // longer than that while nothing is stalled.
-        UsbTimeOut = 1000;
+        UsbTimeOut = LinkTimeOut;
     }
+    // A second of polls rather than the default's 200: the tool is another
+    // process, which a loaded machine may leave unscheduled for longer than
+    // that while nothing is stalled. Cases that stall the tool set it at the
+    // stall, and wait with OnlyHangsTimeOut until then.
+    static constexpr int LinkTimeOut = 1000;
     // The link's time-out for waits that must never run out: every reply
     // of a tool that runs comes, however long a loaded machine keeps it
     // from the processor (a thawed or restarted tool also has to catch up

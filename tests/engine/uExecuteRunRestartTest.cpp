@@ -244,6 +244,7 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        TServedChip::OnlyHangsTimeOut();
     }
     void TearDown() override { SetUsbTransport(nullptr); }
 

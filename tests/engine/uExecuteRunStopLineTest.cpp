@@ -80,6 +80,7 @@ TEST_P(ReadLosingTheLinkAtTheFirstPiece, SaysTheLinkIsLostAndNoStopAddress)
     TServedChip served(b, GetParam().Chip, 41);
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
+    TServedChip::OnlyHangsTimeOut();
     bool struck = false;
     // The first command block of the script: the read start of the first
     // piece, or of the whole stream.
@@ -89,6 +90,7 @@ TEST_P(ReadLosingTheLinkAtTheFirstPiece, SaysTheLinkIsLostAndNoStopAddress)
             served.Tool->Kill();
         else
             served.Tool->Freeze();
+        UsbTimeOut = TServedChip::LinkTimeOut;
     });
     b.Run("&Read");
     ASSERT_TRUE(struck) << b.Log();
@@ -126,12 +128,14 @@ TEST_P(ReadWhoseProgrammerFallsSilent, SaysSoInTheLogAndInOneBox)
     const size_t size = served.Contents.size();
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
+    TServedChip::OnlyHangsTimeOut();
     for (size_t i = 0; i < size; ++i)
         b.Buffer1.Data[i] = static_cast<uint8_t>(served.Contents[i] ^ 0x5A);
     bool struck = false;
     StrikeAt(*served.Link, c.At, c.Nth, [&] {
         struck = true;
         served.Tool->Freeze();
+        UsbTimeOut = TServedChip::LinkTimeOut;
     });
     EXPECT_EQ(b.Run("&Read"), 0u);
     ASSERT_TRUE(struck) << b.Log();

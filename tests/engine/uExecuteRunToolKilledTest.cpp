@@ -36,6 +36,7 @@ TEST_P(ToolKilledBeforeTheSupplyOff, TheChipHoldsWhatWasReported)
     const size_t size = served.Contents.size();
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
+    TServedChip::OnlyHangsTimeOut();
     if (c.Holds == TAfter::Unchanged)
         std::copy(served.Contents.begin(), served.Contents.end(), b.Buffer1.Data.begin());
     else

@@ -34,6 +34,7 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        TServedChip::OnlyHangsTimeOut();
     }
     void TearDown() override { SetUsbTransport(nullptr); }
 
@@ -105,6 +106,7 @@ TEST(RunWhoseWindowWaitsForClose, LetsTheProgrammerGo)
     TServedChip served(b, "24C16", 5);
     ASSERT_NO_FATAL_FAILURE(served.StartTool());
     served.Connect();
+    TServedChip::OnlyHangsTimeOut();
     std::copy(served.Contents.begin(), served.Contents.end(), b.Buffer1.Data.begin());
     const std::pair<const char*, const char*> operations[] = {
         {"&Verify", "Verify OK"}, {"&Blank check", "Chip is not blank"}, {"&Erase", "Erase OK"}};

@@ -78,6 +78,9 @@ protected:
         size_ = served_->Contents.size();
         ASSERT_NO_FATAL_FAILURE(served_->StartTool());
         served_->Connect();
+        // Up to the fault every reply comes, however late; from there the
+        // link's own time-out is what a stalled case waits out.
+        TServedChip::OnlyHangsTimeOut();
         // The 25F modules read in one stream, which the tool writes ahead
         // of the reads as far as the reply FIFO lets it; the 24C modules ask
         // for each piece.
@@ -112,6 +115,7 @@ protected:
     void Strike()
     {
         struck_ = true;
+        UsbTimeOut = TServedChip::LinkTimeOut;
         switch (GetParam().Fault) {
         case TFault::Stall: served_->Tool->Freeze(); break;
         case TFault::Kill: served_->Tool->Kill(); break;
