@@ -98,4 +98,49 @@ private:
     bool saved_ = false;
 };
 
+// A case of a table on the chip its `Chip` names, served by a running
+// tool: every reply of the tool is waited for until only a hang would stop
+// it, so a case sets the link's own time-out where it stalls the tool.
+template <class TCase, unsigned Seed>
+class TServedChipCase : public ::testing::TestWithParam<TCase> {
+protected:
+    void SetUp() override
+    {
+        b.Select(this->GetParam().Chip);
+        served_ = std::make_unique<TServedChip>(b, this->GetParam().Chip, Seed);
+        size_ = served_->Contents.size();
+        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
+        served_->Connect();
+        TServedChip::OnlyHangsTimeOut();
+    }
+    void TearDown() override { SetUsbTransport(nullptr); }
+
+    // The run told that the link was lost, in its log or a box, and blamed
+    // nothing on the chip.
+    void ExpectTheLinkBlamedNotTheChip() const
+    {
+        std::string told = b.Log();
+        for (const std::string& box : b.Boxes)
+            told += "\n" + box;
+        EXPECT_NE(told.find(UsbLinkLostText), std::string::npos) << told;
+        for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy",
+                                       "No chip answers", "is not 54", "Verify failed", "Write failed"})
+            EXPECT_EQ(told.find(chipsFault), std::string::npos) << "blamed on the chip\n" << told;
+    }
+    // One Read into an erased buffer gives `chip`, without a box.
+    void ExpectReadGives(const std::vector<uint8_t>& chip)
+    {
+        ASSERT_EQ(chip.size(), size_);
+        b.Buffer1.EraseBuffer();
+        b.Run("&Read");
+        EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
+        EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
+        EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+    }
+
+    TBench b;
+    std::unique_ptr<TServedChip> served_;
+    size_t size_ = 0;
+};
+
 } // namespace e2e

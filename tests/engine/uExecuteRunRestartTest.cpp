@@ -33,22 +33,10 @@ const TRestartCase RestartCases[] = {
     {"25F80 Write, killed at 500000 bytes", "25F80", "&Write", TKillAt::CommandBytes, 500000},
 };
 
-class RunAfterRestart : public ::testing::TestWithParam<TRestartCase> {
+class RunAfterRestart : public e2e::TServedChipCase<TRestartCase, 23> {
 protected:
-    void SetUp() override
-    {
-        const TRestartCase& c = GetParam();
-        b.Select(c.Chip);
-        served_ = std::make_unique<TServedChip>(b, c.Chip, 23);
-        size_ = served_->Contents.size();
-        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
-        served_->Connect();
-        // A killed tool shows at once (its FIFOs lose their writer and
-        // reader); no wait here is meant to run out.
-        TServedChip::OnlyHangsTimeOut();
-    }
-    void TearDown() override { SetUsbTransport(nullptr); }
-
+    // A killed tool shows at once (its FIFOs lose their writer and
+    // reader); no wait here is meant to run out.
     void ArmKill()
     {
         const TRestartCase c = GetParam();
@@ -75,18 +63,9 @@ protected:
     void ExpectReadGivesTheChip(const char* who)
     {
         SCOPED_TRACE(who);
-        const std::vector<uint8_t> chip = served_->Saved();
-        ASSERT_EQ(chip.size(), size_);
-        b.Buffer1.EraseBuffer();
-        b.Run("&Read");
-        EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
-        EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
-        EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+        ExpectReadGives(served_->Saved());
     }
 
-    TBench b;
-    std::unique_ptr<TServedChip> served_;
-    size_t size_ = 0;
     size_t sent_ = 0;
     bool killed_ = false;
 };
@@ -153,26 +132,9 @@ const TReplugCase ReplugCases[] = {
     {"25F80 Write, before a page program", "25F80", "&Write", TFaultPoint::Block, 3},
 };
 
-class RunAcrossAReplug : public ::testing::TestWithParam<TReplugCase> {
-protected:
-    void SetUp() override
-    {
-        const TReplugCase& c = GetParam();
-        b.Select(c.Chip);
-        served_ = std::make_unique<TServedChip>(b, c.Chip, 29);
-        size_ = served_->Contents.size();
-        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
-        served_->Connect();
-        // The tool before the replug is found gone by its FIFOs, not by a
-        // wait running out.
-        TServedChip::OnlyHangsTimeOut();
-    }
-    void TearDown() override { SetUsbTransport(nullptr); }
-
-    TBench b;
-    std::unique_ptr<TServedChip> served_;
-    size_t size_ = 0;
-};
+// The tool before the replug is found gone by its FIFOs, not by a wait
+// running out.
+using RunAcrossAReplug = e2e::TServedChipCase<TReplugCase, 29>;
 
 TEST_P(RunAcrossAReplug, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
 {
@@ -188,22 +150,8 @@ TEST_P(RunAcrossAReplug, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
     ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
     served_->Link->BeforeCommand = nullptr;
     served_->Link->OnData = nullptr;
-    const std::string log = b.Log();
-    std::string boxes;
-    for (const std::string& box : b.Boxes)
-        boxes += box + "\n";
-    EXPECT_NE((log + boxes).find(UsbLinkLostText), std::string::npos) << log << boxes;
-    for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy", "No chip answers",
-                                   "is not 54", "Verify failed", "Write failed"})
-        EXPECT_EQ((log + boxes).find(chipsFault), std::string::npos) << "blamed on the chip\n" << log << boxes;
-
-    const std::vector<uint8_t> chip = served_->Saved();
-    ASSERT_EQ(chip.size(), size_);
-    b.Buffer1.EraseBuffer();
-    b.Run("&Read");
-    EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
-    EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
-    EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+    ExpectTheLinkBlamedNotTheChip();
+    ExpectReadGives(served_->Saved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RunAcrossAReplug, ::testing::ValuesIn(ReplugCases),
@@ -234,24 +182,7 @@ const TGapCase GapCases[] = {
     {"25F80 Write, after the code was found", "25F80", "&Write", true},
 };
 
-class RunAfterAReplugBetweenSteps : public ::testing::TestWithParam<TGapCase> {
-protected:
-    void SetUp() override
-    {
-        const TGapCase& c = GetParam();
-        b.Select(c.Chip);
-        served_ = std::make_unique<TServedChip>(b, c.Chip, 31);
-        size_ = served_->Contents.size();
-        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
-        served_->Connect();
-        TServedChip::OnlyHangsTimeOut();
-    }
-    void TearDown() override { SetUsbTransport(nullptr); }
-
-    TBench b;
-    std::unique_ptr<TServedChip> served_;
-    size_t size_ = 0;
-};
+using RunAfterAReplugBetweenSteps = e2e::TServedChipCase<TGapCase, 31>;
 
 TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip)
 {
@@ -288,21 +219,8 @@ TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip
     EXPECT_FALSE(startedThere) << "a device procedure was started on the replugged programmer";
     served_->Link->BeforeCommand = nullptr;
     served_->Link->BeforeClaim = nullptr;
-    std::string told = b.Log();
-    for (const std::string& box : b.Boxes)
-        told += "\n" + box;
-    EXPECT_NE(told.find(UsbLinkLostText), std::string::npos) << told;
-    for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy", "No chip answers",
-                                   "is not 54", "Verify failed", "Write failed"})
-        EXPECT_EQ(told.find(chipsFault), std::string::npos) << "blamed on the chip\n" << told;
-
-    const std::vector<uint8_t> chip = served_->Saved();
-    ASSERT_EQ(chip.size(), size_);
-    b.Buffer1.EraseBuffer();
-    b.Run("&Read");
-    EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
-    EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
-    EXPECT_TRUE(b.Buffer(size_) == chip) << "the buffer is not the chip";
+    ExpectTheLinkBlamedNotTheChip();
+    ExpectReadGives(served_->Saved());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RunAfterAReplugBetweenSteps, ::testing::ValuesIn(GapCases),

@@ -25,23 +25,7 @@ const TBusyCase BusyCases[] = {
     {"25F80", "&Erase"}, {"25F80", "&Verify"}, {"25F80", "&Blank check"},
 };
 
-class RunWhileAnotherProgramHoldsTheProgrammer : public ::testing::TestWithParam<TBusyCase> {
-protected:
-    void SetUp() override
-    {
-        b.Select(GetParam().Chip);
-        served_ = std::make_unique<TServedChip>(b, GetParam().Chip, 31);
-        size_ = served_->Contents.size();
-        ASSERT_NO_FATAL_FAILURE(served_->StartTool());
-        served_->Connect();
-        TServedChip::OnlyHangsTimeOut();
-    }
-    void TearDown() override { SetUsbTransport(nullptr); }
-
-    TBench b;
-    std::unique_ptr<TServedChip> served_;
-    size_t size_ = 0;
-};
+using RunWhileAnotherProgramHoldsTheProgrammer = e2e::TServedChipCase<TBusyCase, 31>;
 
 TEST_P(RunWhileAnotherProgramHoldsTheProgrammer, SaysSoTouchesNothingAndGoesOnOnceItIsFree)
 {
@@ -56,11 +40,7 @@ TEST_P(RunWhileAnotherProgramHoldsTheProgrammer, SaysSoTouchesNothingAndGoesOnOn
         EXPECT_TRUE(b.Buffer(size_) == before) << "the buffer changed";
         EXPECT_TRUE(other.LetGo()) << "the other program's replies stayed its own";
     }
-    b.Buffer1.EraseBuffer();
-    b.Run("&Read");
-    EXPECT_NE(b.Log().find("Read " + std::to_string(size_) + " bytes"), std::string::npos) << b.Log();
-    EXPECT_TRUE(b.Boxes.empty()) << b.Boxes.front();
-    EXPECT_TRUE(b.Buffer(size_) == served_->Contents) << "the chip changed, or the Read did not give it";
+    ExpectReadGives(served_->Contents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RunWhileAnotherProgramHoldsTheProgrammer, ::testing::ValuesIn(BusyCases),
