@@ -392,6 +392,35 @@ TEST(DumpRecords, LinesAreReadInBlocks)
     EXPECT_EQ(error.Text, "The line is too long.");
 }
 
+// A text whose length, taken before the reading, was shorter (a file that
+// grew since) or unknown.
+class TGrownTextLines : public TDumpTextLines {
+public:
+    TGrownTextLines(const std::string& text, size_t block, int64_t stated) : TDumpTextLines(text, block), stated_(stated)
+    {
+    }
+
+private:
+    int64_t stated_;
+    int64_t Length() const override { return stated_; }
+};
+
+TEST(DumpRecords, LinesOfATextLongerThanItsLengthAreAllRead)
+{
+    std::string text;
+    for (uint32_t a = 0; a < 40; ++a)
+        text += SRecord(1, a * 3, {uint8_t(a), uint8_t(a + 1), uint8_t(a + 2)});
+    for (size_t block : {size_t(24), size_t(4096)})
+        for (int64_t stated : {int64_t(-1), int64_t(0), int64_t(1), int64_t(30), int64_t(text.size() - 1)}) {
+            TDumpImage image;
+            TDumpError error;
+            ASSERT_TRUE(ParseS19Lines(TGrownTextLines(text, block, stated), image, error))
+                << block << " " << stated << DumpErrorMessage(error);
+            EXPECT_EQ(image.Size, 120u) << block << " " << stated;
+            EXPECT_EQ(Flat(image, 120)[119], 41) << block << " " << stated;
+        }
+}
+
 struct MalformedCase {
     const char* name;
     bool (*parse)(const std::string&, TDumpImage&, TDumpError&);
