@@ -138,39 +138,48 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     WriteSectionValues(section, {{key, value}});
 }
 
-// One look at the file for the whole batch: the section's keys go into an
-// index (the first of a name wins, as findKey has it), and the new keys are
-// put in with one insertion, so that writing n keys takes time linear in n
-// and in the file.
+// A batch takes one look at the file: the section's keys go into an index
+// (the first of a name wins, as findKey has it), and the new keys are put in
+// with one insertion, so that writing n keys takes time linear in n and in
+// the file. A single key is looked for along the section, which costs less
+// than indexing a long one.
 void TIniFile::WriteSectionValues(const std::string& section,
                                   const std::vector<std::pair<std::string, std::string>>& values)
 {
     const int h = findSection(section);
+    const int end = h < 0 ? 0 : sectionEnd(h);
     std::vector<Line> added;
     if (h < 0 && !values.empty())
         added.push_back(newLine("[" + section + "]"));
     // Upper-cased key name -> its line: an index into lines_, or, from
     // lines_.size() on, into added.
     std::unordered_map<std::string, size_t> keys;
-    const int end = h < 0 ? 0 : sectionEnd(h);
-    for (int i = h + 1; h >= 0 && i < end; ++i) {
+    const bool indexed = values.size() > 1;
+    for (int i = h + 1; indexed && h >= 0 && i < end; ++i) {
         const Line& l = lines_[static_cast<size_t>(i)];
         if (l.kind == Line::Key)
             keys.try_emplace(AnsiUpperCase(l.name), static_cast<size_t>(i));
     }
+    const auto existing = [&](const std::string& key) -> Line* {
+        if (!indexed) {
+            const int i = findKey(section, key);
+            return i < 0 ? nullptr : &lines_[static_cast<size_t>(i)];
+        }
+        const auto found = keys.find(AnsiUpperCase(Trim(key)));
+        if (found == keys.end())
+            return nullptr;
+        return found->second < lines_.size() ? &lines_[found->second] : &added[found->second - lines_.size()];
+    };
     for (const auto& [key, value] : values) {
         Line line = newLine(key + "=" + storedForm(value));
-        const auto found = keys.find(AnsiUpperCase(Trim(key)));
-        if (found == keys.end()) {
-            if (line.kind == Line::Key)
+        Line* old = existing(key);
+        if (!old) {
+            if (indexed && line.kind == Line::Key)
                 keys.try_emplace(AnsiUpperCase(line.name), lines_.size() + added.size());
             added.push_back(std::move(line));
-            continue;
-        }
-        Line& old = found->second < lines_.size() ? lines_[found->second] : added[found->second - lines_.size()];
-        if (old.text != line.text) {
-            line.eol = old.eol;
-            old = std::move(line);
+        } else if (old->text != line.text) {
+            line.eol = old->eol;
+            *old = std::move(line);
             modified_ = true;
         }
     }
