@@ -1,11 +1,11 @@
 #include "platform/IniFiles.h"
 
-#include <iterator>
-#include <unordered_map>
-
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
+
+#include <iterator>
+#include <unordered_map>
 
 TIniFile::TIniFile(const std::string& nativePath) : fileName_(nativePath)
 {
