@@ -35,6 +35,7 @@ void TChipTree::Clear()
 {
     nodes_.assign(1, TNode{});
     index_.clear();
+    lookupBuilt_ = false;
 }
 
 int TChipTree::AddChipNode(const std::string& level, int parent)
@@ -44,6 +45,7 @@ int TChipTree::AddChipNode(const std::string& level, int parent)
         return it->second;
     nodes_.push_back(TNode{level, parent, {}});
     nodes_[static_cast<size_t>(parent)].Children.push_back(it->second);
+    lookupBuilt_ = false;
     return it->second;
 }
 
@@ -71,6 +73,7 @@ std::string TChipTree::Path(int i) const
 
 void TChipTree::Sort()
 {
+    lookupBuilt_ = false;
     for (TNode& node : nodes_) {
         std::stable_sort(node.Children.begin(), node.Children.end(), [this](int a, int b) {
             return AnsiCompareText(nodes_[static_cast<size_t>(a)].Text, nodes_[static_cast<size_t>(b)].Text) < 0;
@@ -93,22 +96,44 @@ std::vector<int> TChipTree::TreeOrder() const
     return order;
 }
 
+void TChipTree::buildLookup() const
+{
+    position_.assign(nodes_.size(), 0);
+    childrenByText_.clear();
+    firstByText_.clear();
+    int place = 0;
+    for (int n : TreeOrder()) {
+        position_[static_cast<size_t>(n)] = place++;
+        firstByText_.try_emplace(AnsiUpperCase(Node(n).Text), n);
+    }
+    for (size_t n = 1; n < nodes_.size(); ++n)
+        childrenByText_[childKey(nodes_[n].Parent, AnsiUpperCase(nodes_[n].Text))].push_back(static_cast<int>(n));
+    lookupBuilt_ = true;
+}
+
+// The nodes whose path equals the entry's are walked down level by level
+// (several where texts differ only in letter case); the first of them in
+// tree order wins.
 int TChipTree::FindEntry(const std::string& entry) const
 {
     const std::vector<std::string> levels = ChipPathLevels(entry);
     if (levels.empty())
         return -1;
-    std::string wanted;
-    for (const std::string& level : levels)
-        wanted += (wanted.empty() ? "" : "\\") + level;
-    int byLastLevel = -1;
-    for (int n : TreeOrder()) {
-        if (!AnsiSameText(Node(n).Text, levels.back()))
-            continue;
-        if (AnsiSameText(Path(n), wanted))
-            return n;
-        if (byLastLevel < 0)
-            byLastLevel = n;
+    if (!lookupBuilt_)
+        buildLookup();
+    std::vector<int> matches{Root};
+    for (size_t k = 0; k < levels.size() && !matches.empty(); ++k) {
+        std::vector<int> below;
+        const std::string text = AnsiUpperCase(levels[k]);
+        for (int parent : matches)
+            if (const auto it = childrenByText_.find(childKey(parent, text)); it != childrenByText_.end())
+                below.insert(below.end(), it->second.begin(), it->second.end());
+        matches = std::move(below);
     }
-    return byLastLevel;
+    if (!matches.empty())
+        return *std::min_element(matches.begin(), matches.end(), [this](int a, int b) {
+            return position_[static_cast<size_t>(a)] < position_[static_cast<size_t>(b)];
+        });
+    const auto it = firstByText_.find(AnsiUpperCase(levels.back()));
+    return it == firstByText_.end() ? -1 : it->second;
 }

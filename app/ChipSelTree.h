@@ -54,9 +54,19 @@ public:
     std::vector<int> TreeOrder() const;
 
 private:
+    void buildLookup() const;
+
     std::vector<TNode> nodes_;
     // Children by parent and text, so that large lists build in linear time.
     std::unordered_map<std::string, int> index_;
+    // FindEntry's look-up, built on its first call after a change of the
+    // tree: each node's place in tree order, the children by parent and
+    // upper-cased text, and the first node in tree order of each upper-cased
+    // text.
+    mutable bool lookupBuilt_ = false;
+    mutable std::vector<int> position_;
+    mutable std::unordered_map<std::string, std::vector<int>> childrenByText_;
+    mutable std::unordered_map<std::string, int> firstByText_;
 };
 
 // The levels of a chip path as the tree walks it: cut at "\", blanks around

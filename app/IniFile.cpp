@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 
+#include "app/MainRecentFiles.h"
 #include "engine/Global.h"
 #include "engine/GlobalSettings.h"
 #include "platform/Cp1251.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,12 +101,13 @@ TStringList readRecentSourceFiles(const TIniFile& ini)
     return files;
 }
 
-// Every line in file order; the key names are not looked at.
+// The lines in file order, the key names not looked at; only as many as the
+// File menu keeps when a file is added.
 TStringList readRecentFiles(const TIniFile& ini)
 {
     TStringList files;
     const TStringList lines = ini.ReadSectionValues(RecentFilesSection);
-    for (int i = 0; i < lines.Count(); ++i)
+    for (int i = 0; i < lines.Count() && files.Count() < MaxRecentFiles; ++i)
         files.Add(lines.ValueFromIndex(i));
     return files;
 }
@@ -112,10 +116,12 @@ void writeNumberedList(TIniFile& ini, const char* section, const char* keyPrefix
                        const TStringList& list)
 {
     ini.EraseSection(section);
+    std::vector<std::pair<std::string, std::string>> values;
     int number = first;
     for (const std::string& entry : list)
         if (fitsOnOneLine(entry))
-            ini.WriteString(section, keyPrefix + IntToStr(number++), entry);
+            values.emplace_back(keyPrefix + IntToStr(number++), entry);
+    ini.WriteSectionValues(section, values);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Compiling a large calculator: many controls, variables and procedures
-// with expressions, conditions, loops and string building.
+// with expressions, conditions, loops and string building; and a hostile one
+// of 100,000 distinct string literals, refused as larger than the image.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -55,5 +56,29 @@ void BM_CompileLargeCalculator(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_CompileLargeCalculator)->Unit(benchmark::kMillisecond);
+
+std::string ManyLiterals(int count)
+{
+    std::string s = "[Bench\\Literals]\r\nSIZE(100,100);\r\nFORM{ LABEL(L1,\"\",0,0); }\r\nONSHOW{\r\n";
+    for (int i = 0; i < count; ++i)
+        s += " L1 = \"" + std::to_string(i) + "\";\r\n";
+    return s + "}\r\n";
+}
+
+void BM_RefuseManyLiterals(benchmark::State& state)
+{
+    const std::string source = ManyLiterals(static_cast<int>(state.range(0)));
+    auto image = std::make_unique<TCalcImage>();
+    std::vector<std::string> listing;
+    std::string error;
+    int length = 0;
+    for (auto _ : state) {
+        if (CompileCalculatorSource(source, *image, error, length, listing))
+            state.SkipWithError("compiled a calculator larger than its image");
+        benchmark::DoNotOptimize(listing.data());
+    }
+    state.counters["source_bytes"] = static_cast<double>(source.size());
+}
+BENCHMARK(BM_RefuseManyLiterals)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

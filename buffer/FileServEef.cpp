@@ -8,6 +8,8 @@
 namespace {
 
 constexpr size_t EefTextLimit = 256;
+// The most data bytes a data record holds; the writer puts 32 in each.
+constexpr size_t EefDataLimit = 256;
 const char* const ProducerText = "Tarku programmer";
 
 // Parses the fields after "X" and the type digit of a trimmed line.
@@ -158,8 +160,18 @@ bool ParseEefLines(const TDumpLines& lines, TDumpImage& image, TDumpError& error
             return -1;
         }
         if (b[1] == '7') {
-            auto target = [&](uint32_t address, size_t n) { return out.Append(address, n); };
-            return ParseEefFields(b, e, target, message) ? 1 : -1;
+            bool tooLong = false;
+            auto target = [&](uint32_t address, size_t n) {
+                tooLong = n > EefDataLimit;
+                return tooLong ? nullptr : out.Append(address, n);
+            };
+            if (!ParseEefFields(b, e, target, message))
+                return -1;
+            if (tooLong) {
+                message = dumptext::WrongLength;
+                return -1;
+            }
+            return 1;
         }
         if (b[1] == '1') {
             auto target = [&](uint32_t, size_t n) {

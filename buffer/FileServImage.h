@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,17 +145,18 @@ std::string GatherText(Write&& write)
 // tens of megabytes of text.
 class TTextBlock {
 public:
-    explicit TTextBlock(const TTextSink& sink) : sink_(sink), buf_(BlockSize) {}
+    // The block is left unfilled: a short text touches only its own part.
+    explicit TTextBlock(const TTextSink& sink) : sink_(sink), buf_(new char[BlockSize]) {}
 
     // Room for n more characters (n well below the block size).
     char* Room(size_t n)
     {
-        if (used_ + n > buf_.size())
+        if (used_ + n > BlockSize)
             Flush();
-        return buf_.data() + used_;
+        return buf_.get() + used_;
     }
     // The characters up to `end` are the writer's.
-    void Used(const char* end) { used_ = size_t(end - buf_.data()); }
+    void Used(const char* end) { used_ = size_t(end - buf_.get()); }
     // false once the sink has refused a block.
     bool Ok() const { return ok_; }
     // Hands over what is left.
@@ -167,14 +169,14 @@ public:
 private:
     static constexpr size_t BlockSize = size_t(1) << 20;
     const TTextSink& sink_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
     size_t used_ = 0;
     bool ok_ = true;
 
     void Flush()
     {
         if (ok_ && used_ > 0)
-            ok_ = sink_(buf_.data(), used_);
+            ok_ = sink_(buf_.get(), used_);
         used_ = 0;
     }
 };

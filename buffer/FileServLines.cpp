@@ -31,14 +31,20 @@ bool TDumpLines::ForEach(const TDumpLineFunc& f, TDumpError& error) const
     error = TDumpError();
     if (!Rewind(error.Text))
         return false;
-    // A block of new text after the unfinished line of the last one.
-    std::vector<char> buffer(2 * blockSize_);
-    char* const start = buffer.data();
-    size_t held = 0; // characters of an unfinished line at start
+    // A block of new text after the unfinished line of the last one; no
+    // more than the whole text where that is shorter, since the loaders read
+    // a short text many times over and filling two blocks would cost more
+    // than the parse. The extra character lets the last read see the end.
+    const int64_t length = Length();
+    std::vector<char> buffer(length < 0 || uint64_t(length) >= 2 * blockSize_ ? 2 * blockSize_ : size_t(length) + 1);
+    size_t held = 0; // characters of an unfinished line at the buffer's start
     char separator = 0;
     int64_t index = 0;
     for (;;) {
-        const int64_t got = Read(start + held, blockSize_, error.Text);
+        if (held == buffer.size()) // the text has grown since its length was taken
+            buffer.resize(2 * blockSize_);
+        char* const start = buffer.data();
+        const int64_t got = Read(start + held, std::min(blockSize_, buffer.size() - held), error.Text);
         if (got < 0)
             return false;
         const char* p = start;
@@ -81,6 +87,8 @@ bool TDumpTextLines::Rewind(std::string&) const
     return true;
 }
 
+int64_t TDumpTextLines::Length() const { return int64_t(text_.size()); }
+
 int64_t TDumpTextLines::Read(char* out, size_t n, std::string&) const
 {
     n = std::min(n, text_.size() - pos_);
@@ -101,6 +109,8 @@ bool TDumpFileLines::Rewind(std::string& error) const
     error = CannotReadMessage(fileName_);
     return false;
 }
+
+int64_t TDumpFileLines::Length() const { return FileSize(NativePath(fileName_)); }
 
 int64_t TDumpFileLines::Read(char* out, size_t n, std::string& error) const
 {

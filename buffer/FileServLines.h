@@ -31,6 +31,8 @@ protected:
     explicit TDumpLines(size_t blockSize) : blockSize_(blockSize) {}
     // Starts reading from the beginning; false when that is impossible.
     virtual bool Rewind(std::string& error) const = 0;
+    // The number of characters the text holds; -1 when unknown.
+    virtual int64_t Length() const = 0;
     // Up to n next characters at out; the count, 0 at the end; -1 on error.
     virtual int64_t Read(char* out, size_t n, std::string& error) const = 0;
 
@@ -50,6 +52,7 @@ private:
     const std::string& text_;
     mutable size_t pos_ = 0;
     bool Rewind(std::string& error) const override;
+    int64_t Length() const override;
     int64_t Read(char* out, size_t n, std::string& error) const override;
 };
 
@@ -62,5 +65,6 @@ private:
     std::string fileName_;
     mutable TFileReader file_;
     bool Rewind(std::string& error) const override;
+    int64_t Length() const override;
     int64_t Read(char* out, size_t n, std::string& error) const override;
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/uCalcCompilerImage.h"
@@ -126,6 +127,8 @@ private:
     std::map<std::string, uint32_t> names_; // upper-cased name -> tag
     std::set<std::string> procedures_;
     std::vector<std::string> literals_;
+    std::unordered_map<std::string, int> literalIndex_; // literal -> its index in literals_
+    size_t literalBytes_ = 0;                           // the literals' size in the image
     std::vector<std::pair<char, int>> blocks_; // 'I' IF, 'W' WHILE, 'E' ELSE; number
     int ifCount_ = 0;
     int whileCount_ = 0;

@@ -10,13 +10,19 @@ const std::string Work = CalcHex(CalcWorkString);
 
 } // namespace
 
+// Each distinct literal is stored once after the code; the form and the
+// literals already known alone can outgrow the image, and compiling on past
+// that point only costs time.
 int TCalcCompiler::LiteralIndex(const std::string& text)
 {
-    for (size_t i = 0; i < literals_.size(); ++i)
-        if (literals_[i] == text)
-            return static_cast<int>(i);
+    const auto [it, added] = literalIndex_.try_emplace(text, static_cast<int>(literals_.size()));
+    if (!added)
+        return it->second;
+    literalBytes_ += EncodeCalcLiteral(text).size();
+    if (form_.size() + literalBytes_ > CalcImageSize)
+        Fail(TCalcMsg::ImageTooLarge);
     literals_.push_back(text);
-    return static_cast<int>(literals_.size() - 1);
+    return it->second;
 }
 
 // store is "L=S" (a label) or "S=S" (a string register).

@@ -4,6 +4,9 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
+#include <iterator>
+#include <unordered_map>
+
 TIniFile::TIniFile(const std::string& nativePath) : fileName_(nativePath)
 {
     std::string bytes;
@@ -132,32 +135,65 @@ std::string TIniFile::storedForm(const std::string& value)
 
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    Line line = newLine(key + "=" + storedForm(value));
-    const int existing = findKey(section, key);
-    if (existing >= 0) {
-        Line& old = lines_[static_cast<size_t>(existing)];
-        if (old.text != line.text) {
-            line.eol = old.eol;
-            old = line;
+    WriteSectionValues(section, {{key, value}});
+}
+
+// A batch takes one look at the file: the section's keys go into an index
+// (the first of a name wins, as findKey has it), and the new keys are put in
+// with one insertion, so that writing n keys takes time linear in n and in
+// the file. A single key is looked for along the section, which costs less
+// than indexing a long one.
+void TIniFile::WriteSectionValues(const std::string& section,
+                                  const std::vector<std::pair<std::string, std::string>>& values)
+{
+    const int h = findSection(section);
+    const int end = h < 0 ? 0 : sectionEnd(h);
+    std::vector<Line> added;
+    if (h < 0 && !values.empty())
+        added.push_back(newLine("[" + section + "]"));
+    // Upper-cased key name -> its line: an index into lines_, or, from
+    // lines_.size() on, into added.
+    std::unordered_map<std::string, size_t> keys;
+    const bool indexed = values.size() > 1;
+    for (int i = h + 1; indexed && h >= 0 && i < end; ++i) {
+        const Line& l = lines_[static_cast<size_t>(i)];
+        if (l.kind == Line::Key)
+            keys.try_emplace(AnsiUpperCase(l.name), static_cast<size_t>(i));
+    }
+    const auto existing = [&](const std::string& key) -> Line* {
+        if (!indexed) {
+            const int i = findKey(section, key);
+            return i < 0 ? nullptr : &lines_[static_cast<size_t>(i)];
+        }
+        const auto found = keys.find(AnsiUpperCase(Trim(key)));
+        if (found == keys.end())
+            return nullptr;
+        return found->second < lines_.size() ? &lines_[found->second] : &added[found->second - lines_.size()];
+    };
+    for (const auto& [key, value] : values) {
+        Line line = newLine(key + "=" + storedForm(value));
+        Line* old = existing(key);
+        if (!old) {
+            if (indexed && line.kind == Line::Key)
+                keys.try_emplace(AnsiUpperCase(line.name), lines_.size() + added.size());
+            added.push_back(std::move(line));
+        } else if (old->text != line.text) {
+            line.eol = old->eol;
+            *old = std::move(line);
             modified_ = true;
         }
-        return;
     }
+    if (added.empty())
+        return;
     modified_ = true;
     if (!lines_.empty() && lines_.back().eol.empty())
         lines_.back().eol = eol_;
-    const int h = findSection(section);
-    if (h < 0) {
-        lines_.push_back(newLine("[" + section + "]"));
-        lines_.push_back(line);
-        return;
-    }
     // After the last non-blank line of the section, so that blank lines
     // separating it from the next section stay where they are.
-    int at = sectionEnd(h);
-    while (at - 1 > h && Trim(lines_[static_cast<size_t>(at - 1)].text).empty())
+    int at = h < 0 ? static_cast<int>(lines_.size()) : end;
+    while (h >= 0 && at - 1 > h && Trim(lines_[static_cast<size_t>(at - 1)].text).empty())
         --at;
-    lines_.insert(lines_.begin() + at, line);
+    lines_.insert(lines_.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value)
@@ -214,10 +250,23 @@ TStringList TIniFile::ReadSections() const
     return names;
 }
 
+// One pass, however many times the section is repeated.
 void TIniFile::EraseSection(const std::string& section)
 {
-    for (int h = findSection(section); h >= 0; h = findSection(section)) {
-        lines_.erase(lines_.begin() + h, lines_.begin() + sectionEnd(h));
+    const std::string name = Trim(section);
+    bool erasing = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Line::Section)
+            erasing = AnsiSameText(lines_[i].name, name);
+        if (erasing)
+            continue;
+        if (kept != i)
+            lines_[kept] = std::move(lines_[i]);
+        ++kept;
+    }
+    if (kept < lines_.size()) {
+        lines_.resize(kept);
         modified_ = true;
     }
 }

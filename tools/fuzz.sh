@@ -13,4 +13,11 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang 
   -DTARKU_SANITIZE=ON -DTARKU_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
 ninja -C "$dir" -j4 "fuzz_$target"
 mkdir -p "$dir/corpus"
+# The targets' temporary folders go on a memory file system: on a disk the
+# safe writer's fsync takes longer than the rest of an input's work.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/tarku-fuzz-XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 "$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" "$dir/corpus" "$@"

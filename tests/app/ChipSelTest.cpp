@@ -215,6 +215,30 @@ TEST(ChipTree, FindsByTheWholePathBeforeTheLastLevel)
     }
 }
 
+// Texts that differ only in letter case are nodes of their own: the first
+// of them in tree order wins, and the order is the one after the latest
+// change of the tree.
+TEST(ChipTree, FindsTheFirstInTreeOrderAfterEveryChange)
+{
+    TChipTree tree;
+    std::string entry;
+    for (const char* path : {"b\\X", "A\\x", "a\\X"})
+        tree.AddPath(path, entry);
+    const auto found = [&](const char* e) {
+        const int n = tree.FindEntry(e);
+        return n < 0 ? std::string("-") : tree.Path(n);
+    };
+    EXPECT_EQ(found("a\\x"), "A\\x");
+    EXPECT_EQ(found("x"), "b\\X");
+    tree.Sort();
+    EXPECT_EQ(found("x"), "A\\x");
+    EXPECT_EQ(found("B\\x"), "b\\X");
+    tree.AddPath("X", entry);
+    EXPECT_EQ(found("x"), "X");
+    tree.Clear();
+    EXPECT_EQ(found("x"), "-");
+}
+
 // Defaults write-back: a module copied into the scripts folder.
 class WriteBack : public ChipSel {
 protected:

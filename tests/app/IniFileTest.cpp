@@ -1,4 +1,5 @@
 #include "app/IniFile.h"
+#include "app/MainRecentFiles.h"
 
 #include "engine/Global.h"
 #include "engine/GlobalSettings.h"
@@ -287,6 +288,25 @@ TEST_F(Settings, RecentFilesTakeEveryLineInOrder)
     EXPECT_NE(saved.find("[Recent Files]\r\n0=a.bin\r\n1=b.bin\r\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Recent files"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("7=b.bin"), std::string::npos) << saved;
+}
+
+// A long list (a hand-edited or damaged file) is cut to what the File menu
+// keeps when a file is added, at load and so in the file written back.
+TEST_F(Settings, RecentFilesAreCutToTheMenuCountAtLoad)
+{
+    std::string text = "[Recent Files]\r\n";
+    TStringList first;
+    for (int i = 0; i < 30; ++i) {
+        const std::string file = "f" + std::to_string(i) + ".bin";
+        text += std::to_string(i) + "=" + file + "\r\n";
+        if (i < MaxRecentFiles)
+            first.Add(file);
+    }
+    LoadSettingsFrom(text);
+    EXPECT_EQ(RecentFiles, first);
+    ASSERT_TRUE(SaveSettings());
+    TIniFile ini(iniPath());
+    EXPECT_EQ(ini.ReadSection("Recent Files").Count(), MaxRecentFiles);
 }
 
 TEST_F(Settings, EmptyListsLeaveNoSection)

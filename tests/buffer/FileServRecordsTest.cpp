@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 TDumpBuffer BufferOf(const std::vector<uint8_t>& bytes)
@@ -26,6 +28,21 @@ std::vector<uint8_t> Flat(const TDumpImage& image, size_t size)
 }
 
 uint8_t Pattern(uint64_t a) { return uint8_t(a * 7 + 3); }
+
+// An EEF data record of n bytes 0x5A at address, with its checksum.
+std::string EefRecordOf(uint32_t address, size_t n)
+{
+    char head[13];
+    std::snprintf(head, sizeof head, "X7%04X%06X", unsigned(n + 4), unsigned(address));
+    uint32_t sum = uint32_t(n + 4) / 256 + uint32_t(n + 4) % 256 + (address >> 16 & 0xFF) + (address >> 8 & 0xFF) +
+                   (address & 0xFF) + 0x5A * uint32_t(n);
+    char cs[3];
+    std::snprintf(cs, sizeof cs, "%02X", ~sum & 0xFF);
+    std::string record = head;
+    for (size_t i = 0; i < n; ++i)
+        record += "5A";
+    return record + cs + "\n";
+}
 
 TEST(DumpWriters, LinesOfSmallBuffers)
 {
@@ -375,6 +392,35 @@ TEST(DumpRecords, LinesAreReadInBlocks)
     EXPECT_EQ(error.Text, "The line is too long.");
 }
 
+// A text whose length, taken before the reading, was shorter (a file that
+// grew since) or unknown.
+class TGrownTextLines : public TDumpTextLines {
+public:
+    TGrownTextLines(const std::string& text, size_t block, int64_t stated) : TDumpTextLines(text, block), stated_(stated)
+    {
+    }
+
+private:
+    int64_t stated_;
+    int64_t Length() const override { return stated_; }
+};
+
+TEST(DumpRecords, LinesOfATextLongerThanItsLengthAreAllRead)
+{
+    std::string text;
+    for (uint32_t a = 0; a < 40; ++a)
+        text += SRecord(1, a * 3, {uint8_t(a), uint8_t(a + 1), uint8_t(a + 2)});
+    for (size_t block : {size_t(24), size_t(4096)})
+        for (int64_t stated : {int64_t(-1), int64_t(0), int64_t(1), int64_t(30), int64_t(text.size() - 1)}) {
+            TDumpImage image;
+            TDumpError error;
+            ASSERT_TRUE(ParseS19Lines(TGrownTextLines(text, block, stated), image, error))
+                << block << " " << stated << DumpErrorMessage(error);
+            EXPECT_EQ(image.Size, 120u) << block << " " << stated;
+            EXPECT_EQ(Flat(image, 120)[119], 41) << block << " " << stated;
+        }
+}
+
 struct MalformedCase {
     const char* name;
     bool (*parse)(const std::string&, TDumpImage&, TDumpError&);
@@ -405,6 +451,9 @@ TEST(DumpRecords, MalformedLinesNameTheLineAndTheFault)
         {"eef description checksum", ParseEefText, "X10006000000414277\n", 0, "Check summ error\"."},
         {"eef not X", ParseEefText, "Y70006000000414276\n", 0, "Unknown format of EEF file."},
         {"eef too long", ParseEefText, "X7000600000041427600\n", 0, "Unexpected characters after the record."},
+        // The writer puts 32 bytes in a record; more than 256 is not a sound file.
+        {"eef data record over 256 bytes", ParseEefText, EefRecordOf(0, 256) + EefRecordOf(256, 257), 1,
+         "Record length does not fit its type."},
     };
     for (const auto& c : cases) {
         TDumpImage image;
@@ -421,7 +470,8 @@ TEST(DumpRecords, MalformedLinesNameTheLineAndTheFault)
 
 TEST(DumpRecords, FarAddressesCostNoMemory)
 {
-    // 4 GiB addresses and long EEF records are held by what the file holds.
+    // 4 GiB addresses and the longest EEF records are held by what the file
+    // holds.
     TDumpImage image;
     TDumpError error;
     ASSERT_TRUE(ParseHexText(":02000004FFFFFC\n:01FFFF0041C0\n", image, error));
@@ -431,16 +481,8 @@ TEST(DumpRecords, FarAddressesCostNoMemory)
     image.CopyTo(small.data(), small.size());
     EXPECT_EQ(small, std::vector<uint8_t>(16, 0xFF));
 
-    std::string eef = "X7012C00FFF0";
-    uint32_t sum = 0x01 + 0x2C + 0x00 + 0xFF + 0xF0;
-    for (int i = 0; i < 296; ++i) {
-        eef += "5A";
-        sum += 0x5A;
-    }
-    char cs[3];
-    std::snprintf(cs, sizeof cs, "%02X", ~sum & 0xFF);
-    ASSERT_TRUE(ParseEefText(eef + cs, image, error)) << DumpErrorMessage(error);
-    EXPECT_EQ(image.Size, 0xFFF0u + 296);
+    ASSERT_TRUE(ParseEefText(EefRecordOf(0xFFF0, 256), image, error)) << DumpErrorMessage(error);
+    EXPECT_EQ(image.Size, 0xFFF0u + 256);
 }
 
 } // namespace

@@ -335,6 +335,27 @@ TEST(CalcCompilerMessages, LongestLegalExpressionStillCompiles)
     EXPECT_EQ(Compile(src + "+ X; }").error, "Строка 9: Слишком сложное выражение.");
 }
 
+// The literals are stored once each after the code: the compiler stops at
+// the first literal that no longer fits, not after compiling the rest.
+TEST(CalcCompilerMessages, LiteralsThatOutgrowTheImageStopAtTheLineThatOverflows)
+{
+    // Each line's literal is 100 characters, 101 bytes in the image: 649 of
+    // them are more than 65,536 bytes, 648 leave room for Head's small form.
+    // The 649th is on line 10 + 648.
+    std::string distinct = Head + "ONSHOW{\r\n";
+    std::string repeated = distinct;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string number = std::to_string(10000 + i);
+        distinct += " L1 = \"" + number + std::string(95, 'x') + "\";\r\n";
+        repeated += " L1 = \"" + std::string(100, 'x') + "\";\r\n";
+    }
+    const TCompiled d = Compile(distinct + "}\r\n");
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(d.error, "Строка 658: Образ калькулятора больше 65536 байт.");
+    // The same literal again takes no more room.
+    EXPECT_TRUE(Compile(repeated + "}\r\n").ok);
+}
+
 TEST(CalcCompilerFile, CompilesTheFixtureAndWritesTheListing)
 {
     testsupport::TempDir dir;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,13 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParseEefRecord(text, bytes, count, address);
     CheckEefRecord(text);
 
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/fuzz-fileserv-XXXXXX";
-        return std::string(mkdtemp(tmpl));
-    }();
+    static const testsupport::TempDir dir;
     static std::vector<uint8_t> raw(RawFileBufferSize);
     for (const char* ext : {".hex", ".s19", ".eef", ".bin"}) {
-        const std::string name = dir + "/f" + ext;
+        const std::string name = dir.file(std::string("f") + ext);
         testsupport::WriteFileBytes(name, text);
         for (bool editor : {false, true}) {
             if (editor && largest > (1u << 20))

@@ -1,6 +1,13 @@
 // The machine on compiled random scripts and on raw code words: every run
 // ends within its step budget without touching memory outside the machine.
+// Each input gets a fresh machine, so that a crash replays from its input
+// alone; FINDSIGNATURE reads a small signature table in a program folder of
+// the fuzzer's own.
+#include "engine/Global.h"
 #include "engine/uHost.h"
+
+#include "FuzzProgramFolder.h"
+#include "TestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +15,19 @@
 #include <string>
 
 namespace {
+
+void MakeProgramFolder()
+{
+    static const bool ready = [] {
+        const testsupport::TempDir& dir = testsupport::FuzzProgramFolder();
+        testsupport::WriteFileBytes(dir.file("signatures.cfg"),
+                                    "; signature = chip\r\n1=Memory\\24C02\r\n2=W25Q80\r\nEF4014=Flash\\W25Q80\r\n"
+                                    "3=\r\n4=Nowhere\r\n");
+        ChipList = {"Memory\\24C02", "Flash\\W25Q80"};
+        return true;
+    }();
+    (void)ready;
+}
 
 void RunAll(THost& host)
 {
@@ -25,14 +45,12 @@ void RunAll(THost& host)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static THost host = [] {
-        THost h;
-        h.DelayWait = [](int) {};
-        h.OnInPort = [](uint32_t port, uint32_t& v) { v = port * 3 + 1; };
-        h.OnBufferRead = [](int, uint32_t address, uint32_t& v) { v = address & 0xFF; };
-        h.OnSelectRead = [](int, uint32_t address, uint32_t& v) { v = address & 1; };
-        return h;
-    }();
+    MakeProgramFolder();
+    THost host;
+    host.DelayWait = [](int) {};
+    host.OnInPort = [](uint32_t port, uint32_t& v) { v = port * 3 + 1; };
+    host.OnBufferRead = [](int, uint32_t address, uint32_t& v) { v = address & 0xFF; };
+    host.OnSelectRead = [](int, uint32_t address, uint32_t& v) { v = address & 1; };
     if (size > 0 && data[0] == 0xFF) {
         // Raw code: words straight from the input.
         const size_t words = std::min<size_t>((size - 1) / 4, THost::CodeWords);

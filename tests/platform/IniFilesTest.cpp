@@ -74,6 +74,38 @@ TEST(IniFiles, NewKeysAndSectionsGoWhereTheyBelong)
     EXPECT_EQ(ReadFileBytes(path), "[A]\nx=1\nAdded=v\n\n[B]\ny=2\nz=3\n[C]\nNum=-5\n");
 }
 
+// A batch write leaves the file as the same writes one by one do: keys
+// changed in place, the first of a repeated key or section written, new keys
+// after the section's last key, a repeated key in the batch written once.
+TEST(IniFiles, WritingASectionAtOnceActsAsWritingEachKey)
+{
+    const std::vector<std::pair<std::string, std::string>> batch = {
+        {"b", "2"}, {"New", " v "}, {"A", "1"}, {"new", "w"}, {"c", "3"}};
+    const char* files[] = {
+        "",
+        "[S]\r\na=0\r\n",
+        "[T]\nx=1\n\n[s]\n; note\nB=2\nb=9\n\n\n[U]\ny=2\n[S]\nc=5",
+        "; only a comment",
+        "[S]\nnew = old\n[S]\na=7\n",
+    };
+    TempDir dir;
+    for (const char* text : files) {
+        const std::string each = dir.file("each.ini");
+        const std::string atOnce = dir.file("once.ini");
+        WriteFileBytes(each, text);
+        WriteFileBytes(atOnce, text);
+        {
+            TIniFile ini(each);
+            for (const auto& [key, value] : batch)
+                ini.WriteString("S", key, value);
+            TIniFile once(atOnce);
+            once.WriteSectionValues("S", batch);
+            EXPECT_EQ(once.Modified(), ini.Modified()) << text;
+        }
+        EXPECT_EQ(ReadFileBytes(atOnce), ReadFileBytes(each)) << text;
+    }
+}
+
 TEST(IniFiles, EraseSectionAndDeleteKey)
 {
     TempDir dir;
