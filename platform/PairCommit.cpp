@@ -257,7 +257,8 @@ public:
             BeforeFileCall();
             fd_ = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat opened {};
-            if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+            if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
+                opened.st_ino != st.st_ino)
                 return;
         }
         for (int attempt = 0; attempt < 100 && backup_.empty(); ++attempt) {
