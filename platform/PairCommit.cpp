@@ -224,11 +224,11 @@ void recoverHeld(const std::vector<std::string>& held, std::vector<std::string>&
         }
 }
 
-using TLocks = std::vector<std::unique_ptr<TFolderLock>>;
+using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
 
 // Every folder's lock, in one order, so that two programs never wait for
 // each other; false when the user gave up one.
-bool lockAll(const std::vector<std::string>& folders, TFolderLockMode mode, TLocks& locks)
+bool lockAll(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks)
 {
     for (const std::string& folder : folders) {
         locks.push_back(std::make_unique<TFolderLock>(folder, mode));
@@ -388,12 +388,23 @@ void RecoverUnfinishedCommits(const std::string& folder)
         TJournal j;
         if (!readJournal(path, j))
             continue;
-        TLocks locks;
+        TLockList locks;
         // Another program may have finished it meanwhile.
         if (lockAll(foldersOf(j), TFolderLockMode::Exclusive, locks) && exists(path))
             recover(j, notes);
     }
     tell(notes);
+}
+
+void RecoverUnfinishedCommitsBelow(const std::string& folder)
+{
+    RecoverUnfinishedCommits(folder);
+    for (const std::string& name : ListFolderAsIs(folder, true, false)) {
+        const std::string sub = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            RecoverUnfinishedCommitsBelow(sub);
+    }
 }
 
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
@@ -418,7 +429,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
         RecoverUnfinishedCommits(folder);
 
     std::vector<std::string> notes;
-    TLocks locks;
+    TLockList locks;
     if (!lockAll(folders, TFolderLockMode::Exclusive, locks)) {
         if (note)
             *note = "The save was cancelled while another program held the folder; the files there are as they were.";
@@ -492,7 +503,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
 }
 
 struct TPairReading::TLocks {
-    ::TLocks Held;
+    TLockList Held;
 };
 
 TPairReading::TPairReading(std::span<const std::string> nativePaths)

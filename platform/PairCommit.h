@@ -32,6 +32,10 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = 
 // folders' locks, and tells the user of each.
 void RecoverUnfinishedCommits(const std::string& folder);
 
+// The same in the folder and every folder below it (not through links):
+// for the program's own folders at start-up.
+void RecoverUnfinishedCommitsBelow(const std::string& folder);
+
 // The file names (in `folder`) an unfinished commit's journal there needs.
 std::set<std::string> JournaledNames(const std::string& folder);
 
