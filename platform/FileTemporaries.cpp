@@ -1,9 +1,11 @@
 #include "platform/FileTemporaries.h"
 
 #include "platform/Files.h"
+#include "platform/ProcessIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +33,7 @@ enum class TTempKind { None, Fresh, Made };
 
 // ".<pid>.<unique>" and a suffix, the unique part hex digits (decimal ones
 // in earlier builds), anything before the pid in the oldest names.
+constexpr size_t UniqueDigits = 40;
 TTempKind temporaryKind(const std::string& name)
 {
     const bool fresh = endsWith(name, FreshSuffix);
@@ -41,7 +44,7 @@ TTempKind temporaryKind(const std::string& name)
     const auto uniqueDot = head.rfind('.');
     const auto pidDot =
         uniqueDot == 0 || uniqueDot == std::string::npos ? std::string::npos : head.rfind('.', uniqueDot - 1);
-    if (pidDot == std::string::npos || !allOf(head.substr(uniqueDot + 1), 32, "0123456789abcdef") ||
+    if (pidDot == std::string::npos || !allOf(head.substr(uniqueDot + 1), UniqueDigits, "0123456789abcdef") ||
         !allOf(head.substr(pidDot + 1, uniqueDot - pidDot - 1), 9, "0123456789"))
         return TTempKind::None;
     return fresh ? TTempKind::Fresh : TTempKind::Made;
@@ -50,6 +53,45 @@ TTempKind temporaryKind(const std::string& name)
 long processId()
 {
     return ProcessIdForTest ? ProcessIdForTest() : long(::getpid());
+}
+
+// Where processes of this process id space run, in 8 hex digits.
+std::string placeDigits()
+{
+    static const std::string digits = [] {
+        uint32_t hash = 2166136261u;
+        for (const char c : ProcessPlace())
+            hash = (hash ^ uint8_t(c)) * 16777619u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", hash);
+        return std::string(hex);
+    }();
+    return digits;
+}
+
+// The start of process `pid`, in 8 hex digits; empty when there is none.
+std::string startDigits(long pid)
+{
+    const std::string start = ProcessStart(pid);
+    if (start.empty())
+        return {};
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", unsigned(std::strtoull(start.c_str(), nullptr, 10)));
+    return hex;
+}
+
+// For a file system without locks: whether the program that made a
+// temporary of this build is certainly gone. Its name tells where it ran
+// and when it started; only one of this place is judged.
+bool makerGone(const std::string& name)
+{
+    const std::string head = name.substr(1, name.rfind(TempSuffix) - 1);
+    const auto dot = head.find('.');
+    if (dot == std::string::npos || head.size() - dot - 1 != UniqueDigits ||
+        head.compare(dot + 1, 8, placeDigits()) != 0)
+        return false;
+    const std::string start = startDigits(std::strtol(head.substr(0, dot).c_str(), nullptr, 10));
+    return start != head.substr(dot + 9, 8);
 }
 
 } // namespace
@@ -69,10 +111,13 @@ std::string NewTemporaryStem(const std::string& folder)
         static uint32_t counter = 0;
         random = ++counter;
     }
-    char unique[40];
-    std::snprintf(unique, sizeof unique, "%016llx%08x",
+    // Where and when this program started, then the moment.
+    char moment[32];
+    std::snprintf(moment, sizeof moment, "%016llx%08x",
                   static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + unsigned(now.tv_nsec), random);
-    return folder + "/." + std::to_string(processId()) + "." + unique;
+    std::string start = startDigits(::getpid());
+    start.resize(8, '0');
+    return folder + "/." + std::to_string(processId()) + "." + placeDigits() + start + moment;
 }
 
 int MakeTemporary(const std::string& folder, std::string& name)
@@ -122,7 +167,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::set<std::strin
         struct stat st {}, now {};
         const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                           (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
-                          LockFile(fd, LOCK_EX | LOCK_NB) == 0;
+                          (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
+                           (errno == ENOLCK && makerGone(name)));
         // Removed while locked, and only the file that was looked at.
         if (dead && ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
             BeforeFileCall();

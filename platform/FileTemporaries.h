@@ -11,10 +11,13 @@ std::string NativeFolderOf(const std::string& path);
 
 // Hidden files of a pattern no user file is likely to have, in the target's
 // own folder so that the rename stays on one file system: ".<pid>.<unique>"
-// and a suffix. The unique part is the moment in nanoseconds and a random
-// number, so that two programs with one process id (two containers) never
-// meet; it is short whatever the target's name, so that a target of a name
-// as long as the system allows can still be saved.
+// and a suffix. The unique part is where and when the program started (its
+// machine, boot and process id space, and its start) and the moment in
+// nanoseconds with a random number, so that two programs with one process
+// id (two containers) never meet, and where files cannot be locked, a
+// temporary left by a killed program can still be known as such. It is
+// short whatever the target's name, so that a target of a name as long as
+// the system allows can still be saved.
 inline constexpr const char* TempSuffix = ".tarku~";
 // A new temporary gets this suffix and takes TempSuffix once locked.
 inline constexpr const char* FreshSuffix = ".tarku~new";

@@ -4,9 +4,10 @@
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/ProcessIdentity.h"
 
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -28,43 +29,6 @@ void sleepMs(long ms)
     struct timespec t {ms / 1000, (ms % 1000) * 1000000};
     while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
     }
-}
-
-std::string firstLineOf(const std::string& path)
-{
-    std::string text;
-    ReadWholeFile(path, text);
-    return text.substr(0, text.find('\n'));
-}
-
-// Field 22 of /proc/<pid>/stat, the process's start in clock ticks since
-// boot: with the pid it names one process for good. Empty when there is
-// no such process.
-std::string startOf(long pid)
-{
-    std::string stat;
-    if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat))
-        return {};
-    size_t at = stat.rfind(')');
-    for (int field = 2; at != std::string::npos && field < 22; ++field)
-        at = stat.find(' ', at + 1);
-    if (at == std::string::npos)
-        return {};
-    return stat.substr(at + 1, stat.find(' ', at + 1) - at - 1);
-}
-
-std::string pidNamespace()
-{
-    char buf[64] = {};
-    const ssize_t n = ::readlink("/proc/self/ns/pid", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
-std::string hostName()
-{
-    char buf[256] = {};
-    ::gethostname(buf, sizeof buf - 1);
-    return buf;
 }
 
 struct TOwner {
@@ -92,8 +56,7 @@ std::string ownRecord()
     (void)::getrandom(&token, sizeof token, GRND_NONBLOCK);
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(token));
-    return hostName() + "\n" + firstLineOf("/proc/sys/kernel/random/boot_id") + "\n" + pidNamespace() + "\n" +
-           std::to_string(::getpid()) + "\n" + startOf(::getpid()) + "\n" + hex + "\n";
+    return ProcessPlace() + "\n" + std::to_string(::getpid()) + "\n" + ProcessStart(::getpid()) + "\n" + hex + "\n";
 }
 
 // Only what is known for sure: a record of this machine, which was
@@ -103,15 +66,15 @@ std::string ownRecord()
 bool certainlyGone(const std::string& record)
 {
     const TOwner o = parseOwner(record);
-    if (o.Token.empty() || o.Host != hostName())
+    if (o.Token.empty() || o.Host != MachineName())
         return false;
-    if (o.Boot != firstLineOf("/proc/sys/kernel/random/boot_id"))
+    if (o.Boot != BootId())
         return true;
-    if (o.PidNamespace != pidNamespace())
+    if (o.Host + "\n" + o.Boot + "\n" + o.PidNamespace != ProcessPlace())
         return false;
     char* end = nullptr;
     const long pid = std::strtol(o.Pid.c_str(), &end, 10);
-    return pid > 0 && *end == '\0' && startOf(pid) != o.Start;
+    return pid > 0 && *end == '\0' && ProcessStart(pid) != o.Start;
 }
 
 } // namespace
