@@ -76,9 +76,9 @@ private:
 // Stands for a full disk in tests: when set and answering true, the flush
 // of every safe write fails.
 extern bool (*FailWritesForTest)();
-// Stands for a rename that fails in tests (a program killed between two
-// renames of one commit): when set and answering true for a target, the
-// rename into it fails.
+// Stands for a rename that fails in tests: when set and answering true for
+// a target, the rename into it fails, a commit's or one that puts an old
+// file back.
 extern bool (*FailCommitForTest)(const std::string& target);
 // Called before each system call of a save that changes something on disk,
 // so that a test can count them or kill the program at one.

@@ -154,8 +154,9 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
             }
             EXPECT_TRUE(after == 1 || after == 2 || after == 3) << "a mixed pair, saves " << int(ReadFileBytes(name)[0])
                                                                 << " and " << int(ReadFileBytes(name + ".mrk")[0]);
-            if (before == 0)
+            if (before == 0) {
                 EXPECT_FALSE(boxes.texts.empty()) << "a mixed pair was mended without a word";
+            }
             for (const std::string& text : boxes.texts)
                 EXPECT_NE(text.find("was cut short"), std::string::npos) << text;
             toldSeen += !boxes.texts.empty();
@@ -195,7 +196,7 @@ TEST(DumpPair, ALoadBesideASaveReadsOneSave)
         ::_exit(failed == 0 ? 0 : 1);
     }
     int loads = 0, mixed = 0, status = 0;
-    while (::waitpid(writer, &status, WNOHANG) == 0) {
+    do {
         TDumpBuffer loaded;
         loaded.EditorMode = true;
         TDumpLoadInfo info;
@@ -204,7 +205,7 @@ TEST(DumpPair, ALoadBesideASaveReadsOneSave)
         const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
         ++loads;
         mixed += OneSave(data, markers, Size) == 0;
-    }
+    } while (::waitpid(writer, &status, WNOHANG) == 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves reported as failed";
     EXPECT_EQ(mixed, 0) << "of " << loads << " loads";
     EXPECT_GT(loads, 0);

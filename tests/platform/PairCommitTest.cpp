@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -183,6 +184,11 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         ::pause();
         ::_exit(0);
     }
+    // Gone whatever the test's outcome.
+    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [holder](void*) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(::kill(holder, SIGSTOP), 0);
@@ -212,7 +218,6 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         EXPECT_EQ(boxes.texts.size(), 1u);
     }
     ::alarm(0);
-    ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(ReadFileBytes(dump), "new dump");
     EXPECT_EQ(ReadFileBytes(dump + ".mrk"), "new mrks");
     ::close(ready[0]);
