@@ -174,12 +174,13 @@ bool TFolderLock::lockless(TFolderLockMode)
         if (fd < 0)
             return true; // nothing can be made here: nothing to keep out
         BeforeFileCall();
-        const bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size());
+        const bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size()) && ::fsync(fd) == 0;
         BeforeFileCall();
-        const bool made = written && ::close(fd) == 0 && ::link(temp.c_str(), path.c_str()) == 0;
+        const bool made = written && ::link(temp.c_str(), path.c_str()) == 0;
         const int why = errno;
         BeforeFileCall();
         ::unlink(temp.c_str());
+        ::close(fd);
         if (made) {
             owner_ = record;
             return true;

@@ -260,6 +260,9 @@ public:
             if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
                 opened.st_ino != st.st_ino)
                 return;
+            // Locked while it is kept, so that no clean-up takes its second
+            // name for a dead temporary before the journal names it.
+            (void)LockFile(fd_, LOCK_EX | LOCK_NB);
         }
         for (int attempt = 0; attempt < 100 && backup_.empty(); ++attempt) {
             const std::string name = NewTemporaryStem(folder) + TempSuffix;
@@ -333,17 +336,19 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::str
         const int fd = MakeTemporary(failedFolder, temp);
         if (fd < 0)
             return false;
+        // Renamed while its lock still keeps clean-ups off it.
         BeforeFileCall();
         bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
         BeforeFileCall();
         ok = ok && ::fsync(fd) == 0;
         BeforeFileCall();
-        ok = ::close(fd) == 0 && ok;
-        BeforeFileCall();
-        if (!ok || !RenameNoReplace(temp, copy)) {
+        ok = ok && RenameNoReplace(temp, copy);
+        if (!ok)
             removeFile(temp);
+        BeforeFileCall();
+        ::close(fd);
+        if (!ok)
             return false;
-        }
     }
     for (const std::string& folder : folders)
         SyncFolder(folder);
