@@ -149,11 +149,6 @@ int MakeTemporary(const std::string& folder, std::string& name)
     return -1;
 }
 
-bool IsTemporaryName(const std::string& name)
-{
-    return temporaryKind(name) != TTempKind::None;
-}
-
 void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep)
 {
     for (const std::string& name : ListFolderAsIs(folder, false, true)) {

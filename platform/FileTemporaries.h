@@ -27,9 +27,6 @@ std::string NewTemporaryStem(const std::string& folder);
 // A new temporary in the folder, created exclusively, open for writing and
 // locked while its program lives; -1 when none can be made.
 int MakeTemporary(const std::string& folder, std::string& name);
-// Whether a file name is a temporary of ours (also of earlier builds, which
-// named them ".<target>.<pid>.<n>.tarku~").
-bool IsTemporaryName(const std::string& name);
 // Removes the temporaries in the folder that programs killed while saving
 // left behind: nobody holds their lock. Names in `keep` (those an
 // unfinished commit needs) stay.

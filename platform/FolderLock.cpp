@@ -16,13 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int FolderLockPatienceMs = 2000;
-
 namespace {
 
 constexpr const char* LockName = ".tarku~lock";
 constexpr const char* OwnerName = ".tarku~owner";
 constexpr long PollMs = 20;
+constexpr long PatienceMs = 2000;
 
 void sleepMs(long ms)
 {
@@ -111,7 +110,7 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
             ::unlink(path_.c_str());
             ::close(fd_);
             fd_ = -1;
-            if (noLocks && !lockless(mode))
+            if (noLocks && !lockless())
                 cancelled_ = true;
             return;
         }
@@ -156,7 +155,7 @@ bool TFolderLock::askToWaitOn()
 {
     sleepMs(PollMs);
     waitedMs_ += PollMs;
-    if (waitedMs_ < FolderLockPatienceMs)
+    if (waitedMs_ < PatienceMs)
         return true;
     waitedMs_ = 0;
     return ShowMessageBox(FolderHeldQuestion(folder_), "Tarku", MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
@@ -164,7 +163,7 @@ bool TFolderLock::askToWaitOn()
 
 // The record is written whole under a name of its own and then given the
 // owner file's name, which fails while another holds it.
-bool TFolderLock::lockless(TFolderLockMode)
+bool TFolderLock::lockless()
 {
     const std::string path = folder_ + "/" + OwnerName;
     const std::string record = ownRecord();

@@ -4,16 +4,16 @@
 // there, flock'ed, removed by the last holder so that none is left among
 // the user's files. Where the file system has no locks (flock fails with
 // ENOLCK), ".tarku~owner" is created exclusively instead, holding a record
-// of its program; a program that finds one takes it over only when that
-// program is certainly gone (same machine: restarted since, or no process
-// of that id and start time).
+// of its program (readers then take turns with each other too); a program
+// that finds one takes it over only when that program is certainly gone
+// (same machine: restarted since, or no process of that id and start time).
 #include <string>
 
 enum class TFolderLockMode { Shared, Exclusive };
 
 // Holds a folder's lock while it lives. A wait for another program that
-// holds it asks the user, after FolderLockPatienceMs, whether to wait on
-// (the question comes back after each such time) or to give up.
+// holds it asks the user, after two seconds, whether to wait on (the
+// question comes back after each such time) or to give up.
 class TFolderLock {
 public:
     TFolderLock(const std::string& folder, TFolderLockMode mode);
@@ -26,7 +26,7 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
-    bool lockless(TFolderLockMode mode);
+    bool lockless();
     bool askToWaitOn();
 
     std::string folder_;
@@ -36,8 +36,6 @@ private:
     bool cancelled_ = false;
     long waitedMs_ = 0;
 };
-
-extern int FolderLockPatienceMs;
 
 // The question the user is asked while another program holds `folder` (a
 // native path), answered MB_RETRYCANCEL-wise.
