@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +174,89 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
     // The table reached the commit's middle.
     EXPECT_GT(mixedSeen, 0);
     EXPECT_GT(toldSeen, 0);
+}
+
+namespace {
+
+// Runs `work` in a child that is killed at its system call `at` of those
+// counted: false when the work ended before that.
+bool KilledAt(int at, const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        calls = 0;
+        killAt = at;
+        FileCallForTest = [] {
+            if (++calls == killAt)
+                ::raise(SIGKILL);
+        };
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool JournalIn(const std::string& folder)
+{
+    for (const std::string& name : LeftBehind(folder, true))
+        if (name.ends_with(".tarku~pair"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The program that finds a commit cut short is killed too, at each system
+// call of its mending: the next one still finds one save.
+TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
+{
+    constexpr int64_t Size = 4096;
+    int mendings = 0;
+    for (int at = 1; at < 100; ++at) {
+        bool saveEnded = false, journal = false;
+        for (int mendAt = 1; mendAt < 100; ++mendAt) {
+            SCOPED_TRACE("the save killed at call " + std::to_string(at) + ", its mending at call " +
+                         std::to_string(mendAt));
+            TempDir dir;
+            const std::string name = dir.file("pair.bin");
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+            if (!KilledAt(at, [&] { SaveDumpFile(SaveOf(2, Size), name, "", error); })) {
+                saveEnded = true;
+                break;
+            }
+            journal = JournalIn(dir.path());
+            if (!journal)
+                break;
+            BoxCatcher boxes;
+            const bool mendingKilled = KilledAt(mendAt, [&] {
+                TDumpBuffer loaded;
+                TDumpLoadInfo info;
+                LoadDumpFile(loaded, name, info);
+            });
+            TDumpBuffer loaded;
+            loaded.EditorMode = true;
+            TDumpLoadInfo info;
+            ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
+            const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
+            const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
+            const int after = OneSave(data, markers, Size);
+            EXPECT_TRUE(after == 1 || after == 2);
+            EXPECT_EQ(after, PairOnDisk(name, Size));
+            EXPECT_FALSE(JournalIn(dir.path()));
+            ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
+            EXPECT_EQ(PairOnDisk(name, Size), 4);
+            EXPECT_EQ(LeftBehind(dir.path(), false), std::vector<std::string>{});
+            ++mendings;
+            if (!mendingKilled)
+                break;
+        }
+        if (saveEnded)
+            break;
+    }
+    EXPECT_GT(mendings, 0);
 }
 
 // One program loads the pair while another saves it, round after round:
