@@ -64,13 +64,14 @@ struct BoxCatcher {
 int calls = 0;
 int killAt = 0;
 
-// The names in the folder that are no file of the user's.
-std::vector<std::string> LeftBehind(const std::string& folder, bool freshToo)
+// The names in the folder that are no file of the user's (`mine`).
+std::vector<std::string> LeftBehind(const std::string& folder, bool freshToo,
+                                    const std::vector<std::string>& mine = {"pair.bin", "pair.bin.mrk"})
 {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string n = e.path().filename().string();
-        if (n != "pair.bin" && n != "pair.bin.mrk" && (freshToo || !n.ends_with(".tarku~new")))
+        if (std::find(mine.begin(), mine.end(), n) == mine.end() && (freshToo || !n.ends_with(".tarku~new")))
             names.push_back(n);
     }
     return names;
@@ -257,6 +258,44 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
             break;
     }
     EXPECT_GT(mendings, 0);
+}
+
+// A dump saved through a link to another folder: its pair spans two
+// folders, and a kill at any call of the save still leaves one save there.
+TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
+{
+    constexpr int64_t Size = 4096;
+    int mixedSeen = 0;
+    for (int at = 1; at < 200; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at));
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        testsupport::WriteFileBytes(dir.file("sub/real.bin"), "x");
+        ASSERT_EQ(::symlink("sub/real.bin", dir.file("pair.bin").c_str()), 0);
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+        ASSERT_TRUE(fs::is_symlink(name));
+        if (!KilledAt(at, [&] { SaveDumpFile(SaveOf(2, Size), name, "", error); }))
+            break;
+        mixedSeen += PairOnDisk(name, Size) == 0;
+        BoxCatcher boxes;
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        TDumpLoadInfo info;
+        ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
+        const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
+        const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
+        const int after = OneSave(data, markers, Size);
+        EXPECT_TRUE(after == 1 || after == 2);
+        EXPECT_EQ(after, PairOnDisk(name, Size));
+        ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
+        EXPECT_EQ(PairOnDisk(name, Size), 4);
+        EXPECT_TRUE(fs::is_symlink(name));
+        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "sub"}), std::vector<std::string>{});
+        EXPECT_EQ(LeftBehind(dir.file("sub"), false, {"real.bin"}), std::vector<std::string>{});
+    }
+    EXPECT_GT(mixedSeen, 0);
 }
 
 // One program loads the pair while another saves it, round after round:
