@@ -107,7 +107,8 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
             const bool noLocks = errno == ENOLCK;
             // Made for the attempt only; another lockless program's attempt
             // at once loses nothing by its going.
-            ::unlink(path_.c_str());
+            if (noLocks)
+                ::unlink(path_.c_str());
             ::close(fd_);
             fd_ = -1;
             if (noLocks && !lockless())
