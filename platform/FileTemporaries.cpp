@@ -90,6 +90,9 @@ bool makerGone(const std::string& name)
     if (dot == std::string::npos || head.size() - dot - 1 != UniqueDigits ||
         head.compare(dot + 1, 8, placeDigits()) != 0)
         return false;
+    // Without the system's process list nothing is certain.
+    if (startDigits(::getpid()).empty())
+        return false;
     const std::string start = startDigits(std::strtol(head.substr(0, dot).c_str(), nullptr, 10));
     return start != head.substr(dot + 9, 8);
 }
@@ -132,7 +135,7 @@ int MakeTemporary(const std::string& folder, std::string& name)
         if (fd < 0)
             return -1;
         // A file system without locks still saves; its temporaries are
-        // then never taken for ones left behind (see RemoveStaleTemporaries).
+        // then judged by their names (see RemoveStaleTemporaries).
         BeforeFileCall();
         (void)LockFile(fd, LOCK_EX);
         name = stem + TempSuffix;
