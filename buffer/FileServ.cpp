@@ -7,6 +7,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/PairCommit.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
@@ -302,6 +303,14 @@ bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& i
 bool LoadDumpFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
 {
     info = TDumpLoadInfo();
+    // The dump and its markers from one save: no program commits them
+    // while they are read.
+    const std::string pair[] = {NativePath(fileName), NativePath(fileName + ".mrk")};
+    const TPairReading reading(pair);
+    if (reading.Cancelled()) {
+        info.Error = "\"" + fileName + "\" was not read: another program is saving it.";
+        return false;
+    }
     try {
         return LoadDump(buffer, fileName, info);
     } catch (const std::bad_alloc&) {
@@ -400,9 +409,10 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& fileName, const 
         return false;
     TSafeFileWriter* const pair[] = {&dump, &markers};
     size_t failed = 0;
-    if (CommitTogether(pair, &failed))
+    std::string note;
+    if (CommitTogether(pair, &failed, &note))
         return true;
-    error = CannotWriteMessage(failed == 0 ? fileName : markerName);
+    error = CannotWriteMessage(failed == 0 ? fileName : markerName) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 

@@ -58,7 +58,7 @@ public:
     bool Commit();
 
 private:
-    friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed);
+    friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
     // The temporary was renamed away: nothing of it is left to remove.
     void TempGone();
 
@@ -70,23 +70,25 @@ private:
     bool committed_ = false;
 };
 
-// Files that belong together (a dump and its marker file), each written:
-// committed as one. Programs committing into the same folder take turns
-// (a lock file there while one commits, ".tarku~lock"), so that files read
-// together always come from one save. Each file then replaces its target in order;
-// when one cannot (a name too long, a target gone read-only, a full
-// folder), those already replaced get their old files back: true only when
-// every target holds what was written, false with the index of the file
-// that failed when none was replaced.
-bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr);
+// Files that belong together (a dump and its marker file) are committed
+// and read as one: PairCommit.h.
 
 // Stands for a full disk in tests: when set and answering true, the flush
 // of every safe write fails.
 extern bool (*FailWritesForTest)();
-// Stands for a rename that fails in tests (a program killed between two
-// renames of one commit): when set and answering true for a target, the
-// rename into it fails.
+// Stands for a rename that fails in tests: when set and answering true for
+// a target, the rename into it fails, a commit's or one that puts an old
+// file back.
 extern bool (*FailCommitForTest)(const std::string& target);
+// Called before each system call of a save that changes something on disk,
+// so that a test can count them or kill the program at one.
+extern void (*FileCallForTest)();
+// Stands for the process id in the names of temporaries, as two programs in
+// two containers may have the same one.
+extern long (*ProcessIdForTest)();
+// Stands for a file system without locks: when set and answering true,
+// every flock fails with ENOLCK.
+extern bool (*LocksFailForTest)();
 
 // Creates a file that did not exist, atomically: false when it exists
 // already (or cannot be made), so that two programs never claim one name.
@@ -96,7 +98,8 @@ bool CreateNewFile(const std::string& nativePath);
 // missing. Nanoseconds, so that two writes within one second differ.
 int64_t FileAge(const std::string& nativePath);
 
-// Names (UTF-8) of the entries of a folder, sorted; empty when it cannot be read.
+// Names (UTF-8) of the entries of a folder, sorted; empty when it cannot be
+// read. A commit cut short there is finished or undone first (PairCommit.h).
 std::vector<std::string> ListFolder(const std::string& nativePath, bool folders, bool files);
 
 // Whether a file may be replaced by a save: true when there is none, false

@@ -4,6 +4,7 @@
 #include "app/ChipSel.h"
 #include "app/IniFile.h"
 #include "app/MainStartup.h"
+#include "app/uBinList.h"
 #include "app/forms/About.h"
 #include "app/forms/ChipSel.h"
 #include "app/forms/Main.h"
@@ -16,6 +17,7 @@
 #include "engine/forms/uExecute.h"
 #include "engine/forms/uPinsTest.h"
 #include "platform/Cp1251.h"
+#include "platform/PairCommit.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
 #include "platform/forms/QtMessageBox.h"
@@ -44,6 +46,8 @@ TMainForm* StartProgram(const std::vector<std::string>& arguments)
     StartupFlag = true;
     SkinLibraryInitialization();
     LoadSettings();
+    // Saves into the dumps library that a kill cut short are made whole.
+    RecoverUnfinishedCommitsBelow(NativePath(LibraryRoot()));
     StartLanguage();
     InstallLibraryTranslation(LanguageName);
     StartLink();

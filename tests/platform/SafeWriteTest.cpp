@@ -2,6 +2,7 @@
 // must refuse, a disk that fills up, a program killed while it saves, and
 // two programs saving one file at once.
 #include "platform/Files.h"
+#include "platform/PairCommit.h"
 
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"

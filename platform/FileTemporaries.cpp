@@ -1,0 +1,230 @@
+#include "platform/FileTemporaries.h"
+
+#include "platform/Files.h"
+#include "platform/ProcessIdentity.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Unlocked, a fresh temporary is still taken as in use for this long: its
+// program may be between making and locking it.
+constexpr int64_t FreshSeconds = 60;
+
+bool allOf(const std::string& s, size_t longest, const char* chars)
+{
+    return !s.empty() && s.size() <= longest && s.find_first_not_of(chars) == std::string::npos;
+}
+
+bool endsWith(const std::string& s, const std::string& end)
+{
+    return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+enum class TTempKind { None, Fresh, Made };
+
+// ".<pid>.<unique>" and a suffix, the unique part hex digits (decimal ones
+// in earlier builds), anything before the pid in the oldest names.
+constexpr size_t UniqueDigits = 40;
+TTempKind temporaryKind(const std::string& name)
+{
+    const bool fresh = endsWith(name, FreshSuffix);
+    if (name.empty() || name[0] != '.' || (!fresh && !endsWith(name, TempSuffix)))
+        return TTempKind::None;
+    const std::string head =
+        name.substr(0, name.size() - std::char_traits<char>::length(fresh ? FreshSuffix : TempSuffix));
+    const auto uniqueDot = head.rfind('.');
+    const auto pidDot =
+        uniqueDot == 0 || uniqueDot == std::string::npos ? std::string::npos : head.rfind('.', uniqueDot - 1);
+    if (pidDot == std::string::npos || !allOf(head.substr(uniqueDot + 1), UniqueDigits, "0123456789abcdef") ||
+        !allOf(head.substr(pidDot + 1, uniqueDot - pidDot - 1), 9, "0123456789"))
+        return TTempKind::None;
+    return fresh ? TTempKind::Fresh : TTempKind::Made;
+}
+
+long processId()
+{
+    return ProcessIdForTest ? ProcessIdForTest() : long(::getpid());
+}
+
+// Where processes of this process id space run, in 8 hex digits.
+std::string placeDigits()
+{
+    static const std::string digits = [] {
+        uint32_t hash = 2166136261u;
+        for (const char c : ProcessPlace())
+            hash = (hash ^ uint8_t(c)) * 16777619u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", hash);
+        return std::string(hex);
+    }();
+    return digits;
+}
+
+// The start of process `pid`, in 8 hex digits; empty when there is none.
+std::string startDigits(long pid)
+{
+    const std::string start = ProcessStart(pid);
+    if (start.empty())
+        return {};
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08x", unsigned(std::strtoull(start.c_str(), nullptr, 10)));
+    return hex;
+}
+
+// For a file system without locks: whether the program that made a
+// temporary of this build is certainly gone. Its name tells where it ran
+// and when it started; only one of this place is judged.
+bool makerGone(const std::string& name)
+{
+    const std::string head = name.substr(1, name.rfind(TempSuffix) - 1);
+    const auto dot = head.find('.');
+    if (dot == std::string::npos || head.size() - dot - 1 != UniqueDigits ||
+        head.compare(dot + 1, 8, placeDigits()) != 0)
+        return false;
+    // Without the system's process list nothing is certain.
+    if (startDigits(::getpid()).empty())
+        return false;
+    const std::string start = startDigits(std::strtol(head.substr(0, dot).c_str(), nullptr, 10));
+    return start != head.substr(dot + 9, 8);
+}
+
+} // namespace
+
+std::string NativeFolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NewTemporaryStem(const std::string& folder)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint32_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+        static uint32_t counter = 0;
+        random = ++counter;
+    }
+    // Where and when this program started, then the moment.
+    char moment[32];
+    std::snprintf(moment, sizeof moment, "%016llx%08x",
+                  static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + unsigned(now.tv_nsec), random);
+    std::string start = startDigits(::getpid());
+    start.resize(8, '0');
+    return folder + "/." + std::to_string(processId()) + "." + placeDigits() + start + moment;
+}
+
+int MakeTemporary(const std::string& folder, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string stem = NewTemporaryStem(folder);
+        const std::string fresh = stem + FreshSuffix;
+        BeforeFileCall();
+        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // A file system without locks still saves; its temporaries are
+        // then judged by their names (see RemoveStaleTemporaries).
+        BeforeFileCall();
+        (void)LockFile(fd, LOCK_EX);
+        name = stem + TempSuffix;
+        BeforeFileCall();
+        if (RenameNoReplace(fresh, name))
+            return fd;
+        const bool taken = errno == EEXIST;
+        BeforeFileCall();
+        ::unlink(fresh.c_str());
+        ::close(fd);
+        if (!taken)
+            return -1;
+    }
+    return -1;
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep)
+{
+    for (const std::string& name : ListFolderAsIs(folder, false, true)) {
+        const TTempKind kind = temporaryKind(name);
+        if (kind == TTempKind::None || keep.count(name) != 0)
+            continue;
+        const std::string path = folder + "/" + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {}, now {};
+        const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
+                          (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
+                           (errno == ENOLCK && makerGone(name)));
+        // Removed while locked, and only the file that was looked at.
+        if (dead && ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+            BeforeFileCall();
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+bool RenameInto(const std::string& from, const std::string& target)
+{
+    BeforeFileCall();
+    if (FailCommitForTest && FailCommitForTest(target)) {
+        errno = EIO;
+        return false;
+    }
+    return std::rename(from.c_str(), target.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename so: a second name, made only where
+    // there is none, and the first one dropped.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    BeforeFileCall();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        BeforeFileCall();
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+int LockFile(int fd, int operation)
+{
+    if (LocksFailForTest && LocksFailForTest()) {
+        errno = ENOLCK;
+        return -1;
+    }
+    int result = 0;
+    while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+void BeforeFileCall()
+{
+    if (FileCallForTest)
+        FileCallForTest();
+}

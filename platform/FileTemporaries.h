@@ -1,0 +1,50 @@
+#pragma once
+// The safe writer's temporaries, shared by the writer (Files.cpp) and the
+// commit of files that belong together (PairCommit.cpp): their names, how
+// one is made, how one left by a killed program is told from one in use.
+#include <set>
+#include <string>
+#include <vector>
+
+// The folder of a native path ("." for a bare name).
+std::string NativeFolderOf(const std::string& path);
+
+// Hidden files of a pattern no user file is likely to have, in the target's
+// own folder so that the rename stays on one file system: ".<pid>.<unique>"
+// and a suffix. The unique part is where and when the program started (its
+// machine, boot and process id space, and its start) and the moment in
+// nanoseconds with a random number, so that two programs with one process
+// id (two containers) never meet, and where files cannot be locked, a
+// temporary left by a killed program can still be known as such. It is
+// short whatever the target's name, so that a target of a name as long as
+// the system allows can still be saved.
+inline constexpr const char* TempSuffix = ".tarku~";
+// A new temporary gets this suffix and takes TempSuffix once locked.
+inline constexpr const char* FreshSuffix = ".tarku~new";
+
+// folder + "/." + pid + "." + unique part: each call another.
+std::string NewTemporaryStem(const std::string& folder);
+// A new temporary in the folder, created exclusively, open for writing and
+// locked while its program lives; -1 when none can be made.
+int MakeTemporary(const std::string& folder, std::string& name);
+// Removes the temporaries in the folder that programs killed while saving
+// left behind: nobody holds their lock, or where files cannot be locked,
+// their names tell of a program of this place that is gone. Names in `keep`
+// (those an unfinished commit needs) stay.
+void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep);
+
+// Every rename of a commit into its target; a test may fail the one into
+// a given target (FailCommitForTest).
+bool RenameInto(const std::string& from, const std::string& target);
+// Renames without replacing anything: false (EEXIST) when `to` exists.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+// ListFolder without finishing the commits cut short there first.
+std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
+// Flushes the folder's entries, so that a rename itself survives a crash.
+void SyncFolder(const std::string& folder);
+// flock, or a failure with ENOLCK where a test stands for a file system
+// without locks.
+int LockFile(int fd, int operation);
+// Before each system call of a save that changes something on disk: a test
+// counts them here, or kills the program at one.
+void BeforeFileCall();
