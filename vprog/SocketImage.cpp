@@ -170,7 +170,7 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
     if (!file_.empty()) {
         const std::string why = Write(offset, bytes, count);
         if (!why.empty())
-            return Fail("The chip image " + file_ + " did not take the change: " + why + ".");
+            return Fail("The chip image " + file_ + " did not take the change: " + why);
     }
     std::memmove(data_.data() + offset, bytes, count);
     return true;
