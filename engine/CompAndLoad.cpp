@@ -85,6 +85,6 @@ int CompileAndLoadModule(TStringList& errors)
     // would pass its empty code memory off as the module's at the next
     // run. Without the name it gets the code again then.
     if (!StoreCodeHolderName(HostMachineModule()))
-        return clDeviceFailed;
+        return UsbOutHandle >= 0 && !CodeHolderOpen() ? clLinkLost : clDeviceFailed;
     return clReady;
 }

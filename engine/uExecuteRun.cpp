@@ -260,6 +260,8 @@ bool TExecuteRun::CompileForRun(const std::string& name, const std::string& oper
         ShowMessageBox(CurrentChip + " " + MessageText(msgDeviceNotFound), "Tarku", MB_OK | MB_ICONWARNING);
     else if (rc == clDeviceFailed)
         ShowMessageBox(LinkNotOpenText(), "Tarku", MB_OK | MB_ICONERROR);
+    else if (rc == clLinkLost)
+        ShowMessageBox(UsbLinkLostText, "Error", MB_OK | MB_ICONERROR);
     else if (rc < 0)
         view_.ShowCompilerErrors(errors);
     if (rc < 0)

@@ -163,7 +163,7 @@ TEST_P(ImageTheProgrammerCannotKeep, IsRefusedWithItsNameAndLeftAsItWas)
     } else {
         testsupport::TempDir pipes;
         vprogtool::TVprogTool tool({pipes.path(), images.SocketFile});
-        EXPECT_EQ(tool.ReadyLine(), "") << "the tool served the image";
+        ASSERT_EQ(tool.ReadyLine(), "") << "the tool served the image";
         EXPECT_NE(tool.ExitStatus(), 0);
         const std::string errors = tool.Errors();
         EXPECT_NE(errors.find(images.Image), std::string::npos) << "the image is not named\n" << errors;
