@@ -67,8 +67,8 @@ std::string InsertChip(TLineModel& lines, const TSocketSetup& setup, TSimChip** 
 {
     if (inserted)
         *inserted = nullptr;
-    // The chip that leaves the socket writes its image first, so a chip put
-    // back with the same file finds its contents.
+    // Whatever the chip that leaves the socket completed is in its image
+    // already, so a chip put back with the same file finds its contents.
     lines.RemoveChips();
     lines.SetShortedLines(setup.ShortedLines);
     lines.SetForcedOverload(setup.Overload);
