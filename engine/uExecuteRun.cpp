@@ -132,9 +132,10 @@ void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)
 {
     if (read)
         lastRead_ = outcome;
-    // A reply that did not come is the script's to handle, in its own
-    // words; a failure leaves it nothing to go on with.
-    if (outcome == TLinkOutcome::Failed)
+    // A reply that did not come is the script's to handle first, in its own
+    // words (the end of the script says the rest); a failure leaves it
+    // nothing to go on with.
+    if (outcome != TLinkOutcome::NoReply && LinkLostBy(outcome))
         LinkLost();
 }
 

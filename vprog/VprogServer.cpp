@@ -183,6 +183,7 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     }
     int fifos[3] = {-1, -1, -1};
     if (!OpenFifos(folder, fifos)) {
+        programmer.Lines().ReleaseChips();
         ::close(lockFd);
         return 1;
     }
@@ -238,6 +239,7 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     ::close(replyFd);
     ::close(commandFd);
     ::close(controlFd);
+    programmer.Lines().ReleaseChips();
     ::close(lockFd);
     return 0;
 }

@@ -16,7 +16,7 @@
 // FIFOs cannot be made or opened, another server holds the folder's lock
 // file, or the socket's chip cannot be claimed (its image in use or not
 // usable; the reason goes to stderr). The chips stay claimed while it
-// serves. Device faults, among them a change a chip's image did not take,
+// serves, and are let go when it returns. Device faults, among them a change a chip's image did not take,
 // are reported on stderr as they happen. `applyDelayMs` slows the server for tests of the host's
 // waits: that long between reading commands and applying them.
 int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& folder,
