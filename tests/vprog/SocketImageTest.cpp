@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,27 @@ TEST_P(ImageStore, TheFileHoldsTheChipAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageStore, ::testing::ValuesIn(StoreCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A change the file does not take is not made: the contents stay what the
+// file holds, and the failure names the image and why.
+TEST(ImageStore, AChangeTheFileDoesNotTakeIsNotMade)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("chip.bin");
+    const std::string before(8192, '\x5A');
+    testsupport::WriteFileBytes(path, before);
+    TChipImage image(8192, 0xFF, path);
+    ASSERT_TRUE(image.Claim());
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::vector<uint8_t> change(256, 0x11);
+    for (const size_t offset : {size_t{0x100}, size_t{0xF80}}) { // in place, and through a whole save
+        EXPECT_FALSE(image.Change(offset, change.data(), change.size()));
+        EXPECT_NE(image.Failure().find(path), std::string::npos) << image.Failure();
+        EXPECT_NE(image.Failure().find("read-only"), std::string::npos) << image.Failure();
+        EXPECT_EQ(image.Data()[offset], 0x5A);
+        EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    }
+}
 
 TEST(ImageClaim, OneHolderAtATimeAndEachReadsAfresh)
 {
