@@ -81,7 +81,10 @@ int CompileAndLoadModule(TStringList& errors)
         return clDeviceFailed;
     }
     NoteCodeHolder();
-    if (!StoreModuleName(HostMachineModule()))
-        return clDeviceFailed;
+    // A programmer replugged since the upload must not keep the name: it
+    // would pass its empty code memory off as the module's at the next
+    // run. Without the name it gets the code again then.
+    if (!StoreCodeHolderName(HostMachineModule()))
+        return UsbOutHandle >= 0 && !CodeHolderOpen() ? clLinkLost : clDeviceFailed;
     return clReady;
 }

@@ -12,6 +12,7 @@ enum : int {
     clChipNotListed = -1,  // CurrentChip is not in ChipList
     clDeviceFailed = -2,   // the programmer is not reachable or the upload failed
     clCompileErrors = -3,  // the scripts have errors; they are in `errors`
+    clLinkLost = -4,       // the programmer that got the code was replaced before its name was stored
 };
 
 // Works on CurrentChip, ModuleParameters and HostMachine (created when

@@ -86,6 +86,8 @@ std::string UsbOpenError() { return openError; }
 
 bool UsbInUse() { return inUse; }
 
+std::string UsbRefusedText() { return openError.empty() ? std::string(UsbInUseText) : openError; }
+
 std::string UsbDeviceFault() { return transport ? transport->DeviceFault() : std::string(); }
 
 namespace enginelink {

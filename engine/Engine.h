@@ -55,8 +55,12 @@ bool CodeHolderOpen();
 // tell (a pipe folder, a pipe file, a server), or UsbInUseText; empty
 // otherwise.
 std::string UsbOpenError();
-// After an OpenDevice that failed: another program holds the programmer.
+// After an OpenDevice that failed: the programmer could not be taken for
+// this program (another program holds it, or a chip the built-in
+// programmer keeps in an image file cannot be used).
 bool UsbInUse();
+// Why, for the user: UsbInUseText, or what the transport says.
+std::string UsbRefusedText();
 
 constexpr const char* UsbInUseText = "The programmer is in use by another program.";
 
@@ -120,6 +124,10 @@ int16_t TestPins(uint8_t mask);
 // answer. The name read is answered with a length byte that counts the
 // terminating 0, so no name longer than MaxModuleNameLength comes back.
 bool StoreModuleName(const std::string& name);
+// The same, only to the programmer noted as holding the module's code
+// (NoteCodeHolder): false, storing nothing, when the link opens to one
+// plugged in since, which holds none of the code its name would vouch for.
+bool StoreCodeHolderName(const std::string& name);
 bool ReadModuleName(std::string& name);
 // The programmer's six-byte serial number.
 bool ReadSerialNumber(uint8_t (&serial)[6]);

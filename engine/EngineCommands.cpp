@@ -212,9 +212,11 @@ int16_t TestPins(uint8_t mask)
     return result;
 }
 
-bool StoreModuleName(const std::string& name)
+namespace {
+
+bool SendModuleName(const std::string& name)
 {
-    if (!OpenDevice() || !NineCommand(3))
+    if (!NineCommand(3))
         return false;
     std::string bytes = name;
     bytes += '\0';
@@ -228,6 +230,15 @@ bool StoreModuleName(const std::string& name)
     // read back differs.
     CloseLink();
     return true;
+}
+
+} // namespace
+
+bool StoreModuleName(const std::string& name) { return OpenDevice() && SendModuleName(name); }
+
+bool StoreCodeHolderName(const std::string& name)
+{
+    return OpenDevice() && CodeHolderOpen() && SendModuleName(name);
 }
 
 bool ReadModuleName(std::string& name)

@@ -36,6 +36,12 @@ public:
     // real time would only slow the link down.
     virtual bool WaitingHelps() const = 0;
 
+    // Whether the programmer runs on its own, in real time, as a device
+    // does: a reply it does not give within the link's time-out then means
+    // that it stopped answering. The in-process programmer runs only when
+    // polled, so a reply it does not give is its device code's doing.
+    virtual bool RunsOnItsOwn() const = 0;
+
     // Which programmer the command pipe last opened reaches, as far as
     // the transport can tell them apart; one plugged in since gives
     // another. Empty for a programmer that is never replaced.

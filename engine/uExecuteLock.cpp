@@ -68,7 +68,7 @@ std::string RunInProgressText() { return "A device operation is running. Wait un
 std::string LinkNotOpenText()
 {
     if (UsbInUse())
-        return UsbInUseText;
+        return UsbRefusedText();
     const std::string missing = UsbOpenError();
     return MessageText(msgProgrammerNotPresent) + (missing.empty() ? std::string() : "\n" + missing);
 }

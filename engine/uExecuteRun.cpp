@@ -117,12 +117,26 @@ void TExecuteRun::TellLinkLost(const std::string& stopped)
     StopWithError(stopped.empty() ? std::string(UsbLinkLostText) : std::string(UsbLinkLostText) + "\n" + stopped);
 }
 
-bool TExecuteRun::LinkWentSilent() const
+bool TExecuteRun::LinkLostBy(TLinkOutcome outcome)
 {
-    // The programmer in this process answers every poll at once: a reply
-    // that does not come there is the device code's doing, which its fault
-    // line tells.
-    return replyMissing_ && UsbTransport() && UsbTransport()->WaitingHelps();
+    // A failed exchange always; a reply that did not come only from a
+    // programmer that runs on its own: the programmer in this process runs
+    // when polled, so a reply it does not give is the device code's doing,
+    // which its fault line tells.
+    if (outcome == TLinkOutcome::Failed)
+        return true;
+    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->RunsOnItsOwn();
+}
+
+void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)
+{
+    if (read)
+        lastRead_ = outcome;
+    // A reply that did not come is the script's to handle first, in its own
+    // words (the end of the script says the rest); a failure leaves it
+    // nothing to go on with.
+    if (outcome != TLinkOutcome::NoReply && LinkLostBy(outcome))
+        LinkLost();
 }
 
 std::string TExecuteRun::ReadStoppedLine() const
@@ -260,6 +274,8 @@ bool TExecuteRun::CompileForRun(const std::string& name, const std::string& oper
         ShowMessageBox(CurrentChip + " " + MessageText(msgDeviceNotFound), "Tarku", MB_OK | MB_ICONWARNING);
     else if (rc == clDeviceFailed)
         ShowMessageBox(LinkNotOpenText(), "Tarku", MB_OK | MB_ICONERROR);
+    else if (rc == clLinkLost)
+        ShowMessageBox(UsbLinkLostText, "Error", MB_OK | MB_ICONERROR);
     else if (rc < 0)
         view_.ShowCompilerErrors(errors);
     if (rc < 0)
@@ -289,7 +305,7 @@ void TExecuteRun::StepUntilTheEnd()
     filledEnd_ = 0;
     filledInOrder_ = true;
     stopTold_ = false;
-    replyMissing_ = false;
+    lastRead_ = TLinkOutcome::Done;
     view_.ShowWindow();
     Pump();
     ConnectCallbacks(true);
@@ -300,7 +316,7 @@ void TExecuteRun::StepUntilTheEnd()
     // A script that ended on a reply that never came has told the lost
     // link in its log, in its own words: it ends as a run that found the
     // link lost itself, with the box, whoever noticed first.
-    if (ended && LinkWentSilent())
+    if (ended && LinkLostBy(lastRead_))
         TellLinkLost(ReadStoppedLine());
     // A Cancel closes the window at once: the box is what the user sees.
     if (!ended && !stopTold_)
@@ -468,9 +484,10 @@ bool TExecuteRun::StepLoop()
         }
         if (result == THost::StepFault) {
             // Going on would run whatever follows the faulty instruction.
-            // A block the link did not take is a lost link like any other.
+            // A block the link did not take is a failed exchange like any
+            // other.
             if (host.RunLinkLost)
-                LinkLost();
+                Exchanged(TLinkOutcome::Failed);
             else
                 StopWithError(host.RunError.empty() ? std::string("Host program stopped.") : host.RunError);
             return false;
@@ -554,13 +571,11 @@ void TExecuteRun::OnInPort(uint32_t port, uint32_t& value)
     case 0: {
         uint8_t b = 0;
         const int rc = DeviceReadByte(b);
-        replyMissing_ = rc == 1;
         if (rc == 0)
             value = b;
         else if (rc == 1)
             value = NoData;
-        else
-            LinkLost();
+        Exchanged(rc == 0 ? TLinkOutcome::Done : rc == 1 ? TLinkOutcome::NoReply : TLinkOutcome::Failed, true);
         break;
     }
     case 1: value = GaugePosition; break;
@@ -584,8 +599,7 @@ void TExecuteRun::OnOutPort(uint32_t port, uint32_t& value)
 {
     switch (port) {
     case 0:
-        if (!DeviceWriteByte(static_cast<uint8_t>(value)))
-            LinkLost();
+        Exchanged(DeviceWriteByte(static_cast<uint8_t>(value)) ? TLinkOutcome::Done : TLinkOutcome::Failed);
         break;
     case 1:
         GaugePosition = value;
@@ -659,6 +673,5 @@ void TExecuteRun::OnSelectRead(int buffer, uint32_t address, uint32_t& value)
 void TExecuteRun::OnDeviceRun(uint16_t address)
 {
     deviceRan_ = true;
-    if (!RunDeviceProcedure(address))
-        LinkLost();
+    Exchanged(RunDeviceProcedure(address) ? TLinkOutcome::Done : TLinkOutcome::Failed);
 }

@@ -40,6 +40,11 @@ public:
     virtual void Idle() {}
 };
 
+// How an exchange of a run with the programmer went: done, no reply
+// within the link's time-out, or failed (a pipe closed, a read, a write, a
+// command block or a procedure start that did not go through).
+enum class TLinkOutcome { Done, NoReply, Failed };
+
 class TExecuteRun {
 public:
     explicit TExecuteRun(TExecuteView& view);
@@ -143,9 +148,13 @@ private:
     // The box of a lost link, with where the chip's bytes end; the run
     // stops and its window closes, the box being all the user then sees.
     void TellLinkLost(const std::string& stopped);
-    // Whether a reply the script waited for never came over a link that
-    // answers in real time: the programmer, not the chip, went silent.
-    bool LinkWentSilent() const;
+    // The one rule for a lost link: whether an exchange that went so
+    // means the link was lost.
+    static bool LinkLostBy(TLinkOutcome outcome);
+    // How an exchange of the script went: a failed one stops the run at
+    // once, as a lost link; a read also notes its outcome, which decides
+    // what the script's end means.
+    void Exchanged(TLinkOutcome outcome, bool read = false);
     // After a wait with the supply on: true, with the supply off and the
     // link closed, when Cancel was confirmed.
     bool StoppedWhilePowered();
@@ -163,6 +172,6 @@ private:
     bool filledInOrder_ = true;
     // Whether a box has told why the run stopped.
     bool stopTold_ = false;
-    // Whether the script's last read from the programmer timed out.
-    bool replyMissing_ = false;
+    // How the script's last read from the programmer went.
+    TLinkOutcome lastRead_ = TLinkOutcome::Done;
 };

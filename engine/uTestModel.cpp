@@ -81,7 +81,7 @@ bool THardwareTest::FormShow()
         StatusError = false;
         PanelEnabled = true;
     } else {
-        StatusText = UsbInUse() ? std::string(UsbInUseText) : MessageText(msgProgrammerNotPresent);
+        StatusText = UsbInUse() ? UsbRefusedText() : MessageText(msgProgrammerNotPresent);
         StatusError = true;
         PanelEnabled = false;
     }

@@ -42,8 +42,6 @@ void TChip24Cxx::Reset()
 void TChip24Cxx::PowerLost()
 {
     Reset();
-    // Another chance for a page whose store failed.
-    image_.Save();
 }
 
 void TChip24Cxx::Settle(uint8_t levels, uint64_t timeUs, bool powered)
@@ -88,13 +86,17 @@ void TChip24Cxx::Stop(uint8_t levels)
     for (int16_t v : page_)
         any = any || v >= 0;
     if (mode_ != TMode::Idle && stage_ == TStage::Data && any && !protectedNow && !Busy(now_)) {
-        std::vector<uint8_t>& data = image_.Data();
+        const std::vector<uint8_t>& data = image_.Data();
+        std::vector<uint8_t> page(data.begin() + pageBase_, data.begin() + pageBase_ + page_.size());
         for (size_t i = 0; i < page_.size(); ++i)
             if (page_[i] >= 0)
-                data[pageBase_ + i] = static_cast<uint8_t>(page_[i]);
-        image_.Store(pageBase_, page_.size());
-        busyUntil_ = now_ + WriteCycleUs;
-        ++writeCycles_;
+                page[i] = static_cast<uint8_t>(page_[i]);
+        if (image_.Change(pageBase_, page.data(), page.size())) {
+            busyUntil_ = now_ + WriteCycleUs;
+            ++writeCycles_;
+        } else {
+            StoreFailure = image_.Failure();
+        }
     }
     Reset();
 }

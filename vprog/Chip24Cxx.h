@@ -40,6 +40,8 @@ public:
     void PowerLost() override;
     bool Claim() override { return image_.Claim(); }
     void Release() override { image_.Release(); }
+    std::string ClaimFailure() const override { return image_.Failure(); }
+    bool InUse() const override { return image_.InUse(); }
 
     const T24CxxType& Type() const { return type_; }
     TChipImage& Image() { return image_; }

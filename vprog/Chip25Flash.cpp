@@ -42,8 +42,6 @@ void TChip25Flash::PowerLost()
     output_ = false;
     wel_ = false;
     busyUntil_ = 0;
-    // Another chance for a change whose store failed.
-    image_.Save();
 }
 
 void TChip25Flash::Settle(uint8_t levels, uint64_t timeUs, bool powered)
@@ -97,6 +95,13 @@ void TChip25Flash::Begin()
     page_.fill(-1);
 }
 
+bool TChip25Flash::Kept(bool stored)
+{
+    if (!stored)
+        StoreFailure = image_.Failure();
+    return stored;
+}
+
 void TChip25Flash::StartBusy(uint64_t us)
 {
     busyUntil_ = now_ + us;
@@ -111,17 +116,17 @@ void TChip25Flash::End()
     // A program or erase runs only after whole bytes.
     if (bits_ != 0)
         return;
-    std::vector<uint8_t>& data = image_.Data();
+    const std::vector<uint8_t>& data = image_.Data();
     switch (command_) {
     case TCommand::Program: {
         if (bytes_ < 5)
             break;
         const uint32_t base = address_ & ~(PageSize - 1);
+        std::array<uint8_t, PageSize> page;
         for (uint32_t i = 0; i < PageSize; ++i)
-            if (page_[i] >= 0)
-                data[base + i] &= static_cast<uint8_t>(page_[i]);
-        image_.Store(base, PageSize);
-        StartBusy(PageProgramUs);
+            page[i] = page_[i] >= 0 ? static_cast<uint8_t>(data[base + i] & page_[i]) : data[base + i];
+        if (Kept(image_.Change(base, page.data(), PageSize)))
+            StartBusy(PageProgramUs);
         break;
     }
     case TCommand::Erase: {
@@ -139,9 +144,9 @@ void TChip25Flash::End()
         if (size == type_.Size && bytes_ != 1)
             break;
         const uint32_t base = size == type_.Size ? 0 : (address_ % type_.Size) & ~(size - 1);
-        std::fill_n(data.begin() + base, size, uint8_t{0xFF});
-        image_.Store(base, size);
-        StartBusy(us);
+        const std::vector<uint8_t> erased(size, 0xFF);
+        if (Kept(image_.Change(base, erased.data(), size)))
+            StartBusy(us);
         break;
     }
     case TCommand::WriteStatus:

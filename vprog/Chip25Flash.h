@@ -46,6 +46,8 @@ public:
     void PowerLost() override;
     bool Claim() override { return image_.Claim(); }
     void Release() override { image_.Release(); }
+    std::string ClaimFailure() const override { return image_.Failure(); }
+    bool InUse() const override { return image_.InUse(); }
 
     const T25FlashType& Type() const { return type_; }
     TChipImage& Image() { return image_; }
@@ -59,6 +61,8 @@ private:
     void TakeByte(uint8_t b);
     uint8_t NextOutput();
     void StartBusy(uint64_t us);
+    // Notes why a change was not kept; returns `stored`.
+    bool Kept(bool stored);
 
     const T25FlashType& type_;
     TChipImage image_;

@@ -192,6 +192,12 @@ TDeviceStop TDeviceCpu::Run(size_t wantOutput)
                 lines_.SetLatch(static_cast<uint8_t>(d.Op == dcSBI ? latch | d.K
                                                      : d.Op == dcCBI ? latch & d.K
                                                                      : reg(d.B)));
+                // A change the chip could not keep stops the procedure
+                // before it can report the change as done.
+                if (lines_.StoreFailed()) {
+                    fault = lines_.TakeStoreFailure();
+                    halt = true;
+                }
             } else if (d.A != 1) { // the input port ignores writes
                 fault = "Unsupported port";
                 halt = true;
@@ -253,6 +259,10 @@ TDeviceStop TDeviceCpu::Run(size_t wantOutput)
             lines_.SetLatch(static_cast<uint8_t>(d.Op == dcHP ? latch | d.K : latch & d.K));
             lines_.Advance(1);
             lines_.SetLatch(latch);
+            if (lines_.StoreFailed()) {
+                fault = lines_.TakeStoreFailure();
+                halt = true;
+            }
             break;
         }
         case dcWRB: buffer_[Word(d.B)] = static_cast<uint8_t>(Word(d.A)); break;

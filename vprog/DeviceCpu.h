@@ -11,7 +11,8 @@
 // sleeps. The bus, E-port, A-register and BDM instructions have no meaning
 // here and stop the procedure with a fault, as do a call stack overflow,
 // code that runs off the image, and a run that goes on too long without a
-// USB exchange.
+// USB exchange. So does a change a chip completed but could not keep in its
+// image file, before the procedure can report it done.
 #include "engine/AsmTypes.h"
 #include "engine/Engine.h"
 #include "vprog/ByteQueue.h"

@@ -1,5 +1,8 @@
 #include "vprog/LineModel.h"
 
+#include <string>
+#include <utility>
+
 TLineModel::TLineModel() { Changed(true); }
 TLineModel::~TLineModel() = default;
 
@@ -58,16 +61,33 @@ void TLineModel::RemoveChips()
     Changed(true);
 }
 
-bool TLineModel::ClaimChips()
+const TSimChip* TLineModel::ClaimChips()
 {
     for (size_t i = 0; i < chips_.size(); ++i) {
         if (!chips_[i].Chip->Claim()) {
+            const TSimChip* refused = chips_[i].Chip.get();
             while (i > 0)
                 chips_[--i].Chip->Release();
-            return false;
+            return refused;
         }
     }
-    return true;
+    return nullptr;
+}
+
+bool TLineModel::StoreFailed() const
+{
+    for (const TSlot& slot : chips_)
+        if (!slot.Chip->StoreFailure.empty())
+            return true;
+    return false;
+}
+
+std::string TLineModel::TakeStoreFailure()
+{
+    for (TSlot& slot : chips_)
+        if (!slot.Chip->StoreFailure.empty())
+            return std::exchange(slot.Chip->StoreFailure, std::string());
+    return std::string();
 }
 
 void TLineModel::ReleaseChips()

@@ -57,10 +57,15 @@ public:
         return raw;
     }
     void RemoveChips();
-    // Claims every chip for this program, or none when one is held by
-    // another; releases them all.
-    bool ClaimChips();
+    // Claims every chip for this program: null, or the chip that refused
+    // (another program holds it, or its image cannot be used; it says why),
+    // with none claimed. Releases them all.
+    const TSimChip* ClaimChips();
     void ReleaseChips();
+    // Whether a chip could not keep a change it completed (its
+    // StoreFailure); the text, which is cleared.
+    bool StoreFailed() const;
+    std::string TakeStoreFailure();
 
     // Resolved line levels (bit i = line i+1).
     uint8_t Levels() const { return levels_; }

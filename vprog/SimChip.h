@@ -42,6 +42,15 @@ public:
     // another program holds it), and lets it go again.
     virtual bool Claim() { return true; }
     virtual void Release() {}
+    // Why the last Claim failed, for the user; empty when it did not.
+    virtual std::string ClaimFailure() const { return {}; }
+    // The last Claim failed because another program holds the chip.
+    virtual bool InUse() const { return false; }
+
+    // Set when a change the chip completed could not be kept in its image:
+    // the change is not made, and the programmer stops the procedure that
+    // made it with this text as its fault, and clears it.
+    std::string StoreFailure;
 };
 
 // The simplest chip: while powered it copies line `from` to line `to` (it

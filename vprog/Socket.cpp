@@ -3,6 +3,7 @@
 #include "vprog/Chip24Cxx.h"
 #include "vprog/Chip25Flash.h"
 
+#include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/Paths.h"
 
@@ -25,6 +26,13 @@ std::string ImagePath(const TSocketSetup& setup)
 TSocketSetup LoadSocketSetup(const std::string& nativePath)
 {
     TSocketSetup setup;
+    setup.Source = nativePath;
+    if (FileSize(nativePath) > MaxSocketFileSize) {
+        setup.Chip.clear();
+        setup.Error = "The socket file " + nativePath + " is larger than " + std::to_string(MaxSocketFileSize) +
+                      " bytes: it is no socket file, and was not read.";
+        return setup;
+    }
     const TIniFile ini(nativePath);
     setup.Chip = ini.ReadString("Socket", "Chip", setup.Chip);
     setup.Image = ini.ReadString("Socket", "Image", "");
@@ -59,11 +67,13 @@ std::string InsertChip(TLineModel& lines, const TSocketSetup& setup, TSimChip** 
 {
     if (inserted)
         *inserted = nullptr;
-    // The chip that leaves the socket writes its image first, so a chip put
-    // back with the same file finds its contents.
+    // Whatever the chip that leaves the socket completed is in its image
+    // already, so a chip put back with the same file finds its contents.
     lines.RemoveChips();
     lines.SetShortedLines(setup.ShortedLines);
     lines.SetForcedOverload(setup.Overload);
+    if (!setup.Error.empty())
+        return setup.Error;
     if (setup.Chip.empty())
         return "";
     std::unique_ptr<TSimChip> chip;
@@ -71,6 +81,8 @@ std::string InsertChip(TLineModel& lines, const TSocketSetup& setup, TSimChip** 
         chip = std::make_unique<TChip24Cxx>(*t, TChipImage(t->Size, 0xFF, ImagePath(setup)));
     else if (const T25FlashType* f = Find25FlashType(setup.Chip))
         chip = std::make_unique<TChip25Flash>(*f, TChipImage(f->Size, 0xFF, ImagePath(setup)));
+    if (!chip && !setup.Source.empty())
+        return "The socket file " + setup.Source + " names an unknown chip \"" + setup.Chip + "\".";
     if (!chip)
         return "Unknown chip \"" + setup.Chip + "\" in the socket";
     chip->ContactLines = static_cast<uint8_t>(~setup.NoContactLines);

@@ -26,7 +26,15 @@ struct TSocketSetup {
     uint8_t NoContactLines = 0;
     uint8_t ShortedLines = 0;
     bool Overload = false;
+    // The socket file it was read from; empty for one made in code.
+    std::string Source;
+    // Why the socket file could not be read; the socket then stays empty.
+    std::string Error;
 };
+
+// Longest socket file read: a few lines of set-up, never a file that
+// takes the memory and time of a dump.
+constexpr int64_t MaxSocketFileSize = 65536;
 
 // Name of the socket file in the program folder.
 extern const char* const SocketFileName;
@@ -41,7 +49,8 @@ bool KnownSocketChip(const std::string& name);
 
 // Takes out what the socket holds and puts in the chip of the set-up with
 // its faults. Empty on success, else why the chip could not be made (an
-// unknown chip leaves the socket empty). `inserted`, when given, receives
+// unknown chip or a socket file that could not be read leaves the socket
+// empty), naming the socket file. `inserted`, when given, receives
 // the chip (null when the socket stays empty); it lives until the socket's
 // chips are removed.
 std::string InsertChip(TLineModel& lines, const TSocketSetup& setup, TSimChip** inserted = nullptr);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,18 +21,47 @@ namespace {
 // cut in half by a kill.
 constexpr size_t UncutBlock = 4096;
 
-// Writes the bytes over the same bytes of a file that holds the whole chip,
-// in one write; false when the file is missing, of another size, or the
-// write failed.
-bool WriteInPlace(const std::string& file, size_t imageSize, const uint8_t* bytes, size_t offset, size_t count)
+std::string FolderOf(const std::string& path)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == imageSize;
-    done = done && ::pwrite(fd, bytes + offset, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
-    return ::close(fd) == 0 && done;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The folder a save puts a new file in: that of the file a link leads to.
+std::string SaveFolder(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    const std::string folder = FolderOf(resolved ? resolved : path);
+    std::free(resolved);
+    return folder;
+}
+
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    return "it is a device or special file, not a regular file";
+}
+
+std::string SizeMismatch(off_t fileSize, size_t chipSize)
+{
+    return "it holds " + std::to_string(fileSize) + " bytes and the chip " + std::to_string(chipSize);
+}
+
+bool ReadAll(int fd, uint8_t* to, size_t count)
+{
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, to + got, count - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -38,85 +69,156 @@ bool WriteInPlace(const std::string& file, size_t imageSize, const uint8_t* byte
 TChipImage::TChipImage(size_t size, uint8_t erased, std::string nativePath)
     : data_(size, erased), erased_(erased), file_(std::move(nativePath))
 {
-    Load();
+    if (!file_.empty())
+        Examine(true);
 }
 
 TChipImage::~TChipImage() { Release(); }
 
 TChipImage::TChipImage(TChipImage&& other) noexcept
-    : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)), dirty_(other.dirty_),
-      claimed_(other.claimed_), lockFd_(other.lockFd_)
+    : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)),
+      failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_), lockFd_(other.lockFd_)
 {
     other.file_.clear();
-    other.dirty_ = false;
     other.claimed_ = false;
     other.lockFd_ = -1;
 }
 
-void TChipImage::Load()
+bool TChipImage::Fail(const std::string& failure)
 {
-    // Only what fits the chip is read: a longer file is cut, a shorter one
-    // (or a read that failed half way) leaves the rest erased.
-    std::fill(data_.begin(), data_.end(), erased_);
-    if (!file_.empty())
-        ReadFileStart(file_, data_.data(), data_.size());
+    failure_ = failure;
+    return false;
 }
 
-bool TChipImage::Store(size_t offset, size_t count)
+std::string TChipImage::Examine(bool load)
 {
-    if (file_.empty() || count == 0 || offset + count > data_.size())
-        return true;
-    // A change inside one block goes over the file's bytes in place: a page
-    // program costs one small write, not a copy of a whole flash. Anything
-    // larger (an erase of many blocks), a file not yet made or of another
-    // size, and whatever an earlier failure left, go through the safe
-    // writer: a new file renamed over the old, never half of each.
+    // Never waits: a FIFO opens at once without a writer, and is refused.
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return std::strerror(errno);
+        // No file yet: an erased chip, whose first change makes the file.
+        if (load)
+            std::fill(data_.begin(), data_.end(), erased_);
+        return FileWritable(FolderOf(file_)) ? std::string() : "there is no such file and its folder cannot be written";
+    }
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = KindOf(st.st_mode);
+    else if (static_cast<uint64_t>(st.st_size) != data_.size())
+        why = SizeMismatch(st.st_size, data_.size());
+    else if (load && !ReadAll(fd, data_.data(), data_.size()))
+        why = "it cannot be read";
+    ::close(fd);
+    if (!why.empty()) {
+        if (load)
+            std::fill(data_.begin(), data_.end(), erased_);
+        return why;
+    }
+    // Asked of the mode bits as well, so that a user whom permissions do not
+    // bind still leaves a read-only image alone.
+    if (!FileWritable(file_))
+        return "it is read-only";
+    if (!FileWritable(SaveFolder(file_)))
+        return "its folder cannot be written";
+    return std::string();
+}
+
+std::string TChipImage::Write(size_t offset, const uint8_t* bytes, size_t count)
+{
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT)
+        return std::strerror(errno);
+    // A change inside one block goes over the file's bytes in place: a
+    // page program costs one small write, not a copy of a whole flash.
+    // Anything larger (an erase of many blocks) and a file not yet made go
+    // through the safe writer: a new file renamed over the old, never half
+    // of each.
     const bool oneBlock = offset / UncutBlock == (offset + count - 1) / UncutBlock;
-    if (!dirty_ && oneBlock && WriteInPlace(file_, data_.size(), data_.data(), offset, count))
-        return true;
-    dirty_ = true;
-    return Save();
+    if (fd >= 0) {
+        struct stat st {};
+        std::string why;
+        if (::fstat(fd, &st) != 0)
+            why = std::strerror(errno);
+        else if (!S_ISREG(st.st_mode))
+            why = KindOf(st.st_mode);
+        else if (static_cast<uint64_t>(st.st_size) != data_.size())
+            why = SizeMismatch(st.st_size, data_.size());
+        else if (!FileWritable(file_))
+            why = "it is read-only";
+        else if (oneBlock && ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+            why = std::strerror(errno);
+        if (::close(fd) != 0 && why.empty())
+            why = std::strerror(errno);
+        if (!why.empty() || oneBlock)
+            return why;
+    }
+    std::string whole(data_.begin(), data_.end());
+    std::memmove(whole.data() + offset, bytes, count);
+    if (!WriteWholeFileSafely(file_, whole))
+        return "the file or its folder cannot be written, or the disk is full";
+    return std::string();
 }
 
-bool TChipImage::Save()
+bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
 {
-    if (!dirty_ || file_.empty())
+    if (count == 0 || offset > data_.size() || count > data_.size() - offset)
         return true;
-    if (!WriteWholeFileSafely(file_, std::string(data_.begin(), data_.end())))
-        return false;
-    dirty_ = false;
+    if (!file_.empty()) {
+        const std::string why = Write(offset, bytes, count);
+        if (!why.empty())
+            return Fail("The chip image " + file_ + " did not take the change: " + why);
+    }
+    std::memmove(data_.data() + offset, bytes, count);
     return true;
 }
 
 bool TChipImage::Claim()
 {
+    inUse_ = false;
     if (claimed_)
         return true;
+    failure_.clear();
     if (!file_.empty()) {
+        const std::string unusable = "The chip image " + file_ + " cannot be used: ";
         // Opened for reading only, so a lock file made by another user
         // locks as well; the image itself is replaced by whole saves, so it
-        // cannot carry a lock of its own.
-        const int fd = ::open(LockFileName().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK;
+        // cannot carry a lock of its own. Without a lock nothing keeps two
+        // programs from writing the image at once: no lock, no use.
+        const std::string lock = LockFileName();
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return Fail(unusable + "its lock file " + lock + " cannot be made: " + std::strerror(errno) + ".");
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            if (held)
-                return false;
-        } else if (fd >= 0) {
-            lockFd_ = fd;
+            return Fail(unusable + "its lock file " + lock + " is not a regular file.");
         }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            inUse_ = error == EWOULDBLOCK;
+            if (inUse_)
+                return Fail("The chip image " + file_ + " is in use by another program.");
+            return Fail(unusable + "its lock file " + lock + " cannot be locked: " + std::strerror(error) + ".");
+        }
+        // What the last holder left.
+        const std::string why = Examine(true);
+        if (!why.empty()) {
+            ::close(fd);
+            return Fail(unusable + why + ".");
+        }
+        lockFd_ = fd;
     }
     claimed_ = true;
-    // What the last holder left; a change this process could not save yet
-    // stays as it is.
-    if (!dirty_)
-        Load();
     return true;
 }
 
 void TChipImage::Release()
 {
-    Save();
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;

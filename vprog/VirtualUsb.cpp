@@ -20,16 +20,24 @@ int PipeNumber(const std::string& name)
 
 } // namespace
 
-TVirtualUsb::TVirtualUsb(TVirtualProgrammer& programmer) : programmer_(programmer) {}
+TVirtualUsb::TVirtualUsb(TVirtualProgrammer& programmer, std::string socketError)
+    : programmer_(programmer), socketError_(std::move(socketError))
+{
+}
 
 bool TVirtualUsb::Claim()
 {
     openError_.clear();
     if (claimed_)
         return true;
-    claimed_ = programmer_.Lines().ClaimChips();
-    if (!claimed_)
-        openError_ = UsbInUseText;
+    if (!socketError_.empty()) {
+        openError_ = socketError_;
+        return false;
+    }
+    const TSimChip* refused = programmer_.Lines().ClaimChips();
+    claimed_ = refused == nullptr;
+    if (refused)
+        openError_ = refused->InUse() ? std::string(UsbInUseText) : refused->ClaimFailure();
     return claimed_;
 }
 
@@ -72,20 +80,29 @@ int TVirtualUsb::Read(int handle, uint8_t* data, int count)
     return static_cast<int>(programmer_.Read(data, static_cast<size_t>(count)));
 }
 
-TVirtualProgrammer& TheVirtualProgrammer()
+namespace {
+
+// The socket holds what the socket file beside the program says (a 24C02
+// without one).
+struct TBuiltIn {
+    TVirtualProgrammer Programmer;
+    std::string SocketError = InsertChipFromSocketFile(Programmer.Lines());
+};
+
+TBuiltIn& BuiltIn()
 {
-    // The socket holds what the socket file beside the program says (a
-    // 24C02 without one).
-    static TVirtualProgrammer programmer;
-    static const bool socketFilled = (InsertChipFromSocketFile(programmer.Lines()), true);
-    (void)socketFilled;
-    return programmer;
+    static TBuiltIn builtIn;
+    return builtIn;
 }
+
+} // namespace
+
+TVirtualProgrammer& TheVirtualProgrammer() { return BuiltIn().Programmer; }
 
 void InstallUsbTransport(const std::string& pipeFolder)
 {
     if (pipeFolder.empty())
-        SetUsbTransport(std::make_unique<TVirtualUsb>(TheVirtualProgrammer()));
+        SetUsbTransport(std::make_unique<TVirtualUsb>(BuiltIn().Programmer, BuiltIn().SocketError));
     else
         SetUsbTransport(std::make_unique<TEnginePipes>(pipeFolder));
 }

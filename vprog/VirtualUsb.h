@@ -11,11 +11,15 @@ class TVirtualUsb : public TEngineTransport {
 public:
     // The programmer outlives the transport (it is the device, the
     // transport only the driver's files).
-    explicit TVirtualUsb(TVirtualProgrammer& programmer);
+    // `socketError`: why the socket file could not be followed; the
+    // programmer is then refused with it, rather than serving a socket the
+    // user did not set up.
+    explicit TVirtualUsb(TVirtualProgrammer& programmer, std::string socketError = {});
 
     // The chip in the socket is shared with every program started from the
     // same folder through its image: this program holds it while it uses
-    // the programmer, and reads it afresh each time it takes it.
+    // the programmer, and reads it afresh each time it takes it. A chip
+    // whose image cannot be used refuses, and OpenError says why.
     bool Claim() override;
     void Release() override;
     std::string OpenError() const override { return openError_; }
@@ -24,12 +28,14 @@ public:
     int Write(int handle, const uint8_t* data, int count) override;
     int Read(int handle, uint8_t* data, int count) override;
     bool WaitingHelps() const override { return false; }
+    bool RunsOnItsOwn() const override { return false; }
     std::string DeviceFault() const override { return programmer_.LastFault(); }
 
 private:
     TVirtualProgrammer& programmer_;
     bool open_[3] = {false, false, false};
     bool claimed_ = false;
+    std::string socketError_;
     std::string openError_;
 };
 

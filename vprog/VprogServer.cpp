@@ -171,8 +171,19 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     const int lockFd = LockFolder(folder);
     if (lockFd < 0)
         return 1;
+    // The tool is a programmer with the chip in its socket for as long as
+    // it runs: it holds the image all that time, as a program holds it for
+    // an operation, so nobody else writes it meanwhile and the tool never
+    // serves contents older than the file. An image in use, or one that
+    // cannot be used, is refused.
+    if (const TSimChip* refused = programmer.Lines().ClaimChips()) {
+        std::fprintf(stderr, "vprog: %s\n", refused->ClaimFailure().c_str());
+        ::close(lockFd);
+        return 1;
+    }
     int fifos[3] = {-1, -1, -1};
     if (!OpenFifos(folder, fifos)) {
+        programmer.Lines().ReleaseChips();
         ::close(lockFd);
         return 1;
     }
@@ -228,6 +239,7 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     ::close(replyFd);
     ::close(commandFd);
     ::close(controlFd);
+    programmer.Lines().ReleaseChips();
     ::close(lockFd);
     return 0;
 }

@@ -229,7 +229,7 @@ public:
     // Contents changed through ChipData, as another program or the user
     // changes a chip: saved to the image, which the programmer reads afresh
     // at its next use.
-    void StoreChip() { ASSERT_TRUE(ChipImage().Store(0, ChipImage().Size())); }
+    void StoreChip() { ASSERT_TRUE(ChipImage().Change(0, ChipImage().Data().data(), ChipImage().Size())); }
 
     std::vector<uint8_t> Buffer(size_t size) const
     {

@@ -227,3 +227,58 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RunAfterAReplugBetweenSteps, ::testing::Values
                          [](const auto& info) { return e2e::CaseName(info.param.Name); });
 
 } // namespace
+
+namespace {
+
+// The tool restarted between the upload's last reply and the storing of
+// the module's name: the programmer that would get the name holds none of
+// the code. The name must not go to it, or every later run would take its
+// empty code memory for the module's and blame the chip for the silence;
+// the operation says the link was lost, and the next Read uploads again.
+struct TNameCase {
+    const char* Name;
+    const char* Chip;
+    const char* Operation;
+};
+
+const TNameCase NameCases[] = {
+    {"24C512 Read", "24C512", "&Read"},
+    {"24C16 Write", "24C16", "&Write"},
+    {"25F80 Read", "25F80", "&Read"},
+};
+
+using RunWithARestartBeforeTheNameIsStored = e2e::TServedChipCase<TNameCase, 37>;
+
+TEST_P(RunWithARestartBeforeTheNameIsStored, SaysTheLinkWasLostAndTheNextReadsGiveTheChip)
+{
+    const TNameCase& c = GetParam();
+    b.FillRandom(size_, 17);
+    bool uploaded = false;
+    bool replugged = false;
+    bool nameToNewOne = false;
+    served_->Link->BeforeCommand = [&](const std::vector<uint8_t>& command) {
+        uploaded = uploaded || (command.size() == 2 && command[0] == 7);
+        nameToNewOne = nameToNewOne || (replugged && command == std::vector<uint8_t>{9, 3});
+    };
+    // The open after the upload's is the one that stores the name.
+    served_->Link->BeforeClaim = [&] {
+        if (!uploaded || replugged)
+            return;
+        served_->Tool->Kill();
+        served_->StartTool();
+        replugged = true;
+    };
+    EXPECT_EQ(b.Run(c.Operation), 0u);
+    ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
+    EXPECT_FALSE(nameToNewOne) << "the name went to a programmer without the code";
+    served_->Link->BeforeCommand = nullptr;
+    served_->Link->BeforeClaim = nullptr;
+    ExpectTheLinkBlamedNotTheChip();
+    ExpectReadGives(served_->Saved());
+    ExpectReadGives(served_->Saved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RunWithARestartBeforeTheNameIsStored, ::testing::ValuesIn(NameCases),
+                         [](const auto& info) { return e2e::CaseName(info.param.Name); });
+
+} // namespace

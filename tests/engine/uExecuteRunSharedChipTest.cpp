@@ -5,6 +5,7 @@
 // switched off, and the image is always the outcome of the operations
 // done, never a copy one program kept from before.
 #include "OtherBuiltIn.h"
+#include "ServedChip.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,43 @@ TEST_P(BuiltInProgrammerOfTwoPrograms, WindowWaitingForCloseLeavesTheChipFree)
         EXPECT_TRUE(read.Buffer == Image()) << "the other program read the chip";
     }
     EXPECT_TRUE(Image() == std::vector<uint8_t>(size_, 0xFF)) << "erased";
+}
+
+// The vprog tool started on the same image: it holds the chip while it
+// serves, so the built-in programmer is told the chip is in use and writes
+// nothing meanwhile; the tool reads what the built-in programmer completed
+// before it started, and the built-in programmer what the tool completed.
+TEST_P(BuiltInProgrammerOfTwoPrograms, AndTheToolOnTheSameImageSeeEachOthersWork)
+{
+    TSocketSetup setup;
+    setup.Chip = GetParam().Chip;
+    setup.Image = b.Folder.file("chip.bin");
+    ASSERT_TRUE(SaveSocketSetup(b.Folder.file("served.ini"), setup));
+    testsupport::TempDir pipes;
+
+    b.FillRandom(size_, 2);
+    b.Run("&Write");
+    EXPECT_NE(b.Log().find("Verify OK"), std::string::npos) << b.Log();
+    {
+        vprogtool::TVprogTool tool({pipes.path(), b.Folder.file("served.ini")});
+        ASSERT_NE(tool.ReadyLine(), "");
+        b.FillRandom(size_, 4);
+        b.Run("&Write");
+        EXPECT_EQ(b.Boxes, std::vector<std::string>{"Tarku: " + std::string(UsbInUseText)}) << b.Log();
+        EXPECT_TRUE(Image() == Random(2)) << "written while the tool held the image";
+
+        SetUsbTransport(std::make_unique<TEnginePipes>(pipes.path()));
+        e2e::TServedChip::OnlyHangsTimeOut();
+        ReadHere();
+        EXPECT_TRUE(b.Buffer(size_) == Random(2)) << "the tool read the chip the built-in programmer left";
+        b.FillRandom(size_, 3);
+        b.Run("&Write");
+        EXPECT_NE(b.Log().find("Verify OK"), std::string::npos) << b.Log();
+        SetUsbTransport(std::make_unique<TVirtualUsb>(b.Programmer));
+        EXPECT_EQ(tool.Stop(), 0);
+    }
+    ReadHere();
+    EXPECT_TRUE(b.Buffer(size_) == Random(3)) << "the built-in programmer read the chip the tool left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, BuiltInProgrammerOfTwoPrograms, ::testing::ValuesIn(SharedCases),

@@ -204,16 +204,19 @@ TEST(Chip24Cxx, ImageFileKeepsTheContentsAcrossPowerCycles)
     TEeprom again("24C02", file);
     EXPECT_EQ(again.chip->Image().Data()[0x80], 0xDE);
     EXPECT_EQ(again.chip->Image().Data()[0x81], 0xAD);
-    // A short file fills the start; the rest reads erased.
-    testsupport::WriteFileBytes(file, "\x01\x02");
-    TEeprom shortFile("24C02", file);
-    EXPECT_EQ(shortFile.chip->Image().Data()[1], 0x02);
-    EXPECT_EQ(shortFile.chip->Image().Data()[2], 0xFF);
-    // A longer one is cut to the chip's size.
-    testsupport::WriteFileBytes(file, std::string(255, '\x11') + "\x22\x33");
-    TEeprom longFile("24C02", file);
-    EXPECT_EQ(longFile.chip->Image().Size(), 256u);
-    EXPECT_EQ(longFile.chip->Image().Data()[255], 0x22);
+    // A file of another size is no image of the chip: it is not taken for
+    // the contents, the chip refuses it, and it stays as it was.
+    for (const std::string& other : {std::string("\x01\x02"), std::string(255, '\x11') + "\x22\x33"}) {
+        testsupport::WriteFileBytes(file, other);
+        TEeprom wrongSize("24C02", file);
+        EXPECT_EQ(wrongSize.chip->Image().Data()[1], 0xFF);
+        EXPECT_FALSE(wrongSize.chip->Claim());
+        EXPECT_NE(wrongSize.chip->ClaimFailure().find(file), std::string::npos);
+        wrongSize.bus.WriteBytes(0xA0, 0x00, 1, {0x55});
+        EXPECT_NE(wrongSize.chip->StoreFailure.find(file), std::string::npos) << "a write it did not keep";
+        EXPECT_EQ(wrongSize.chip->Image().Data()[0], 0xFF);
+        EXPECT_EQ(testsupport::ReadFileBytes(file), other);
+    }
 }
 
 TEST(Chip24Cxx, PinWithoutContactKeepsTheChipDeaf)

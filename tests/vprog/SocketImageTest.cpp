@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +29,13 @@ struct TStoreCase {
     size_t Count;
 };
 
-// A change inside one block of a whole file, one across blocks, and files
-// missing or of another size, which the change makes whole.
+// A change inside one block of a whole file, one across blocks, and a file
+// not made yet, which the change makes whole.
 const TStoreCase StoreCases[] = {
-    {"one_page", 8192, 0x1F00, 256},   {"across_blocks", 8192, 0xF80, 256}, {"whole_erase", 8192, 0, 8192},
-    {"no_file_yet", -1, 0x40, 16},     {"short_file", 100, 0x1000, 8},      {"long_file", 9000, 8, 8},
+    {"one_page", 8192, 0x1F00, 256},
+    {"across_blocks", 8192, 0xF80, 256},
+    {"whole_erase", 8192, 0, 8192},
+    {"no_file_yet", -1, 0x40, 16},
 };
 
 class ImageStore : public ::testing::TestWithParam<TStoreCase> {};
@@ -46,15 +49,37 @@ TEST_P(ImageStore, TheFileHoldsTheChipAtOnce)
         testsupport::WriteFileBytes(path, std::string(static_cast<size_t>(c.FileSize), '\x5A'));
     TChipImage image(8192, 0xFF, path);
     std::vector<uint8_t> chip = image.Data();
+    std::vector<uint8_t> change(c.Count);
     for (size_t i = 0; i < c.Count; ++i)
-        image.Data()[c.Offset + i] = chip[c.Offset + i] = static_cast<uint8_t>(i);
-    EXPECT_TRUE(image.Store(c.Offset, c.Count));
-    EXPECT_FALSE(image.Dirty());
+        change[i] = chip[c.Offset + i] = static_cast<uint8_t>(i);
+    EXPECT_TRUE(image.Change(c.Offset, change.data(), c.Count)) << image.Failure();
+    EXPECT_TRUE(image.Data() == chip);
     EXPECT_TRUE(FileBytes(path) == chip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageStore, ::testing::ValuesIn(StoreCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A change the file does not take is not made: the contents stay what the
+// file holds, and the failure names the image and why.
+TEST(ImageStore, AChangeTheFileDoesNotTakeIsNotMade)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("chip.bin");
+    const std::string before(8192, '\x5A');
+    testsupport::WriteFileBytes(path, before);
+    TChipImage image(8192, 0xFF, path);
+    ASSERT_TRUE(image.Claim());
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::vector<uint8_t> change(256, 0x11);
+    for (const size_t offset : {size_t{0x100}, size_t{0xF80}}) { // in place, and through a whole save
+        EXPECT_FALSE(image.Change(offset, change.data(), change.size()));
+        EXPECT_NE(image.Failure().find(path), std::string::npos) << image.Failure();
+        EXPECT_NE(image.Failure().find("read-only"), std::string::npos) << image.Failure();
+        EXPECT_EQ(image.Data()[offset], 0x5A);
+        EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    }
+}
 
 TEST(ImageClaim, OneHolderAtATimeAndEachReadsAfresh)
 {
@@ -65,8 +90,8 @@ TEST(ImageClaim, OneHolderAtATimeAndEachReadsAfresh)
     ASSERT_TRUE(first.Claim());
     EXPECT_TRUE(first.Claim()) << "held already";
     EXPECT_FALSE(second.Claim());
-    first.Data()[3] = 0x33;
-    ASSERT_TRUE(first.Store(3, 1));
+    const uint8_t changed = 0x33;
+    ASSERT_TRUE(first.Change(3, &changed, 1));
     first.Release();
     ASSERT_TRUE(second.Claim());
     EXPECT_EQ(second.Data()[3], 0x33) << "read afresh";

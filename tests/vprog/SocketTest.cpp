@@ -89,6 +89,25 @@ TEST(Socket, EmptyOrUnknownChipLeavesTheSocketEmpty)
     EXPECT_FALSE(bus.Write(0xA0));
 }
 
+// A socket file set up wrongly is reported with where it is, never taken
+// for an empty socket: one that names a chip that cannot be simulated, and
+// one far larger than a socket file, which is not read at all.
+TEST(Socket, ASocketFileThatCannotBeFollowedSaysWhereItIs)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("vprog.ini");
+    testsupport::WriteFileBytes(file, "[Socket]\nChip=27C256\n");
+    TLineModel lines;
+    std::string error = InsertChip(lines, LoadSocketSetup(file));
+    EXPECT_NE(error.find("names an unknown chip \"27C256\""), std::string::npos) << error;
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+
+    testsupport::WriteFileBytes(file, "[Socket]\nChip=24C02\n" + std::string(MaxSocketFileSize, ';'));
+    error = InsertChip(lines, LoadSocketSetup(file));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+}
+
 TEST(Socket, AChipTakenOutSavesItsImageForTheNextOne)
 {
     testsupport::TempDir dir;

@@ -46,7 +46,9 @@ int main(int argc, char** argv)
                      "holding those of a vprog before this one finds its link lost, as after a replug.\n"
                      "The socket holds the chip that SOCKET-FILE names, else the chip that vprog.ini\n"
                      "beside the tool names, if that file exists, else a 24C02 whose contents are kept\n"
-                     "in FOLDER/24C02.bin. A relative image file is taken from the socket file's folder.\n");
+                     "in FOLDER/24C02.bin. A relative image file is taken from the socket file's folder.\n"
+                     "The image is held for as long as vprog runs; one in use by a program is refused.\n"
+                     "A change the image does not take stops the device procedure, and is printed.\n");
         return argc == 2 ? 0 : 2;
     }
     struct sigaction action {};

@@ -4,6 +4,8 @@
 #include "app/forms/MainProgram.h"
 #include "app/forms/HotLabel.h"
 #include "engine/Engine.h"
+#include "vprog/Socket.h"
+#include "vprog/VirtualUsb.h"
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "engine/forms/uPinsTest.h"
@@ -44,6 +46,7 @@ public:
     }
     int Read(int, uint8_t*, int) override { return 0; }
     bool WaitingHelps() const override { return false; }
+    bool RunsOnItsOwn() const override { return false; }
 
 private:
     std::map<int, std::string> names_;
@@ -101,6 +104,9 @@ TEST(MainPinTester, AChipInTheSocketPassesAsItDoesBeforeARun)
     const std::string savedFolder = ProgramFolder();
     std::filesystem::copy(testsupport::DataPath(""), dir.path(), std::filesystem::copy_options::recursive);
     SetProgramFolder(dir.path());
+    // The built-in programmer of a program started here: its image in this
+    // folder, not in that of a test before.
+    InsertChipFromSocketFile(TheVirtualProgrammer().Lines());
     testsupport::WriteFileBytes(dir.file("TARKU.INI"),
                                 "[Parameters]\r\nChipName=Serial EEPROM\\I2C 8 bit address\\24C02\r\n"
                                 "[Dump]\r\nEditorMode=0\r\n");

@@ -344,7 +344,7 @@ TEST_F(MainTest, MainRoad)
     // Somebody changed the chip: the programmer reads its image afresh at
     // its next use.
     chip->Image().Data()[7] ^= 0xFF;
-    ASSERT_TRUE(chip->Image().Store(7, 1));
+    ASSERT_TRUE(chip->Image().Change(7, &chip->Image().Data()[7], 1));
     Run([&] { Trigger("tbCheckChip"); });
     EXPECT_FALSE(form_->HexDump1->Buffer().GetMatchBit(7));
     EXPECT_TRUE(form_->HexDump1->Buffer().GetMatchBit(6));

@@ -58,6 +58,10 @@ protected:
     {
         std::filesystem::copy(testsupport::DataPath(""), dir_.path(), std::filesystem::copy_options::recursive);
         SetProgramFolder(dir_.path());
+        // The process's built-in programmer is that of a program started
+        // from this folder: its socket as the folder's socket file says,
+        // its image here, not in the folder of a test before.
+        InsertChipFromSocketFile(TheVirtualProgrammer().Lines());
         previous_ = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned flags) {
             boxes_.push_back(Cp1251ToUtf8(text));
             if (onBox_)
