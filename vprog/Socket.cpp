@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 const char* const SocketFileName = "vprog.ini";
 
 namespace {
@@ -27,6 +29,14 @@ TSocketSetup LoadSocketSetup(const std::string& nativePath)
 {
     TSocketSetup setup;
     setup.Source = nativePath;
+    // A socket file that is there but cannot be read as one must not leave
+    // the default chip in the socket without a word.
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        setup.Chip.clear();
+        setup.Error = "The socket file " + nativePath + " is not a regular file, and was not read.";
+        return setup;
+    }
     if (FileSize(nativePath) > MaxSocketFileSize) {
         setup.Chip.clear();
         setup.Error = "The socket file " + nativePath + " is larger than " + std::to_string(MaxSocketFileSize) +

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(Socket, WithoutAFileTheSocketHoldsA24C02BesideTheProgram)
@@ -106,6 +109,21 @@ TEST(Socket, ASocketFileThatCannotBeFollowedSaysWhereItIs)
     error = InsertChip(lines, LoadSocketSetup(file));
     EXPECT_NE(error.find("larger than"), std::string::npos) << error;
     EXPECT_NE(error.find(file), std::string::npos) << error;
+
+    // A FIFO would block the reader, a folder reads as nothing: neither may
+    // leave the default chip in the socket.
+    for (const bool fifo : {true, false}) {
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        ASSERT_EQ(fifo ? ::mkfifo(file.c_str(), 0600) : ::mkdir(file.c_str(), 0700), 0);
+        error = InsertChip(lines, LoadSocketSetup(file));
+        EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        if (!fifo)
+            ASSERT_EQ(::rmdir(file.c_str()), 0);
+        else
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+        testsupport::WriteFileBytes(file, "");
+    }
 }
 
 TEST(Socket, AChipTakenOutSavesItsImageForTheNextOne)
