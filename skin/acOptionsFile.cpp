@@ -33,6 +33,7 @@ void TacOptionsFile::SetText(const std::string& text)
 
 const TacOptionsFile::Section* TacOptionsFile::find(const std::string& section) const
 {
+    ++lookups_;
     auto it = index_.find(AnsiUpperCase(section));
     return it == index_.end() ? nullptr : &sections_[it->second];
 }
@@ -78,7 +79,12 @@ std::string TacOptionsFile::ReadString(const std::string& section, const std::st
 
 int TacOptionsFile::ReadInteger(const std::string& section, const std::string& key, int def) const
 {
-    std::string v = ReadString(section, key, "");
+    return ToInteger(ReadString(section, key, ""), def);
+}
+
+int TacOptionsFile::ToInteger(const std::string& value, int def)
+{
+    std::string v = value;
     if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X'))
         v = "$" + v.substr(2);
     return StrToIntDef(v, def);

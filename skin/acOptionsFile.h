@@ -32,6 +32,21 @@ public:
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // Decimal, "$" or "0x" hexadecimal; the default when missing or not a number.
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    // A value as ReadInteger reads it.
+    static int ToInteger(const std::string& value, int def);
+    // Each key of a section once (the first of its name), upper-cased, with
+    // its value, in no given order: a reader of many keys looks at the
+    // section once instead of once per key it knows.
+    template <class Visit>
+    void ForEachValue(const std::string& section, const Visit& visit) const
+    {
+        if (const Section* s = find(section))
+            for (const auto& [upperKey, at] : s->index)
+                visit(upperKey, s->entries[at].value);
+    }
+    // How often a section was looked up by name, for tests of the readers'
+    // work.
+    size_t Lookups() const { return lookups_; }
 
 private:
     struct Entry {
@@ -47,4 +62,5 @@ private:
 
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> index_; // upper-cased name: its first section
+    mutable size_t lookups_ = 0;
 };

@@ -109,6 +109,69 @@ inline std::vector<TPackEntry> LargeOptions(size_t size)
     return {{"Options.dat", options}};
 }
 
+// The shortest section names: "0" .. "z", then "00" ...; distinct without
+// regard to case, and none begins with "_".
+inline std::string ShortName(int i)
+{
+    const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name;
+    for (int n = i, width = 1, span = 36; ; n -= span, ++width, span *= 36)
+        if (n < span) {
+            for (int k = 0; k < width; ++k, n /= 36)
+                name.insert(name.begin(), digits[n % 36]);
+            return name;
+        }
+}
+
+// A gradient text of at least `size` bytes: steps of 1% from red to green.
+inline std::string GradientText(size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "255;65280;1;0;0;";
+    return text;
+}
+
+// One section whose gradient text is `size` bytes long.
+inline std::vector<TPackEntry> LongGradient(size_t size)
+{
+    return {{"Options.dat", std::string(kGlobal) + "[G]\r\nGRADIENTDATA=" + GradientText(size) + "\r\n"}};
+}
+
+// A section with gradients of `size` bytes that `children` sections name as
+// their parent class.
+inline std::vector<TPackEntry> InheritedGradient(size_t size, int children)
+{
+    const std::string gradient = GradientText(size);
+    std::string options = std::string(kGlobal) + "[_G]\r\nGRADIENTDATA=" + gradient + "\r\nHOTGRADIENTDATA=" + gradient
+                          + "\r\n";
+    for (int i = 0; i < children; ++i)
+        options += "[" + ShortName(i) + "]\nPARENTCLASS=_G\n";
+    return {{"Options.dat", options}};
+}
+
+// `sections` sections whose parent is the last of a chain of `depth`
+// sections, each naming the next as its parent; they sit depth + 1 deep.
+inline std::vector<TPackEntry> DeepChains(int depth, int sections)
+{
+    std::string options = kGlobal;
+    for (int i = 0; i < depth; ++i)
+        options += "[_C" + std::to_string(i) + "]\nCOLOR=" + std::to_string(i) + "\n"
+                   + (i > 0 ? "PARENTCLASS=_C" + std::to_string(i - 1) + "\n" : "");
+    for (int i = 0; i < sections; ++i)
+        options += "[" + ShortName(i) + "]\nPARENTCLASS=_C" + std::to_string(depth - 1) + "\n";
+    return {{"Options.dat", options}};
+}
+
+// `count` empty sections.
+inline std::vector<TPackEntry> TinySections(int count)
+{
+    std::string options = kGlobal;
+    for (int i = 0; i < count; ++i)
+        options += "[" + ShortName(i) + "]\n";
+    return {{"Options.dat", options}};
+}
+
 // Writes the files into a folder (native path), creating it.
 inline void WriteFolder(const std::string& folder, const std::vector<TPackEntry>& files)
 {

@@ -1,4 +1,5 @@
 #include "skin/acSkinLoader.h"
+#include "skin/acSkinRecolor.h"
 #include "skin/sStoredSkins.h"
 
 #include "HostileSkins.h"
@@ -140,7 +141,8 @@ TacSkinContent OldSkin()
 } // namespace
 
 // Skins built to stall a load: small pictures that claim a large size,
-// names of pictures that are not there, options texts of any size. Each
+// names of pictures that are not there, options texts of any size, long
+// gradients, deep chains of parent classes and many sections. Each
 // loads or is refused, as a folder and packed, and a refused one leaves the
 // skin that was there. How long each takes, and how much memory, is
 // measured by the hostile-skin benchmark.
@@ -168,6 +170,10 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
         {"an options text past the bound", hostile::LargeOptions(TacOptionsFile::MaxTextSize + 1), false,
          TacOptionsFile::TooLargeMessage},
         {"an options text at the bound", {{"Options.dat", atBound}}, true, ""},
+        {"a gradient of 1 MB", hostile::LongGradient(1'000'000), true, ""},
+        {"gradients of 10 KB inherited by 4000 sections", hostile::InheritedGradient(10'000, 4000), true, ""},
+        {"40,000 sections under a chain 63 deep", hostile::DeepChains(62, 40'000), true, ""},
+        {"139,800 empty sections", hostile::TinySections(139'800), true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,4 +242,61 @@ TEST(SkinLoad, FoldersAreListedOncePerLoad)
     SkinReaders::LoadAllMasks(TacOptionsFile(bytes), load, TacOptionsFile(), skin);
     EXPECT_TRUE(skin.ma.empty());
     EXPECT_EQ(load.Listings(), 1);
+}
+
+// Each section is looked up a fixed number of times, however deep its
+// chain of parent classes and however many keys it could inherit: when it
+// is listed, for its parent class and for its own keys.
+TEST(SkinLoad, EachSectionIsReadOnceWhateverItsChain)
+{
+    struct Case {
+        const char* what;
+        std::vector<TPackEntry> files;
+    } cases[] = {
+        {"sections under a chain 63 deep", hostile::DeepChains(62, 2000)},
+        {"empty sections", hostile::TinySections(2000)},
+        {"sections inheriting a gradient", hostile::InheritedGradient(100, 2000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TacOptionsFile options(c.files[0].data);
+        TacSkinContent skin;
+        std::string error;
+        ASSERT_TRUE(SkinReaders::LoadAllGeneralData(options, TacOptionsFile(), skin, error)) << error;
+        EXPECT_GE(skin.gd.size(), 2000u);
+        // The skin-wide values take a few dozen look-ups of their own.
+        EXPECT_LE(options.Lookups(), 4 * skin.gd.size() + 40);
+    }
+    // What they inherit is still their parents' values.
+    TacSkinContent skin;
+    std::string error;
+    ASSERT_TRUE(LoadPackedSkin(PackSkin(hostile::DeepChains(62, 10)), {}, "", skin, error)) << error;
+    EXPECT_EQ(skin.gd[size_t(skin.GetSkinIndex("5"))].Color, 61);
+    EXPECT_EQ(skin.gd[size_t(skin.GetSkinIndex("_C0"))].Color, 0);
+}
+
+// Sections that inherit a gradient share its text and steps with the
+// section that gives it, parsed once; a change of hue recolours the shared
+// steps once and leaves them shared.
+TEST(SkinLoad, InheritedGradientsAreShared)
+{
+    TacSkinContent skin;
+    std::string error;
+    ASSERT_TRUE(LoadPackedSkin(PackSkin(hostile::InheritedGradient(1000, 500)), {}, "", skin, error)) << error;
+    auto expectShared = [&] {
+        const TsGeneralData& base = skin.gd[size_t(skin.GetSkinIndex("_G"))];
+        ASSERT_EQ(base.GradientArray.size(), hostile::GradientText(1000).size() / 16);
+        for (int i = 0; i < 500; ++i) {
+            const TsGeneralData& g = skin.gd[size_t(skin.GetSkinIndex(hostile::ShortName(i)))];
+            ASSERT_TRUE(g.GradientArray.SharesWith(base.GradientArray)) << i;
+            ASSERT_TRUE(g.HotGradientArray.SharesWith(base.HotGradientArray)) << i;
+            ASSERT_TRUE(g.GradientData.SharesWith(base.GradientData)) << i;
+            ASSERT_TRUE(g.HotGradientData.SharesWith(base.HotGradientData)) << i;
+        }
+    };
+    expectShared();
+    EXPECT_EQ(skin.gd[1].GradientArray[0].Color2, 65280);
+    ChangeSkinHueAndSaturation(skin, 60, 0);
+    expectShared();
+    EXPECT_NE(skin.gd[1].GradientArray[0].Color2, 65280);
 }
