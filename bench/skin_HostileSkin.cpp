@@ -1,7 +1,8 @@
 // Loading skins built to stall a loader, side by side with the project's
 // ordinary skin: long parent chains and loops, small pictures that claim a
 // large size and break early, names of pictures that are not there, options
-// texts of any size. Each iteration is one whole load, of a packed skin held
+// texts of any size, long gradients, deep chains of parent classes and many
+// sections. Each iteration is one whole load, of a packed skin held
 // in memory or of a skin folder; a refused load counts like a finished one.
 // Counters: "peakMB", the most memory one load held above what the process
 // held before it; "loads", 1 when the skin loaded and 0 when it was refused.
@@ -157,6 +158,12 @@ const TCase kCases[] = {
     {"options text of 50 MB", [] { return hostile::LargeOptions(50'000'000); }, true, false},
     {"options text of 64 MiB", [] { return hostile::LargeOptions(size_t(64) << 20); }, false, true},
     {"options text of 1 MB", [] { return hostile::LargeOptions(1'000'000); }, true, true},
+    {"gradient of 1 MB", [] { return hostile::LongGradient(1'000'000); }, true, true},
+    {"10 KB gradients inherited by 1000", [] { return hostile::InheritedGradient(10'000, 1000); }, true, true},
+    {"10 KB gradients inherited by 40000", [] { return hostile::InheritedGradient(10'000, 40'000); }, true, true},
+    {"10000 sections 63 deep", [] { return hostile::DeepChains(62, 10'000); }, true, true},
+    {"40761 sections 63 deep", [] { return hostile::DeepChains(62, 40'761); }, true, true},
+    {"139800 empty sections", [] { return hostile::TinySections(139'800); }, true, true},
 };
 
 const bool registered = [] {

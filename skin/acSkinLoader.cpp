@@ -282,13 +282,15 @@ void LoadAllMasks(const TacOptionsFile& options, TacSkinFiles& files, const TacO
 {
     skin.ma.clear();
     LoadMasterBitmap(options, files, skin);
-    for (const std::string& section : options.Sections())
-        for (const std::string& key : options.Keys(section)) {
-            if (AnsiUpperCase(section) == "GLOBALINFO" && AnsiUpperCase(key) == "MASTERBITMAP")
-                continue;
-            if (auto v = ParseImageValue(options.ReadString(section, key, "")))
-                AddMask(*v, section, key, files, skin);
-        }
+    for (const TacOptionsFile::TSection* section : options.SectionList()) {
+        const bool global = AnsiUpperCase(section->Name()) == "GLOBALINFO";
+        section->ForEachKey([&](const std::string& key, const std::string& value) {
+            if (global && AnsiUpperCase(key) == "MASTERBITMAP")
+                return;
+            if (auto v = ParseImageValue(value))
+                AddMask(*v, section->Name(), key, files, skin);
+        });
+    }
     LoadCommonMasks(common, files, skin);
 }
 
@@ -296,26 +298,25 @@ void LoadAllPatterns(const TacOptionsFile& options, TacSkinFiles& files, const T
                      TacSkinContent& skin)
 {
     skin.pa.clear();
-    for (const std::string& section : options.Sections())
-        for (const std::string& key : options.Keys(section)) {
-            std::string value = options.ReadString(section, key, "");
+    for (const TacOptionsFile::TSection* section : options.SectionList())
+        section->ForEachKey([&](const std::string& key, const std::string& value) {
             auto img = IsJpegName(value) ? files.Picture(value, AnsiUpperCase(value), pkJpeg) : nullptr;
             if (!img)
-                continue;
+                return;
             // Small pictures tile as textures; only large ones stay patterns.
             if (uint64_t(img->Width()) * uint64_t(img->Height()) >= 90000) {
-                skin.pa.push_back({img, AnsiUpperCase(section), AnsiUpperCase(key)});
-                continue;
+                skin.pa.push_back({img, AnsiUpperCase(section->Name()), AnsiUpperCase(key)});
+                return;
             }
             TsMaskData m;
             m.Bmp = img;
-            m.SectionName = AnsiUpperCase(section);
+            m.SectionName = AnsiUpperCase(section->Name());
             m.PropertyName = AnsiUpperCase(key);
             m.R = {0, 0, img->Width(), img->Height()};
             m.ImgType = itisaTexture;
             m.ImageCount = 1;
             skin.ma.push_back(std::move(m));
-        }
+        });
     for (const std::string& section : common.Sections())
         for (const std::string& key : common.Keys(section)) {
             std::string value = common.ReadString(section, key, "");

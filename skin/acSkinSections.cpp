@@ -24,13 +24,12 @@ bool SameText(const std::string& a, const std::string& b)
 // on it, or is deeper than MaxParentDepth, refuses the skin.
 class TParentChains {
 public:
-    TParentChains(const TacOptionsFile& options, const std::vector<std::string>& sections)
-        : options_(options), sections_(sections.size())
+    explicit TParentChains(const std::vector<const TacOptionsFile::TSection*>& sections) : sections_(sections)
     {
         // Nodes 0 .. n - 1 are the sections; parent names no section has
         // (they read no keys) come after.
-        for (const std::string& name : sections)
-            Node(name);
+        for (const TacOptionsFile::TSection* s : sections)
+            Node(s->Name());
         for (size_t i = 0; i < sections.size(); ++i)
             if (!Resolve(int(i)))
                 return;
@@ -48,7 +47,7 @@ public:
     int Parent(int section) const
     {
         const int parent = nodes_[size_t(section)].parent;
-        return parent >= 0 && size_t(parent) < sections_ ? parent : -1;
+        return parent >= 0 && size_t(parent) < sections_.size() ? parent : -1;
     }
 
 private:
@@ -78,7 +77,8 @@ private:
             nodes_[size_t(n)].depth = OnPath;
             path.push_back(n);
             const std::string self = nodes_[size_t(n)].name;
-            const std::string parent = options_.ReadString(self, "PARENTCLASS", "?");
+            const std::string parent =
+                size_t(n) < sections_.size() ? sections_[size_t(n)]->ReadString("PARENTCLASS", "?") : "?";
             const int next = parent.empty() || parent == "?" || SameText(parent, self) ? -1 : Node(parent);
             nodes_[size_t(n)].parent = next;
             n = next;
@@ -97,8 +97,7 @@ private:
         return false;
     }
 
-    const TacOptionsFile& options_;
-    const size_t sections_;
+    const std::vector<const TacOptionsFile::TSection*>& sections_;
     std::vector<TNode> nodes_;
     std::unordered_map<std::string, int> index_; // upper-cased name: its node
     std::vector<int> order_;
@@ -222,13 +221,14 @@ const std::unordered_map<std::string, TKeySetter>& SectionKeys()
 // A section: what its parent's record holds (the defaults without a
 // parent), with the keys the section gives over it. Inherited gradients are
 // shared with the parent, not parsed again.
-void ReadSection(const TacOptionsFile& o, const std::string& name, const TsGeneralData* parent, TsGeneralData& g)
+void ReadSection(const TacOptionsFile::TSection& s, const TsGeneralData* parent, TsGeneralData& g)
 {
-    g = parent ? *parent : TsGeneralData{};
-    g.Name = name;
-    g.ParentClass = o.ReadString(name, "PARENTCLASS", "");
+    static const TsGeneralData defaults;
+    g = parent ? *parent : defaults;
+    g.Name = s.Name();
+    g.ParentClass = s.ReadString("PARENTCLASS", "");
     const auto& keys = SectionKeys();
-    o.ForEachValue(name, [&](const std::string& upperKey, const std::string& value) {
+    s.ForEachValue([&](const std::string& upperKey, const std::string& value) {
         if (auto it = keys.find(upperKey); it != keys.end())
             it->second(g, value);
     });
@@ -295,8 +295,8 @@ void MergeCommonSections(const TacOptionsFile& common, TacSkinContent& skin)
 bool LoadAllGeneralData(const TacOptionsFile& options, const TacOptionsFile& common, TacSkinContent& skin,
                         std::string& error)
 {
-    const std::vector<std::string> sections = options.Sections();
-    TParentChains chains(options, sections);
+    const auto& sections = options.SectionList();
+    TParentChains chains(sections);
     if (!chains.Error().empty()) {
         error = chains.Error();
         return false;
@@ -305,8 +305,7 @@ bool LoadAllGeneralData(const TacOptionsFile& options, const TacOptionsFile& com
     skin.gd.assign(sections.size(), TsGeneralData{});
     for (int i : chains.Order()) {
         const int parent = chains.Parent(i);
-        ReadSection(options, sections[size_t(i)], parent >= 0 ? &skin.gd[size_t(parent)] : nullptr,
-                    skin.gd[size_t(i)]);
+        ReadSection(*sections[size_t(i)], parent >= 0 ? &skin.gd[size_t(parent)] : nullptr, skin.gd[size_t(i)]);
     }
     MergeCommonSections(common, skin);
     return true;
