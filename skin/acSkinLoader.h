@@ -6,6 +6,7 @@
 // budget) leaves the caller's skin as it was.
 #include "platform/StringList.h"
 #include "skin/acOptionsFile.h"
+#include "skin/acPNG.h"
 #include "skin/acSkinPack.h"
 #include "skin/sSkinData.h"
 
@@ -50,8 +51,7 @@ enum TacPictureKind {
 class TacSkinFiles {
 public:
     static constexpr uint64_t PixelBudget = TBitmap::MaxPixels;
-    // 4096 x 4096 pixels, 64 MB at 32 bits: no skin picture needs more.
-    static constexpr uint64_t MaxPicturePixels = uint64_t(1) << 24;
+    static constexpr uint64_t MaxPicturePixels = MaxSkinPicturePixels;
 
     TacSkinFiles(const TacSkinConvertor* packed, std::string folder) : packed_(packed), folder_(std::move(folder)) {}
     // The bytes of a picture: in a packed skin the entry whose upper-cased
