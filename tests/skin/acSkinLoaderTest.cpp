@@ -153,11 +153,14 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
     const std::string progressive = hostile::TruncatedJpeg(8192, 8192, 1001, true);
     std::string atBound = hostile::kGlobal;
     atBound += ";" + std::string(TacOptionsFile::MaxTextSize - atBound.size() - 3, 'x') + "\r\n";
+    const std::string png4k = hostile::BlankPng(4096, 4096);
     struct Case {
         const char* what;
         std::vector<TPackEntry> files;
         bool loads;
         std::string error; // part of the message of a refusal
+        bool packedOnly = false; // too large to write as a folder for every run
+        size_t images = 0;       // of a skin that loads
     } cases[] = {
         {"broken JPEGs claiming 8192 x 8192", hostile::Pictures(500, broken8k, true), false, "too large"},
         {"broken JPEGs claiming 4096 x 4096", hostile::Pictures(500, broken4k, true), false, "too large"},
@@ -174,13 +177,22 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
         {"gradients of 10 KB inherited by 4000 sections", hostile::InheritedGradient(10'000, 4000), true, ""},
         {"40,000 sections under a chain 63 deep", hostile::DeepChains(62, 40'000), true, ""},
         {"139,800 empty sections", hostile::TinySections(139'800), true, ""},
+        {"two PNGs of 4096 x 4096", hostile::Pictures(2, png4k, false), true, "", false, 2},
+        {"four PNGs of 4096 x 4096", hostile::Pictures(4, png4k, false), false, "too large"},
+        {"three BMPs of 4096 x 4096", hostile::Pictures(3, hostile::BlankBmp(4096, 4096), false, ".BMP"), false,
+         "too large", true},
+        {"four progressive JPEGs of 4096 x 4096", hostile::Pictures(4, hostile::BlankJpeg(4096, 4096, true), true),
+         false, "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        hostile::WriteFolder(dir.file("skin"), c.files);
+        if (!c.packedOnly)
+            hostile::WriteFolder(dir.file("skin"), c.files);
         const std::string bytes = PackSkin(c.files);
         for (bool packed : {false, true}) {
+            if (!packed && c.packedOnly)
+                continue;
             SCOPED_TRACE(packed ? "packed" : "folder");
             TacSkinContent skin = OldSkin();
             std::string error;
@@ -191,7 +203,7 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
             EXPECT_EQ(loaded, c.loads) << error;
             EXPECT_EQ(skin.GetSkinIndex("OLD") >= 0, !c.loads);
             if (c.loads) {
-                EXPECT_TRUE(skin.ma.empty());
+                EXPECT_EQ(skin.ma.size(), c.images);
                 EXPECT_TRUE(skin.pa.empty());
             } else {
                 EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -299,4 +311,36 @@ TEST(SkinLoad, InheritedGradientsAreShared)
     ChangeSkinHueAndSaturation(skin, 60, 0);
     expectShared();
     EXPECT_NE(skin.gd[1].GradientArray[0].Color2, 65280);
+}
+
+// A packed skin's entries are unpacked when a key names them, one at a
+// time, and let go once decoded: the options text is all that the archive
+// holds unpacked, and a load holds the pictures it keeps, the file it
+// decodes and what its decoder takes within one budget.
+TEST(SkinLoad, PackedEntriesAreUnpackedWhenNamedWithinTheBudget)
+{
+    const std::vector<TPackEntry> unnamed = hostile::UnnamedEntries(4, size_t(4) << 20);
+    TacSkinConvertor convertor;
+    convertor.Unpack(PackSkin(unnamed));
+    EXPECT_EQ(convertor.UnpackedBytes(), int64_t(unnamed[0].data.size()));
+    TacSkinFiles files(&convertor, "");
+    TacSkinContent skin;
+    SkinReaders::LoadAllMasks(TacOptionsFile(convertor.Options), files, TacOptionsFile(), skin);
+    EXPECT_EQ(convertor.UnpackedBytes(), int64_t(unnamed[0].data.size()));
+    EXPECT_EQ(files.PeakBytes(), 0u);
+
+    // Three pictures of 1024 x 1024: each entry is unpacked once, held
+    // while it is decoded, then only its picture is.
+    const std::string bmp = hostile::BlankBmp(1024, 1024);
+    TacSkinConvertor three;
+    three.Unpack(PackSkin(hostile::Pictures(3, bmp, false, ".BMP")));
+    TacSkinFiles pictures(&three, "");
+    SkinReaders::LoadAllMasks(TacOptionsFile(three.Options), pictures, TacOptionsFile(), skin);
+    ASSERT_EQ(skin.ma.size(), 3u);
+    EXPECT_EQ(three.UnpackedBytes(), int64_t(three.Options.size() + 3 * bmp.size()));
+    const uint64_t picture = 1024 * 1024 * 3;
+    EXPECT_EQ(pictures.HeldBytes(), 3 * picture);
+    // At most two pictures, one file and its decoder's share at a time.
+    EXPECT_LE(pictures.PeakBytes(), 2 * picture + bmp.size() + 7 * 1024 * 1024);
+    EXPECT_FALSE(pictures.OverBudget());
 }
