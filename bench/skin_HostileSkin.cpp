@@ -2,7 +2,8 @@
 // ordinary skin: long parent chains and loops, small pictures that claim a
 // large size and break early, names of pictures that are not there, options
 // texts of any size, long gradients, deep chains of parent classes and many
-// sections. Each iteration is one whole load, of a packed skin held
+// sections, pictures that together pass the memory budget, packed entries
+// that no key names. Each iteration is one whole load, of a packed skin held
 // in memory or of a skin folder; a refused load counts like a finished one.
 // Counters: "peakMB", the most memory one load held above what the process
 // held before it; "loads", 1 when the skin loaded and 0 when it was refused.
@@ -142,6 +143,12 @@ const std::string& ProgressiveJpeg()
     return jpeg;
 }
 
+const std::string& BlankPng4k()
+{
+    static const std::string png = hostile::BlankPng(4096, 4096);
+    return png;
+}
+
 const TCase kCases[] = {
     {"ordinary skin", Ordinary, true, true},
     {"parent chain of 3000", [] { return ParentChain(false); }, false, true},
@@ -164,6 +171,21 @@ const TCase kCases[] = {
     {"10000 sections 63 deep", [] { return hostile::DeepChains(62, 10'000); }, true, true},
     {"40761 sections 63 deep", [] { return hostile::DeepChains(62, 40'761); }, true, true},
     {"139800 empty sections", [] { return hostile::TinySections(139'800); }, true, true},
+    {"2 PNGs 4096x4096", [] { return hostile::Pictures(2, BlankPng4k(), false); }, true, true},
+    {"4 PNGs 4096x4096", [] { return hostile::Pictures(4, BlankPng4k(), false); }, true, true},
+    {"3 BMPs 4096x4096", [] { return hostile::Pictures(3, hostile::BlankBmp(4096, 4096), false, ".BMP"); }, true,
+     true},
+    {"4 progressive JPEGs 4096x4096",
+     [] { return hostile::Pictures(4, hostile::BlankJpeg(4096, 4096, true), true); }, true, true},
+    {"4 unnamed entries of 63 MiB", [] { return hostile::UnnamedEntries(4, size_t(63) << 20); }, false, true},
+    {"options of 2 MB after 3 entries of 64 MiB",
+     [] {
+         auto files = hostile::UnnamedEntries(3, size_t(64) << 20);
+         files.push_back(hostile::LargeOptions(2'000'000)[0]);
+         files.erase(files.begin());
+         return files;
+     },
+     false, true},
 };
 
 const bool registered = [] {
