@@ -276,18 +276,23 @@ namespace SkinReaders {
 
 void MergeCommonSections(const TacOptionsFile& common, TacSkinContent& skin)
 {
-    for (const std::string& name : common.Sections()) {
-        if (skin.GetSkinIndex(name) >= 0)
+    const std::vector<std::string> names = common.Sections();
+    // The first section of each name, as written and upper-cased, indexed
+    // once (a skin may hold thousands), and kept as sections are added.
+    std::unordered_map<std::string, size_t> exact, upper;
+    auto index = [&](size_t i) {
+        exact.try_emplace(skin.gd[i].Name, i);
+        upper.try_emplace(AnsiUpperCase(skin.gd[i].Name), i);
+    };
+    for (size_t i = 0; i < skin.gd.size() && !names.empty(); ++i)
+        index(i);
+    for (const std::string& name : names) {
+        if (exact.count(name))
             continue;
-        std::string parentName = AnsiUpperCase(common.ReadString(name, "PARENTCLASS", "-1"));
-        const TsGeneralData* parent = nullptr;
-        for (const TsGeneralData& g : skin.gd)
-            if (AnsiUpperCase(g.Name) == parentName) {
-                parent = &g;
-                break;
-            }
-        TsGeneralData g = ReadCommonSection(common, name, parent);
+        auto parent = upper.find(AnsiUpperCase(common.ReadString(name, "PARENTCLASS", "-1")));
+        TsGeneralData g = ReadCommonSection(common, name, parent == upper.end() ? nullptr : &skin.gd[parent->second]);
         skin.gd.push_back(std::move(g));
+        index(skin.gd.size() - 1);
     }
     skin.ResolveIndexes();
 }
