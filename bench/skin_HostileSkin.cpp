@@ -3,13 +3,17 @@
 // large size and break early, names of pictures that are not there, options
 // texts of any size, long gradients, deep chains of parent classes and many
 // sections, pictures that together pass the memory budget, packed entries
-// that no key names. Each iteration is one whole load, of a packed skin held
-// in memory or of a skin folder; a refused load counts like a finished one.
+// that no key names; and icons of an image list. Each iteration is one
+// whole load, of a packed skin held in memory or of a skin folder (or of
+// one icon); a refused load counts like a finished one.
 // Counters: "peakMB", the most memory one load held above what the process
 // held before it; "loads", 1 when the skin loaded and 0 when it was refused.
 #include "skin/acSkinLoader.h"
 
+#include "skin/acIcoFile.h"
+
 #include "../tests/skin/HostileSkins.h"
+#include "../tests/skin/IcoBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -177,6 +181,13 @@ const TCase kCases[] = {
      true},
     {"4 progressive JPEGs 4096x4096",
      [] { return hostile::Pictures(4, hostile::BlankJpeg(4096, 4096, true), true); }, true, true},
+    {"130000 sections and 2 PNGs 4096x4096",
+     [] {
+         auto files = hostile::Pictures(2, BlankPng4k(), false);
+         files[0].data += hostile::TinySections(130'000)[0].data.substr(std::string(hostile::kGlobal).size());
+         return files;
+     },
+     true, true},
     {"4 unnamed entries of 63 MiB", [] { return hostile::UnnamedEntries(4, size_t(63) << 20); }, false, true},
     {"options of 2 MB after 3 entries of 64 MiB",
      [] {
@@ -187,6 +198,27 @@ const TCase kCases[] = {
      },
      false, true},
 };
+
+// An image list's icon: one PNG picture of the size given, all blank.
+void Icon(benchmark::State& state)
+{
+    const uint32_t side = uint32_t(state.range(0));
+    const std::string file = icotest::File({{0, 0, 32, hostile::BlankPng(side, side)}});
+    bool loads = false;
+    const long before = ResetPeak();
+    for (auto _ : state) {
+        TByteStream stream(file);
+        try {
+            benchmark::DoNotOptimize(LoadIconFromStream(stream, 32, 32));
+            loads = true;
+        } catch (const std::exception&) {
+            loads = false;
+        }
+    }
+    state.counters["peakMB"] = double(StatusKB("VmHWM") - before) / 1024;
+    state.counters["loads"] = loads;
+}
+BENCHMARK(Icon)->Arg(4096)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const TCase& c : kCases)
