@@ -148,7 +148,8 @@ uint64_t ClaimedPixels(std::string_view picture)
         return 0;
     const auto* dib = reinterpret_cast<const uint8_t*>(picture.data());
     // The header's height counts the colour rows and the mask rows.
-    return uint64_t(std::abs(int64_t(int32_t(U32(dib + 4))))) * (uint64_t(std::abs(int64_t(int32_t(U32(dib + 8))))) / 2);
+    return uint64_t(std::abs(int64_t(int32_t(U32(dib + 4))))) *
+           (uint64_t(std::abs(int64_t(int32_t(U32(dib + 8))))) / 2);
 }
 
 } // namespace

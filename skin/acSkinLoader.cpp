@@ -117,14 +117,13 @@ uint64_t ClaimedPixels(const std::string& bytes, const std::string& name, TacPic
     return BmpPictureSize(bytes, w, h) ? Area(uint64_t(w), uint64_t(h)) : 0;
 }
 
-// The most a decoder holds for each pixel a picture claims, the picture
-// included: a PNG decodes into its own bitmap of at most 32 bits, a BMP in
-// its own format is then made 24-bit beside it, a JPEG decodes into 24 bits
-// beside its working memory (up to 6 bytes a pixel for a progressive one).
-// A BMP is read in its own format (the bits a pixel its header gives, 32
-// when it gives none the reader takes): the reader holds a copy of the file,
-// its bitmap and the copy it hands over at once; unless it is 24-bit, the
-// picture is then copied into 24 bits beside it.
+// The most a decoder holds for the pixels a picture claims, the picture
+// included. A PNG decodes into its own bitmap of at most 32 bits. A JPEG
+// decodes into 24 bits beside its working memory (up to 6 bytes a pixel for
+// a progressive one). A BMP is read in its own format (the bits a pixel its
+// header gives, 32 when it gives none the reader takes): the reader holds a
+// copy of the file, its bitmap and the copy it hands over at once; unless it
+// is 24-bit, the picture is then copied into 24 bits beside it.
 uint64_t DecodeBytes(uint64_t pixels, const std::string& bytes, const std::string& name, TacPictureKind kind)
 {
     if (kind == pkJpeg)
@@ -187,13 +186,12 @@ bool TacSkinFiles::Charge(uint64_t bytes)
     return true;
 }
 
-bool TacSkinFiles::ChargeOptions(const TacOptionsFile& options, size_t textBytes)
+void TacSkinFiles::ChargeOptions(const TacOptionsFile& options, size_t textBytes)
 {
-    return Charge(uint64_t(textBytes) + uint64_t(options.SectionList().size()) * SectionBytes);
+    Charge(uint64_t(textBytes) + uint64_t(options.SectionList().size()) * SectionBytes);
 }
 
-bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::string& packedName,
-                               std::string& bytes)
+bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::string& packedName, std::string& bytes)
 {
     // Charged by the size the archive states or the file has, before any of
     // it is read.
@@ -403,10 +401,7 @@ bool LoadFromOptions(const std::string& optionsText, TacSkinFiles& files, const 
 {
     TacOptionsFile options(optionsText);
     TacOptionsFile extra(common.Text());
-    if (!files.ChargeOptions(options, optionsText.size())) {
-        error = "Skin pictures are too large";
-        return false;
-    }
+    files.ChargeOptions(options, optionsText.size());
     TacSkinContent loaded;
     SkinReaders::LoadAllMasks(options, files, extra, loaded);
     SkinReaders::LoadAllPatterns(options, files, extra, loaded);

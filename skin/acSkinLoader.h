@@ -86,9 +86,8 @@ public:
     std::shared_ptr<TBitmap> Picture(const std::string& name, const std::string& packedName, TacPictureKind kind,
                                      bool inFolder = false);
     // Charges the options text and its sections against the memory budget,
-    // before any picture; false, with the skin refused, when they do not
-    // fit.
-    bool ChargeOptions(const TacOptionsFile& options, size_t textBytes);
+    // before any picture.
+    void ChargeOptions(const TacOptionsFile& options, size_t textBytes);
     // A picture passed a budget: the skin is to be refused.
     bool OverBudget() const { return overBudget_; }
     // The files handed to a decoder so far.

@@ -65,7 +65,7 @@ public:
 
 private:
     std::string_view source_;
-    std::string own_; // the archive when it was handed over
+    std::string own_;                               // the archive when it was handed over
     std::unordered_map<std::string, size_t> index_; // upper-cased name: its first entry
     mutable int64_t unpacked_ = 0;
 };

@@ -57,8 +57,7 @@ void RecolorOptional(int& c, const std::function<TColor(TColor)>& change)
 // Gradients that sections share are recoloured once and stay shared: by
 // the steps they held, those steps (kept, so that no other gradient takes
 // their address while the skin is recoloured) and what they became.
-using TRecoloredGradients =
-    std::unordered_map<const std::vector<TsGradStep>*, std::pair<TsGradArray, TsGradArray>>;
+using TRecoloredGradients = std::unordered_map<const std::vector<TsGradStep>*, std::pair<TsGradArray, TsGradArray>>;
 
 void RecolorGradient(TsGradArray& gradient, const std::function<TColor(TColor)>& change, TRecoloredGradients& done)
 {

@@ -36,8 +36,7 @@ public:
     TsGradArray() = default;
     TsGradArray(std::vector<TsGradStep> steps)
         : steps_(steps.empty() ? nullptr : std::make_shared<const std::vector<TsGradStep>>(std::move(steps)))
-    {
-    }
+    {}
     TsGradArray(std::initializer_list<TsGradStep> steps) : TsGradArray(std::vector<TsGradStep>(steps)) {}
 
     size_t size() const { return steps_ ? steps_->size() : 0; }

@@ -119,7 +119,7 @@ inline std::string ShortName(int i)
 {
     const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name;
-    for (int n = i, width = 1, span = 36; ; n -= span, ++width, span *= 36)
+    for (int n = i, width = 1, span = 36;; n -= span, ++width, span *= 36)
         if (n < span) {
             for (int k = 0; k < width; ++k, n /= 36)
                 name.insert(name.begin(), digits[n % 36]);
@@ -147,8 +147,8 @@ inline std::vector<TPackEntry> LongGradient(size_t size)
 inline std::vector<TPackEntry> InheritedGradient(size_t size, int children)
 {
     const std::string gradient = GradientText(size);
-    std::string options = std::string(kGlobal) + "[_G]\r\nGRADIENTDATA=" + gradient + "\r\nHOTGRADIENTDATA=" + gradient
-                          + "\r\n";
+    std::string options =
+        std::string(kGlobal) + "[_G]\r\nGRADIENTDATA=" + gradient + "\r\nHOTGRADIENTDATA=" + gradient + "\r\n";
     for (int i = 0; i < children; ++i)
         options += "[" + ShortName(i) + "]\nPARENTCLASS=_G\n";
     return {{"Options.dat", options}};
@@ -160,8 +160,8 @@ inline std::vector<TPackEntry> DeepChains(int depth, int sections)
 {
     std::string options = kGlobal;
     for (int i = 0; i < depth; ++i)
-        options += "[_C" + std::to_string(i) + "]\nCOLOR=" + std::to_string(i) + "\n"
-                   + (i > 0 ? "PARENTCLASS=_C" + std::to_string(i - 1) + "\n" : "");
+        options += "[_C" + std::to_string(i) + "]\nCOLOR=" + std::to_string(i) + "\n" +
+                   (i > 0 ? "PARENTCLASS=_C" + std::to_string(i - 1) + "\n" : "");
     for (int i = 0; i < sections; ++i)
         options += "[" + ShortName(i) + "]\nPARENTCLASS=_C" + std::to_string(depth - 1) + "\n";
     return {{"Options.dat", options}};
@@ -196,8 +196,8 @@ inline std::string BlankPng(uint32_t w, uint32_t h)
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) + pngtest::IDATs(out)
-           + pngtest::Chunk("IEND", "");
+    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) + pngtest::IDATs(out) +
+           pngtest::Chunk("IEND", "");
 }
 
 // A 24-bit BMP of w x h black pixels.

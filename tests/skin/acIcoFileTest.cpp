@@ -101,8 +101,8 @@ TEST(acIcoFile, PngPicturesAreDecoded)
 // A PNG that claims w x h and breaks in its first row.
 std::string BrokenPng(uint32_t w, uint32_t h)
 {
-    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6))
-           + pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
+    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) +
+           pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
 }
 
 // An icon is bounded as a skin picture is, by the size its header claims:
@@ -112,8 +112,8 @@ TEST(acIcoFile, PicturesPastTheSkinPictureBoundAreRefused)
 {
     auto dib = [](int w, int h) {
         return icotest::Picture{0, 0, 32,
-                                icotest::Le32(40) + icotest::Le32(uint32_t(w)) + icotest::Le32(uint32_t(2 * h))
-                                    + icotest::Le16(1) + icotest::Le16(32) + std::string(24, '\0')};
+                                icotest::Le32(40) + icotest::Le32(uint32_t(w)) + icotest::Le32(uint32_t(2 * h)) +
+                                    icotest::Le16(1) + icotest::Le16(32) + std::string(24, '\0')};
     };
     const struct {
         const char* what;
