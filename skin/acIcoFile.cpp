@@ -137,6 +137,21 @@ TIconBitmaps FromDib(std::string_view picture)
     return MaskedIcon(colour, bits == 32, hasMask ? dib + maskAt : nullptr, maskStride);
 }
 
+// The pixels a picture of the file claims, read from its header alone; 0
+// when it has no header to read them from.
+uint64_t ClaimedPixels(std::string_view picture)
+{
+    uint32_t width = 0, height = 0;
+    if (PngPictureSize(picture, width, height))
+        return uint64_t(width) * height;
+    if (picture.size() < 12)
+        return 0;
+    const auto* dib = reinterpret_cast<const uint8_t*>(picture.data());
+    // The header's height counts the colour rows and the mask rows.
+    return uint64_t(std::abs(int64_t(int32_t(U32(dib + 4))))) *
+           (uint64_t(std::abs(int64_t(int32_t(U32(dib + 8))))) / 2);
+}
+
 } // namespace
 
 TIconBitmaps LoadIconFromStream(TByteStream& stream, int width, int height)
@@ -145,6 +160,10 @@ TIconBitmaps LoadIconFromStream(TByteStream& stream, int width, int height)
     stream.ReadBuffer(file.data(), file.size());
     const TIconEntry entry = ChooseEntry(file, width, height);
     const std::string_view picture = std::string_view(file).substr(entry.offset, entry.size);
+    // Refused before anything is decoded: a small file may claim a picture
+    // of gigabytes.
+    if (ClaimedPixels(picture) > MaxSkinPicturePixels)
+        throw EInvalidGraphic("Icon image is too large");
     static const std::string_view signature("\x89PNG\r\n\x1A\n", 8);
     if (picture.substr(0, 8) == signature)
         return FromPng(picture);

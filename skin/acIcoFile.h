@@ -10,5 +10,7 @@
 // equals) as a 32-bit image with alpha and its mask. Pictures without an
 // alpha channel take their transparency from the mask. Raises
 // EInvalidGraphic "Icon image is not valid" for a file that is not a
-// complete icon, and the PNG reader's errors for a damaged PNG picture.
+// complete icon, "Icon image is too large" for a picture whose header
+// claims more than MaxSkinPicturePixels (before it is decoded), and the PNG
+// reader's errors for a damaged PNG picture.
 TIconBitmaps LoadIconFromStream(TByteStream& stream, int width, int height);

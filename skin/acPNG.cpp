@@ -117,7 +117,18 @@ private:
     void ReadGamma();
     void ReadBackground();
     void ReadTransparency();
+    // The decode, step by step: the target's format and palette, its
+    // transparent colour, then the rows (in Adam7 passes when interlaced),
+    // each inflated, unfiltered and converted into the target.
     void DecodeImage();
+    void PrepareTarget();
+    void PrepareTransparency();
+    void SizeTarget();
+    size_t RowBytes(uint64_t pixels) const; // a row's bytes with its filter byte
+    bool DecodeRows();
+    bool DecodeInterlacedRows();
+    bool DecodeRow(size_t rowBytes, int y, uint8_t mask); // false when the data ended
+    void RowDone(int y);
     bool InflateRow(uint8_t* buffer, size_t size);
     void Progress(TProgressStage stage, int percent, bool redraw, const std::string& message)
     {
@@ -142,6 +153,12 @@ private:
     int transparentGrey_ = -1;  // tRNS grey sample of a 1, 2 or 4-bit grey picture
     size_t sourceBPP_ = 1;
     TRect progressRect_;
+    // Two rows: the one being decoded and the one before it.
+    std::vector<uint8_t> rowA_, rowB_;
+    uint8_t* current_ = nullptr;
+    uint8_t* prior_ = nullptr;
+    std::vector<const uint8_t*> sources_{nullptr}; // the converter's input: the current row
+    bool sized_ = false;
     bool decoded_ = false;
 };
 
@@ -378,6 +395,24 @@ bool TPNGGraphic::Loader::InflateRow(uint8_t* buffer, size_t size)
 void TPNGGraphic::Loader::DecodeImage()
 {
     Progress(psStarting, 0, false, "Transfering...");
+    PrepareTarget();
+    PrepareTransparency();
+    const size_t fullRow = RowBytes(p_.Width);
+    rowA_.assign(fullRow, 0);
+    rowB_.assign(fullRow, 0);
+    current_ = rowA_.data();
+    prior_ = rowB_.data();
+    if (!(p_.Interlaced ? DecodeInterlacedRows() : DecodeRows()))
+        return;
+    // The rest of the IDAT run is read (and its CRCs tested) but not decoded.
+    while (Is(IDAT)) {
+        ReadChunkData();
+        ReadChunkHeader();
+    }
+}
+
+void TPNGGraphic::Loader::PrepareTarget()
+{
     if (image_.PixelFormat() == pfDevice)
         sourceBPP_ = ConfigureTarget();
     if (p_.ColorType == 3) {
@@ -388,93 +423,101 @@ void TPNGGraphic::Loader::DecodeImage()
         palette.resize(size_t(1) << std::min(BitsPerPixel(image_.PixelFormat()), 8));
         image_.SetPalette(std::move(palette));
     }
-    const int width = int(p_.Width), height = int(p_.Height);
-    // The pixels are allocated and filled with the background once the data
-    // of the first row is there (or has ended): a picture whose data breaks
-    // before costs no picture-sized allocation.
-    bool sized = false;
-    auto size = [&] {
-        if (sized)
-            return;
-        sized = true;
-        image_.SetSize(width, height);
-        if (backgroundIndex_ >= 0 && size_t(backgroundIndex_) < image_.Palette().size())
-            image_.FillIndex(backgroundIndex_);
-        else
-            image_.FillRect(TRect{0, 0, width, height}, background_);
-    };
+}
+
+void TPNGGraphic::Loader::PrepareTransparency()
+{
     if (transparentGrey_ >= 0) {
         const int max = (1 << p_.BitsPerSample) - 1;
         const int level = transparentGrey_ * 255 / max;
         transparent_ = RGB(level, level, level);
     }
-    if (transparent_ != 0x1FFFFFFF) {
-        // The key names raw samples; the pixels it is compared with have
-        // passed through the gamma table.
-        const TColorManager& colors = image_.ColorManager();
-        if (colors.TargetOptions() & coApplyGamma) {
-            const uint8_t* gamma = colors.GammaTable();
-            transparent_ = RGB(gamma[GetRValue(transparent_)], gamma[GetGValue(transparent_)],
-                               gamma[GetBValue(transparent_)]);
-        }
-        image_.SetTransparentColor(transparent_);
-        image_.SetTransparent(true);
+    if (transparent_ == 0x1FFFFFFF)
+        return;
+    // The key names raw samples; the pixels it is compared with have passed
+    // through the gamma table.
+    const TColorManager& colors = image_.ColorManager();
+    if (colors.TargetOptions() & coApplyGamma) {
+        const uint8_t* gamma = colors.GammaTable();
+        transparent_ =
+            RGB(gamma[GetRValue(transparent_)], gamma[GetGValue(transparent_)], gamma[GetBValue(transparent_)]);
     }
+    image_.SetTransparentColor(transparent_);
+    image_.SetTransparent(true);
+}
 
+// The pixels are allocated and filled with the background once the data of
+// the first row is there (or has ended): a picture whose data breaks before
+// costs no picture-sized allocation.
+void TPNGGraphic::Loader::SizeTarget()
+{
+    if (sized_)
+        return;
+    sized_ = true;
+    const int width = int(p_.Width), height = int(p_.Height);
+    image_.SetSize(width, height);
+    if (backgroundIndex_ >= 0 && size_t(backgroundIndex_) < image_.Palette().size())
+        image_.FillIndex(backgroundIndex_);
+    else
+        image_.FillRect(TRect{0, 0, width, height}, background_);
+}
+
+size_t TPNGGraphic::Loader::RowBytes(uint64_t pixels) const
+{
     const uint64_t bitsPerPixel = uint64_t(p_.SamplesPerPixel) * uint64_t(p_.BitsPerSample);
-    const size_t fullRow = size_t((uint64_t(width) * bitsPerPixel + 7) / 8) + 1;
-    std::vector<uint8_t> rowA(fullRow, 0), rowB(fullRow, 0);
-    uint8_t* current = rowA.data();
-    uint8_t* prior = rowB.data();
-    TColorManager& cm = image_.ColorManager();
-    std::vector<const uint8_t*> sources(1);
+    return size_t((pixels * bitsPerPixel + 7) / 8) + 1;
+}
 
-    auto decodeRow = [&](size_t rowBytes, int y, unsigned pixels, uint8_t mask) {
-        const bool complete = InflateRow(current, rowBytes);
-        size();
-        if (!complete)
+bool TPNGGraphic::Loader::DecodeRow(size_t rowBytes, int y, uint8_t mask)
+{
+    const bool complete = InflateRow(current_, rowBytes);
+    SizeTarget();
+    if (!complete)
+        return false;
+    UnfilterRow(current_[0], current_ + 1, prior_ + 1, rowBytes - 1, sourceBPP_);
+    sources_[0] = current_ + 1;
+    image_.ColorManager().ConvertScanline(sources_, image_.ScanLine(y), unsigned(p_.Width), mask);
+    std::swap(current_, prior_);
+    return true;
+}
+
+// Progress counts finished rows: every row, or the rows of the last pass.
+void TPNGGraphic::Loader::RowDone(int y)
+{
+    Progress(psRunning, MulDiv(y, 100, int(p_.Height)), true, "");
+    progressRect_.Top++;
+    progressRect_.Bottom++;
+}
+
+bool TPNGGraphic::Loader::DecodeRows()
+{
+    const size_t rowBytes = RowBytes(p_.Width);
+    for (int y = 0; y < int(p_.Height); ++y) {
+        if (!DecodeRow(rowBytes, y, 0xFF))
             return false;
-        UnfilterRow(current[0], current + 1, prior + 1, rowBytes - 1, sourceBPP_);
-        sources[0] = current + 1;
-        cm.ConvertScanline(sources, image_.ScanLine(y), pixels, mask);
-        std::swap(current, prior);
-        return true;
-    };
+        RowDone(y);
+    }
+    return true;
+}
 
-    // Progress counts finished rows: every row, or the rows of the last pass.
-    auto rowDone = [&](int y) {
-        Progress(psRunning, MulDiv(y, 100, height), true, "");
-        progressRect_.Top++;
-        progressRect_.Bottom++;
-    };
-
-    if (!p_.Interlaced) {
-        for (int y = 0; y < height; ++y) {
-            if (!decodeRow(fullRow, y, unsigned(width), 0xFF))
-                return;
-            rowDone(y);
-        }
-    } else {
-        for (int pass = 0; pass < 7; ++pass) {
-            const Adam7Pass& a = kAdam7[pass];
-            if (a.firstColumn >= width)
-                continue;
-            const uint64_t passWidth = uint64_t(width + a.columnStep - a.firstColumn - 1) / uint64_t(a.columnStep);
-            const size_t rowBytes = size_t((passWidth * bitsPerPixel + 7) / 8) + 1;
-            std::fill(prior, prior + fullRow, 0);
-            for (int y = a.firstRow; y < height; y += a.rowStep) {
-                if (!decodeRow(rowBytes, y, unsigned(width), a.mask))
-                    return;
-                if (pass == 6)
-                    rowDone(y);
-            }
+bool TPNGGraphic::Loader::DecodeInterlacedRows()
+{
+    const int width = int(p_.Width), height = int(p_.Height);
+    for (int pass = 0; pass < 7; ++pass) {
+        const Adam7Pass& a = kAdam7[pass];
+        if (a.firstColumn >= width)
+            continue;
+        const uint64_t passWidth = uint64_t(width + a.columnStep - a.firstColumn - 1) / uint64_t(a.columnStep);
+        const size_t rowBytes = RowBytes(passWidth);
+        std::fill(prior_, prior_ + rowA_.size(), 0);
+        for (int y = a.firstRow; y < height; y += a.rowStep) {
+            if (!DecodeRow(rowBytes, y, a.mask))
+                return false;
+            if (pass == 6)
+                RowDone(y);
         }
     }
-    // The rest of the IDAT run is read (and its CRCs tested) but not decoded.
-    while (Is(IDAT)) {
-        ReadChunkData();
-        ReadChunkHeader();
-    }
+    return true;
 }
 
 void TPNGGraphic::Loader::Load(uint64_t start)

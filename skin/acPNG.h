@@ -108,6 +108,11 @@ private:
     TPNGImageProperties properties_;
 };
 
+// The largest picture the skin engine decodes from a skin or an icon file:
+// 4096 x 4096 pixels, 64 MB at 32 bits. No skin picture or icon needs more,
+// and a small file may claim far more.
+constexpr uint64_t MaxSkinPicturePixels = uint64_t(1) << 24;
+
 // The size the header of a PNG file claims, read without decoding anything
 // (and without testing its CRC); false when the bytes do not begin with the
 // signature and the header chunk the reader takes.

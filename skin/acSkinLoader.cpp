@@ -85,17 +85,6 @@ bool TacSkinFiles::ReadFromFolder(const std::string& name, std::string& bytes) c
     return ReadFile(PathInFolder(name), bytes);
 }
 
-bool TacSkinFiles::Read(const std::string& name, const std::string& packedName, std::string& bytes) const
-{
-    if (!packed_)
-        return ReadFromFolder(name, bytes);
-    const TacSkinFile* f = packed_->FindFile(packedName);
-    if (!f)
-        return false;
-    bytes = f->Data;
-    return true;
-}
-
 namespace {
 
 // A name says PNG when ".PNG" comes after any ".BMP" in it ("LOGO.PNG.BMP"
@@ -128,23 +117,54 @@ uint64_t ClaimedPixels(const std::string& bytes, const std::string& name, TacPic
     return BmpPictureSize(bytes, w, h) ? Area(uint64_t(w), uint64_t(h)) : 0;
 }
 
+// The most a decoder holds for the pixels a picture claims, the picture
+// included. A PNG decodes into its own bitmap of at most 32 bits. A JPEG
+// decodes into 24 bits beside its working memory (up to 6 bytes a pixel for
+// a progressive one). A BMP is read in its own format (the bits a pixel its
+// header gives, 32 when it gives none the reader takes): the reader holds a
+// copy of the file, its bitmap and the copy it hands over at once; unless it
+// is 24-bit, the picture is then copied into 24 bits beside it.
+uint64_t DecodeBytes(uint64_t pixels, const std::string& bytes, const std::string& name, TacPictureKind kind)
+{
+    if (kind == pkJpeg)
+        return 3 * pixels + std::min<uint64_t>(6 * pixels, uint64_t(JpegWorkingMemory));
+    if (kind != pkBitmap && IsPngName(name))
+        return 4 * pixels;
+    auto u16 = [&](size_t at) { return at + 2 <= bytes.size() ? uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 : 0; };
+    // The info header follows the 14-byte file header; its bit count sits
+    // after the sizes, which the oldest header writes in 16 bits.
+    const int bits = u16(14) == 12 ? u16(24) : u16(28);
+    const uint64_t own = bits >= 1 && bits <= 32 ? (pixels * uint64_t(bits) + 7) / 8 : 4 * pixels;
+    return 3 * own + (bits == 24 || kind == pkPictureAsIs ? 0 : 3 * pixels);
+}
+
+// The bytes a decoded picture holds.
+uint64_t HeldBytesOf(const TBitmap& bmp)
+{
+    return uint64_t(bmp.BytesPerScanline()) * uint64_t(bmp.Height());
+}
+
 // A picture from file bytes; nullptr when the bytes do not decode or the
-// picture is empty.
+// picture is empty. A PNG keeps the reader's bitmap rather than a copy.
 std::shared_ptr<TBitmap> DecodePicture(const std::string& bytes, const std::string& name, TacPictureKind kind)
 {
-    auto bmp = std::make_shared<TBitmap>();
+    std::shared_ptr<TBitmap> bmp;
     try {
         TByteStream stream(bytes);
         if (kind == pkJpeg) {
+            bmp = std::make_shared<TBitmap>();
             LoadJpegFromBytes(bytes, *bmp);
         } else if (kind != pkBitmap && IsPngName(name)) {
-            TPNGGraphic png;
-            png.LoadFromStream(stream);
-            bmp->Assign(png);
-            ClearTransparentWhite(*bmp);
+            auto png = std::make_shared<TPNGGraphic>();
+            png->LoadFromStream(stream);
+            ClearTransparentWhite(*png);
+            bmp = std::move(png);
         } else {
+            bmp = std::make_shared<TBitmap>();
             LoadBmpFromStream(stream, *bmp);
-            if (kind == pkPicture)
+            // Masks and the master bitmap are 24-bit; made so here, the
+            // picture is charged as it is held.
+            if (kind != pkPictureAsIs)
                 bmp->SetPixelFormat(pf24bit);
         }
     } catch (const std::exception&) {
@@ -154,6 +174,45 @@ std::shared_ptr<TBitmap> DecodePicture(const std::string& bytes, const std::stri
 }
 
 } // namespace
+
+bool TacSkinFiles::Charge(uint64_t bytes)
+{
+    if (bytes > MemoryBudget - held_) {
+        overBudget_ = true;
+        return false;
+    }
+    held_ += bytes;
+    peak_ = std::max(peak_, held_);
+    return true;
+}
+
+void TacSkinFiles::ChargeOptions(const TacOptionsFile& options, size_t textBytes)
+{
+    Charge(uint64_t(textBytes) + uint64_t(options.SectionList().size()) * SectionBytes);
+}
+
+bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::string& packedName, std::string& bytes)
+{
+    // Charged by the size the archive states or the file has, before any of
+    // it is read.
+    if (packed) {
+        const TacSkinFile* f = packed_->FindFile(packedName);
+        if (!f || !Charge(f->Size))
+            return false;
+        bytes = packed_->Unpacked(*f);
+        return true;
+    }
+    if (path.empty() || !FileExists(path))
+        return false;
+    const int64_t size = FileSize(path);
+    if (size < 0 || !Charge(uint64_t(size)))
+        return false;
+    if (!ReadWholeFile(path, bytes) || bytes.size() != uint64_t(size)) {
+        held_ -= uint64_t(size);
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<TBitmap> TacSkinFiles::Picture(const std::string& name, const std::string& packedName,
                                                TacPictureKind kind, bool inFolder)
@@ -170,20 +229,28 @@ std::shared_ptr<TBitmap> TacSkinFiles::Picture(const std::string& name, const st
         return found->second;
     std::string bytes;
     std::shared_ptr<TBitmap> bmp;
-    if (packed ? Read(name, packedName, bytes) : ReadFile(path, bytes)) {
+    if (ReadCharged(packed, path, packedName, bytes)) {
+        const uint64_t fileBytes = bytes.size();
         // Charged before anything is decoded (held at one past the budget,
         // which is refusal enough).
         const uint64_t claimed = std::min(ClaimedPixels(bytes, name, kind), PixelBudget + 1);
         pixels_ += claimed;
-        if (pixels_ <= PixelBudget && claimed <= MaxPicturePixels) {
+        if (pixels_ <= PixelBudget && claimed <= MaxPicturePixels && Charge(DecodeBytes(claimed, bytes, name, kind))) {
             ++decodes_;
             bmp = DecodePicture(bytes, name, kind);
             // A picture larger than its header said is charged the rest.
             if (bmp && Area(bmp->Width(), bmp->Height()) > claimed)
                 pixels_ += Area(bmp->Width(), bmp->Height()) - claimed;
+            // What the decoder held is let go, with the file's bytes; the
+            // picture stays.
+            held_ -= DecodeBytes(claimed, bytes, name, kind);
         }
+        held_ -= fileBytes;
+        bytes = std::string();
+        if (bmp && !Charge(HeldBytesOf(*bmp)))
+            bmp = nullptr;
     }
-    if (pixels_ > PixelBudget) {
+    if (pixels_ > PixelBudget || overBudget_) {
         overBudget_ = true;
         pictures_.clear();
         return nullptr;
@@ -282,13 +349,15 @@ void LoadAllMasks(const TacOptionsFile& options, TacSkinFiles& files, const TacO
 {
     skin.ma.clear();
     LoadMasterBitmap(options, files, skin);
-    for (const std::string& section : options.Sections())
-        for (const std::string& key : options.Keys(section)) {
-            if (AnsiUpperCase(section) == "GLOBALINFO" && AnsiUpperCase(key) == "MASTERBITMAP")
-                continue;
-            if (auto v = ParseImageValue(options.ReadString(section, key, "")))
-                AddMask(*v, section, key, files, skin);
-        }
+    for (const TacOptionsFile::TSection* section : options.SectionList()) {
+        const bool global = AnsiUpperCase(section->Name()) == "GLOBALINFO";
+        section->ForEachKey([&](const std::string& key, const std::string& value) {
+            if (global && AnsiUpperCase(key) == "MASTERBITMAP")
+                return;
+            if (auto v = ParseImageValue(value))
+                AddMask(*v, section->Name(), key, files, skin);
+        });
+    }
     LoadCommonMasks(common, files, skin);
 }
 
@@ -296,26 +365,25 @@ void LoadAllPatterns(const TacOptionsFile& options, TacSkinFiles& files, const T
                      TacSkinContent& skin)
 {
     skin.pa.clear();
-    for (const std::string& section : options.Sections())
-        for (const std::string& key : options.Keys(section)) {
-            std::string value = options.ReadString(section, key, "");
+    for (const TacOptionsFile::TSection* section : options.SectionList())
+        section->ForEachKey([&](const std::string& key, const std::string& value) {
             auto img = IsJpegName(value) ? files.Picture(value, AnsiUpperCase(value), pkJpeg) : nullptr;
             if (!img)
-                continue;
+                return;
             // Small pictures tile as textures; only large ones stay patterns.
             if (uint64_t(img->Width()) * uint64_t(img->Height()) >= 90000) {
-                skin.pa.push_back({img, AnsiUpperCase(section), AnsiUpperCase(key)});
-                continue;
+                skin.pa.push_back({img, AnsiUpperCase(section->Name()), AnsiUpperCase(key)});
+                return;
             }
             TsMaskData m;
             m.Bmp = img;
-            m.SectionName = AnsiUpperCase(section);
+            m.SectionName = AnsiUpperCase(section->Name());
             m.PropertyName = AnsiUpperCase(key);
             m.R = {0, 0, img->Width(), img->Height()};
             m.ImgType = itisaTexture;
             m.ImageCount = 1;
             skin.ma.push_back(std::move(m));
-        }
+        });
     for (const std::string& section : common.Sections())
         for (const std::string& key : common.Keys(section)) {
             std::string value = common.ReadString(section, key, "");
@@ -333,6 +401,7 @@ bool LoadFromOptions(const std::string& optionsText, TacSkinFiles& files, const 
 {
     TacOptionsFile options(optionsText);
     TacOptionsFile extra(common.Text());
+    files.ChargeOptions(options, optionsText.size());
     TacSkinContent loaded;
     SkinReaders::LoadAllMasks(options, files, extra, loaded);
     SkinReaders::LoadAllPatterns(options, files, extra, loaded);

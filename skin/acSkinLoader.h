@@ -6,6 +6,7 @@
 // budget) leaves the caller's skin as it was.
 #include "platform/StringList.h"
 #include "skin/acOptionsFile.h"
+#include "skin/acPNG.h"
 #include "skin/acSkinPack.h"
 #include "skin/sSkinData.h"
 
@@ -34,7 +35,7 @@ bool LoadPackedSkin(std::string_view bytes, const TacCommonSections& common, con
 
 // How a picture file is decoded.
 enum TacPictureKind {
-    pkBitmap,      // a BMP file in its own format (the master bitmap)
+    pkBitmap,      // a BMP file whatever its name says, made 24-bit (the master bitmap)
     pkPicture,     // PNG or BMP by the name's last extension; a BMP made 24-bit
     pkPictureAsIs, // the same with a BMP kept in its own format
     pkJpeg,
@@ -42,21 +43,31 @@ enum TacPictureKind {
 
 // Where pictures come from while one skin loads, and what was decoded of
 // them: each file is decoded once however many keys name it, whether it
-// decoded or not. Every picture is charged by the size its header claims
-// before it is decoded (a small broken file may claim a large picture): the
-// pictures of one skin together claim at most PixelBudget pixels, and one
-// that claims more than MaxPicturePixels is not decoded. A folder is listed
-// once per load, however many names are looked up in it.
+// decoded or not. A folder is listed once per load, however many names are
+// looked up in it.
+//
+// Two bounds, both checked before a picture is decoded (a small broken file
+// may claim a large picture):
+// - work: the pictures of one skin together claim at most PixelBudget
+//   pixels by their headers, and one that claims more than
+//   MaxPicturePixels is not decoded;
+// - memory: what the skin holds (its options and sections, its pictures),
+//   with the file being decoded (its bytes, unpacked from a packed skin or
+//   read from the folder) and what its decoder may take, stays within
+//   MemoryBudget. The bytes of a file are let go once it is decoded.
+// A skin that passes either budget is refused.
 class TacSkinFiles {
 public:
     static constexpr uint64_t PixelBudget = TBitmap::MaxPixels;
-    // 4096 x 4096 pixels, 64 MB at 32 bits: no skin picture needs more.
-    static constexpr uint64_t MaxPicturePixels = uint64_t(1) << 24;
+    static constexpr uint64_t MaxPicturePixels = MaxSkinPicturePixels;
+    // Two pictures of the largest size fit; with what a load holds beside
+    // (the options text, the archive's index) it stays within 200 MB.
+    static constexpr uint64_t MemoryBudget = uint64_t(136) << 20;
+    // What a section costs while a skin loads and once loaded: its options,
+    // its record and the tables of its parents and indexes.
+    static constexpr uint64_t SectionBytes = 768;
 
     TacSkinFiles(const TacSkinConvertor* packed, std::string folder) : packed_(packed), folder_(std::move(folder)) {}
-    // The bytes of a picture: in a packed skin the entry whose upper-cased
-    // name equals `packedName`; in a folder the file `name` inside it.
-    bool Read(const std::string& name, const std::string& packedName, std::string& bytes) const;
     // A file inside the folder only, whatever the skin's kind.
     bool ReadFromFolder(const std::string& name, std::string& bytes) const;
     // The native path of a file named inside the folder, each component
@@ -66,19 +77,27 @@ public:
     bool Packed() const { return packed_ != nullptr; }
     const std::string& Folder() const { return folder_; }
 
-    // The picture of a file found as Read finds it (inFolder: as
-    // ReadFromFolder does). nullptr when the file is missing, does not
-    // decode, is empty or claims more than one picture may hold, and once
-    // the skin's pictures pass the budget. Callers share the bitmap and must
-    // not change it.
+    // The picture of a file: in a packed skin the entry whose upper-cased
+    // name equals `packedName`, in a folder (and with inFolder, whatever the
+    // skin's kind) the file `name` inside it. nullptr when the file is
+    // missing, does not decode, is empty or claims more than one picture may
+    // hold, and once the skin passes a budget. Callers share the bitmap and
+    // must not change it.
     std::shared_ptr<TBitmap> Picture(const std::string& name, const std::string& packedName, TacPictureKind kind,
                                      bool inFolder = false);
-    // A picture passed the budget: the skin is to be refused.
+    // Charges the options text and its sections against the memory budget,
+    // before any picture.
+    void ChargeOptions(const TacOptionsFile& options, size_t textBytes);
+    // A picture passed a budget: the skin is to be refused.
     bool OverBudget() const { return overBudget_; }
     // The files handed to a decoder so far.
     int Decodes() const { return decodes_; }
     // The folders listed so far.
     int Listings() const { return listings_; }
+    // The bytes the skin's pictures hold, and the most that pictures, the
+    // file being decoded and its decoder's share held at once.
+    uint64_t HeldBytes() const { return held_; }
+    uint64_t PeakBytes() const { return peak_; }
 
 private:
     // The entries of one folder: their names, and by upper-cased name the
@@ -88,6 +107,11 @@ private:
         std::unordered_map<std::string, std::string> byUpper;
     };
     const TListing& Listing(const std::string& path) const;
+    // Charges `bytes` more against the memory budget; false, with the skin
+    // refused, when they do not fit.
+    bool Charge(uint64_t bytes);
+    // The bytes of a file, read when they fit the budget.
+    bool ReadCharged(bool packed, const std::string& path, const std::string& packedName, std::string& bytes);
 
     const TacSkinConvertor* packed_;
     std::string folder_;
@@ -95,6 +119,7 @@ private:
     mutable int listings_ = 0;
     std::map<std::string, std::shared_ptr<TBitmap>> pictures_; // by file and kind; nullptr: refused
     uint64_t pixels_ = 0;
+    uint64_t held_ = 0, peak_ = 0;
     bool overBudget_ = false;
     int decodes_ = 0;
 };

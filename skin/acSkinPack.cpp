@@ -32,40 +32,50 @@ public:
         pos_ += n;
         return s;
     }
-    // Inflates one zlib stream at the position into exactly `size` bytes and
-    // moves past the compressed bytes it used.
-    std::string Inflate(size_t size);
+    size_t Position() const { return pos_; }
+    // Inflates the zlib stream at the position, which must give exactly
+    // `size` bytes, and moves past the compressed bytes it used. With `out`
+    // the bytes are kept there; without, only checked.
+    void Inflate(size_t size, std::string* out);
 
 private:
     std::string_view bytes_;
     size_t pos_ = 0;
 };
 
-std::string TArchiveReader::Inflate(size_t size)
+void TArchiveReader::Inflate(size_t size, std::string* out)
 {
-    std::string out(size, '\0');
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         throw EacSkinPack("Packed skin: decompression failed");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes_.data() + pos_));
     z.avail_in = uInt(std::min<size_t>(Left(), 0xFFFFFFFFu));
-    // One byte more than stated lets a stream that is longer show itself.
-    std::string spare(1, '\0');
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(size);
-    int rc = inflate(&z, Z_FINISH);
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) {
-        z.next_out = reinterpret_cast<Bytef*>(spare.data());
-        z.avail_out = 1;
-        rc = inflate(&z, Z_FINISH);
+    // Checked entries pass through a small buffer. One byte more than
+    // stated lets a stream that is longer show itself.
+    std::string scratch(out ? 1 : size_t(64) << 10, '\0');
+    if (out)
+        out->assign(size, '\0');
+    size_t produced = 0;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        const bool intoOut = out && produced < size;
+        z.next_out = reinterpret_cast<Bytef*>(intoOut ? out->data() + produced : scratch.data());
+        z.avail_out = uInt(intoOut ? size - produced : std::min(scratch.size(), size + 1 - produced));
+        const uInt before = z.avail_out;
+        const uLong read = z.total_in;
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        // More than stated, or no progress (the input ran out).
+        if (produced > size || (z.avail_out == before && z.total_in == read))
+            break;
+        if (rc == Z_BUF_ERROR)
+            rc = Z_OK;
     }
-    size_t produced = z.total_out;
-    size_t used = z.total_in;
+    const size_t used = z.total_in;
     inflateEnd(&z);
     if (rc != Z_STREAM_END || produced != size)
         throw EacSkinPack("Packed skin: an entry does not unpack to its stated size");
     pos_ += used;
-    return out;
 }
 
 bool SameTextAscii(const std::string& a, const char* b)
@@ -81,6 +91,18 @@ void TacSkinConvertor::Clear()
     Files.clear();
     Options.clear();
     index_.clear();
+    source_ = {};
+    own_.clear();
+    own_.shrink_to_fit();
+    unpacked_ = 0;
+}
+
+void TacSkinConvertor::Unpack(std::string&& source)
+{
+    std::string kept = std::move(source);
+    Unpack(std::string_view(kept));
+    own_ = std::move(kept);
+    source_ = own_;
 }
 
 void TacSkinConvertor::Unpack(std::string_view source)
@@ -107,21 +129,24 @@ void TacSkinConvertor::Unpack(std::string_view source)
                 throw EacSkinPack(TacOptionsFile::TooLargeMessage);
             if (size < 0 || size > MaxEntrySize || (total += size) > MaxTotalSize)
                 throw EacSkinPack("Packed skin: entry too large");
-            std::string data = r.Inflate(size_t(size));
+            const size_t at = r.Position();
             if (isOptions) {
                 ++options;
-                Options = std::move(data);
+                r.Inflate(size_t(size), &Options);
+                unpacked_ += size;
                 continue;
             }
+            r.Inflate(size_t(size), nullptr);
             std::string upper = AnsiUpperCase(name);
             bool isBitmap = upper.size() >= 4 && upper.compare(upper.size() - 4, 4, ".BMP") == 0;
-            Files.push_back({std::move(name), isBitmap, std::move(data)});
+            Files.push_back({std::move(name), isBitmap, size_t(size), at, r.Position() - at});
         }
         if (options != 1)
             throw EacSkinPack("Packed skin must hold exactly one Options.dat");
         ImageCount = int(Files.size());
         for (size_t i = 0; i < Files.size(); ++i)
             index_.try_emplace(AnsiUpperCase(Files[i].FileName), i);
+        source_ = source;
     } catch (...) {
         Clear();
         throw;
@@ -134,11 +159,21 @@ const TacSkinFile* TacSkinConvertor::FindFile(const std::string& upperName) cons
     return it == index_.end() ? nullptr : &Files[it->second];
 }
 
+std::string TacSkinConvertor::Unpacked(const TacSkinFile& file) const
+{
+    // Checked by Unpack: the stream is there and gives its size.
+    TArchiveReader r(source_.substr(file.At, file.Length));
+    std::string data;
+    r.Inflate(file.Size, &data);
+    unpacked_ += int64_t(file.Size);
+    return data;
+}
+
 bool LoadSkinFile(const std::string& nativePath, TacSkinConvertor& convertor)
 {
     std::string bytes;
     if (!FileExists(nativePath) || !ReadWholeFile(nativePath, bytes))
         return false;
-    convertor.Unpack(bytes);
+    convertor.Unpack(std::move(bytes));
     return true;
 }

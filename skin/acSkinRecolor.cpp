@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,15 +54,29 @@ void RecolorOptional(int& c, const std::function<TColor(TColor)>& change)
         c = change(c);
 }
 
-void RecolorGradient(TsGradArray& steps, const std::function<TColor(TColor)>& change)
+// Gradients that sections share are recoloured once and stay shared: by
+// the steps they held, those steps (kept, so that no other gradient takes
+// their address while the skin is recoloured) and what they became.
+using TRecoloredGradients = std::unordered_map<const std::vector<TsGradStep>*, std::pair<TsGradArray, TsGradArray>>;
+
+void RecolorGradient(TsGradArray& gradient, const std::function<TColor(TColor)>& change, TRecoloredGradients& done)
 {
-    for (TsGradStep& s : steps) {
-        s.Color1 = change(s.Color1);
-        s.Color2 = change(s.Color2);
+    if (gradient.empty())
+        return;
+    auto [it, added] = done.try_emplace(&gradient.Steps());
+    if (added) {
+        it->second.first = gradient;
+        std::vector<TsGradStep> steps = gradient.Steps();
+        for (TsGradStep& s : steps) {
+            s.Color1 = change(s.Color1);
+            s.Color2 = change(s.Color2);
+        }
+        it->second.second = std::move(steps);
     }
+    gradient = it->second.second;
 }
 
-void RecolorSection(TsGeneralData& s, const std::function<TColor(TColor)>& change)
+void RecolorSection(TsGeneralData& s, const std::function<TColor(TColor)>& change, TRecoloredGradients& gradients)
 {
     s.Color = change(s.Color);
     s.HotColor = change(s.HotColor);
@@ -69,8 +85,8 @@ void RecolorSection(TsGeneralData& s, const std::function<TColor(TColor)>& chang
         RecolorOptional(*c, change);
     RecolorOptional(s.FontColor, change);
     RecolorOptional(s.HotFontColor, change);
-    RecolorGradient(s.GradientArray, change);
-    RecolorGradient(s.HotGradientArray, change);
+    RecolorGradient(s.GradientArray, change, gradients);
+    RecolorGradient(s.HotGradientArray, change, gradients);
 }
 
 // The title-button icons whose hue the skin keeps: their pictures cut out
@@ -143,8 +159,9 @@ void RecolorSkin(TacSkinContent& skin, const std::function<TColor(TColor)>& chan
 
 void RecolorColors(TacSkinContent& skin, const std::function<TColor(TColor)>& change)
 {
+    TRecoloredGradients gradients;
     for (TsGeneralData& s : skin.gd)
-        RecolorSection(s, change);
+        RecolorSection(s, change, gradients);
     skin.SkinData.Shadow1Color = change(skin.SkinData.Shadow1Color);
     skin.SkinData.BorderColor = change(skin.SkinData.BorderColor);
 }

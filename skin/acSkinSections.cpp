@@ -17,43 +17,40 @@ bool SameText(const std::string& a, const std::string& b)
     return AnsiUpperCase(a) == AnsiUpperCase(b);
 }
 
-// Every section's parent, resolved once for the whole options text, and
-// the keys read along those chains: a section that lacks a key (reads as
-// `missing`) asks its parent. A chain that comes back to a section on it,
-// or is deeper than MaxParentDepth, refuses the skin; reading such a chain
-// key by key for thousands of sections would hold the load for minutes.
-class TParentReader {
+// Every section's parent, found once for the whole options text, and the
+// order in which the sections are read: each after its parent, so that a
+// section takes what it inherits from its parent's finished record instead
+// of walking the chain for every key. A chain that comes back to a section
+// on it, or is deeper than MaxParentDepth, refuses the skin.
+class TParentChains {
 public:
-    explicit TParentReader(const TacOptionsFile& options) : options_(options)
+    explicit TParentChains(const std::vector<const TacOptionsFile::TSection*>& sections) : sections_(sections)
     {
-        for (const std::string& name : options.Sections())
-            if (!Resolve(Node(name)))
-                break;
+        // Nodes 0 .. n - 1 are the sections; parent names no section has
+        // (they read no keys) come after.
+        for (const TacOptionsFile::TSection* s : sections)
+            Node(s->Name());
+        for (size_t i = 0; i < sections.size(); ++i)
+            if (!Resolve(int(i)))
+                return;
+        std::vector<std::vector<int>> byDepth(SkinReaders::MaxParentDepth + 2);
+        for (size_t i = 0; i < sections.size(); ++i)
+            byDepth[size_t(nodes_[i].depth)].push_back(int(i));
+        for (const std::vector<int>& level : byDepth)
+            order_.insert(order_.end(), level.begin(), level.end());
     }
 
     const std::string& Error() const { return error_; }
-
-    int Integer(const std::string& section, const std::string& key, int def) const
+    // Section indexes, every parent before its children.
+    const std::vector<int>& Order() const { return order_; }
+    // The index of a section's parent section; -1 when it has none.
+    int Parent(int section) const
     {
-        int v = -1;
-        for (int n = Find(section); v == -1 && n >= 0; n = nodes_[size_t(n)].parent)
-            v = options_.ReadInteger(nodes_[size_t(n)].name, key, -1);
-        return v == -1 ? def : v;
-    }
-    std::string String(const std::string& section, const std::string& key, const std::string& def) const
-    {
-        std::string v = "?";
-        for (int n = Find(section); v == "?" && n >= 0; n = nodes_[size_t(n)].parent)
-            v = options_.ReadString(nodes_[size_t(n)].name, key, "?");
-        return v == "?" ? def : v;
-    }
-    bool Boolean(const std::string& section, const std::string& key) const
-    {
-        return AnsiUpperCase(String(section, key, "FALSE")) == "TRUE";
+        const int parent = nodes_[size_t(section)].parent;
+        return parent >= 0 && size_t(parent) < sections_.size() ? parent : -1;
     }
 
 private:
-    // A section name, or a parent name no section has (it reads no keys).
     struct TNode {
         std::string name;
         int parent = -1;
@@ -61,11 +58,6 @@ private:
     };
     static constexpr int NotResolved = -1, OnPath = -2;
 
-    int Find(const std::string& name) const
-    {
-        auto it = index_.find(AnsiUpperCase(name));
-        return it == index_.end() ? -1 : it->second;
-    }
     int Node(const std::string& name)
     {
         auto [it, added] = index_.try_emplace(AnsiUpperCase(name), int(nodes_.size()));
@@ -85,7 +77,8 @@ private:
             nodes_[size_t(n)].depth = OnPath;
             path.push_back(n);
             const std::string self = nodes_[size_t(n)].name;
-            const std::string parent = options_.ReadString(self, "PARENTCLASS", "?");
+            const std::string parent =
+                size_t(n) < sections_.size() ? sections_[size_t(n)]->ReadString("PARENTCLASS", "?") : "?";
             const int next = parent.empty() || parent == "?" || SameText(parent, self) ? -1 : Node(parent);
             nodes_[size_t(n)].parent = next;
             n = next;
@@ -104,9 +97,10 @@ private:
         return false;
     }
 
-    const TacOptionsFile& options_;
+    const std::vector<const TacOptionsFile::TSection*>& sections_;
     std::vector<TNode> nodes_;
     std::unordered_map<std::string, int> index_; // upper-cased name: its node
+    std::vector<int> order_;
     std::string error_;
 };
 
@@ -161,45 +155,83 @@ void ReadSkinData(const TacOptionsFile& o, TsSkinData& d)
     d.MinGlowMargin = i("BICONMINGLOWMARGIN", 0);
 }
 
-void ParseGradients(TsGeneralData& g)
+// The keys of a section and how each sets its field from a value the
+// section holds. A value that says nothing (an integer of -1 or no number,
+// a text "?") leaves what the parent gave.
+using TKeySetter = void (*)(TsGeneralData&, const std::string&);
+
+template <auto Field>
+void SetInteger(TsGeneralData& g, const std::string& value)
 {
-    if (g.GradientData != " ")
-        ParseGradientData(g.GradientData, g.GradientArray);
-    if (g.HotGradientData != " ")
-        ParseGradientData(g.HotGradientData, g.HotGradientArray);
+    if (const int v = TacOptionsFile::ToInteger(value, -1); v != -1)
+        g.*Field = v;
+}
+template <auto Field>
+void SetBoolean(TsGeneralData& g, const std::string& value)
+{
+    if (value != "?")
+        g.*Field = AnsiUpperCase(value) == "TRUE";
+}
+template <auto Text, auto Steps>
+void SetGradient(TsGeneralData& g, const std::string& value)
+{
+    if (value == "?")
+        return;
+    g.*Text = value;
+    g.*Steps = {};
+    if (value != " ")
+        ParseGradientData(value, g.*Steps);
 }
 
-TsGeneralData ReadSection(const TacOptionsFile& o, const TParentReader& p, const std::string& name)
+const std::unordered_map<std::string, TKeySetter>& SectionKeys()
 {
-    TsGeneralData g;
-    g.Name = name;
-    g.ParentClass = o.ReadString(name, "PARENTCLASS", "");
-    auto i = [&](const char* key, int def) { return p.Integer(name, key, def); };
-    g.Color = i("COLOR", clWhite);
-    g.FontColor = i("FONTCOLOR", 0);
-    g.TCLeft = i("TCLEFT", -1), g.TCTop = i("TCTOP", -1), g.TCRight = i("TCRIGHT", -1);
-    g.TCBottom = i("TCBOTTOM", -1);
-    g.HotFontColor = i("HOTFONTCOLOR", 0);
-    g.HotTCLeft = i("HOTTCLEFT", -1), g.HotTCTop = i("HOTTCTOP", -1), g.HotTCRight = i("HOTTCRIGHT", -1);
-    g.HotTCBottom = i("HOTTCBOTTOM", -1);
-    g.GiveOwnFont = p.Boolean(name, "GIVEOWNFONT");
-    g.GlowCount = i("GLOW", 0);
-    g.GlowMargin = i("GLOWMARGIN", 0);
-    g.ReservedBoolean = p.Boolean(name, "RESERVEDBOOLEAN");
-    g.Transparency = i("TRANSPARENCY", 0);
-    g.GradientPercent = i("GRADIENTPERCENT", 0);
-    g.GradientData = p.String(name, "GRADIENTDATA", " ");
-    g.ImagePercent = i("IMAGEPERCENT", 0);
-    g.ShowFocus = p.Boolean(name, "SHOWFOCUS");
-    g.FadingEnabled = p.Boolean(name, "FADINGENABLED");
-    g.FadingIterations = i("FADINGITERATIONS", 5);
-    g.HotColor = i("HOTCOLOR", clWhite);
-    g.HotTransparency = i("HOTTRANSPARENCY", 0);
-    g.HotGradientPercent = i("HOTGRADIENTPERCENT", 0);
-    g.HotGradientData = p.String(name, "HOTGRADIENTDATA", "");
-    g.HotImagePercent = i("HOTIMAGEPERCENT", 0);
-    ParseGradients(g);
-    return g;
+    using G = TsGeneralData;
+    static const std::unordered_map<std::string, TKeySetter> keys = {
+        {"COLOR", SetInteger<&G::Color>},
+        {"FONTCOLOR", SetInteger<&G::FontColor>},
+        {"TCLEFT", SetInteger<&G::TCLeft>},
+        {"TCTOP", SetInteger<&G::TCTop>},
+        {"TCRIGHT", SetInteger<&G::TCRight>},
+        {"TCBOTTOM", SetInteger<&G::TCBottom>},
+        {"HOTFONTCOLOR", SetInteger<&G::HotFontColor>},
+        {"HOTTCLEFT", SetInteger<&G::HotTCLeft>},
+        {"HOTTCTOP", SetInteger<&G::HotTCTop>},
+        {"HOTTCRIGHT", SetInteger<&G::HotTCRight>},
+        {"HOTTCBOTTOM", SetInteger<&G::HotTCBottom>},
+        {"GIVEOWNFONT", SetBoolean<&G::GiveOwnFont>},
+        {"GLOW", SetInteger<&G::GlowCount>},
+        {"GLOWMARGIN", SetInteger<&G::GlowMargin>},
+        {"RESERVEDBOOLEAN", SetBoolean<&G::ReservedBoolean>},
+        {"TRANSPARENCY", SetInteger<&G::Transparency>},
+        {"GRADIENTPERCENT", SetInteger<&G::GradientPercent>},
+        {"GRADIENTDATA", SetGradient<&G::GradientData, &G::GradientArray>},
+        {"IMAGEPERCENT", SetInteger<&G::ImagePercent>},
+        {"SHOWFOCUS", SetBoolean<&G::ShowFocus>},
+        {"FADINGENABLED", SetBoolean<&G::FadingEnabled>},
+        {"FADINGITERATIONS", SetInteger<&G::FadingIterations>},
+        {"HOTCOLOR", SetInteger<&G::HotColor>},
+        {"HOTTRANSPARENCY", SetInteger<&G::HotTransparency>},
+        {"HOTGRADIENTPERCENT", SetInteger<&G::HotGradientPercent>},
+        {"HOTGRADIENTDATA", SetGradient<&G::HotGradientData, &G::HotGradientArray>},
+        {"HOTIMAGEPERCENT", SetInteger<&G::HotImagePercent>},
+    };
+    return keys;
+}
+
+// A section: what its parent's record holds (the defaults without a
+// parent), with the keys the section gives over it. Inherited gradients are
+// shared with the parent, not parsed again.
+void ReadSection(const TacOptionsFile::TSection& s, const TsGeneralData* parent, TsGeneralData& g)
+{
+    static const TsGeneralData defaults;
+    g = parent ? *parent : defaults;
+    g.Name = s.Name();
+    g.ParentClass = s.ReadString("PARENTCLASS", "");
+    const auto& keys = SectionKeys();
+    s.ForEachValue([&](const std::string& upperKey, const std::string& value) {
+        if (auto it = keys.find(upperKey); it != keys.end())
+            it->second(g, value);
+    });
 }
 
 // An extra section: its own keys, else its parent's values, else the
@@ -211,7 +243,10 @@ TsGeneralData ReadCommonSection(const TacOptionsFile& c, const std::string& name
     g.ParentClass = AnsiUpperCase(c.ReadString(name, "PARENTCLASS", "-1"));
     g.GlowCount = g.GlowMargin = 0;
     auto i = [&](const char* key, int& field) { field = c.ReadInteger(name, key, field); };
-    auto s = [&](const char* key, std::string& field) { field = c.ReadString(name, key, field); };
+    auto s = [&](const char* key, TsSharedText& field) {
+        if (c.ValueExists(name, key))
+            field = c.ReadString(name, key, "");
+    };
     auto b = [&](const char* key, bool& field) {
         if (c.ValueExists(name, key))
             field = AnsiUpperCase(c.ReadString(name, key, "")) == "TRUE";
@@ -226,9 +261,12 @@ TsGeneralData ReadCommonSection(const TacOptionsFile& c, const std::string& name
     i("HOTCOLOR", g.HotColor), i("HOTTRANSPARENCY", g.HotTransparency);
     i("HOTGRADIENTPERCENT", g.HotGradientPercent), s("HOTGRADIENTDATA", g.HotGradientData);
     i("HOTIMAGEPERCENT", g.HotImagePercent);
-    g.GradientArray.clear();
-    g.HotGradientArray.clear();
-    ParseGradients(g);
+    g.GradientArray = {};
+    g.HotGradientArray = {};
+    if (g.GradientData != " ")
+        ParseGradientData(g.GradientData, g.GradientArray);
+    if (g.HotGradientData != " ")
+        ParseGradientData(g.HotGradientData, g.HotGradientArray);
     return g;
 }
 
@@ -238,18 +276,23 @@ namespace SkinReaders {
 
 void MergeCommonSections(const TacOptionsFile& common, TacSkinContent& skin)
 {
-    for (const std::string& name : common.Sections()) {
-        if (skin.GetSkinIndex(name) >= 0)
+    const std::vector<std::string> names = common.Sections();
+    // The first section of each name, as written and upper-cased, indexed
+    // once (a skin may hold thousands), and kept as sections are added.
+    std::unordered_map<std::string, size_t> exact, upper;
+    auto index = [&](size_t i) {
+        exact.try_emplace(skin.gd[i].Name, i);
+        upper.try_emplace(AnsiUpperCase(skin.gd[i].Name), i);
+    };
+    for (size_t i = 0; i < skin.gd.size() && !names.empty(); ++i)
+        index(i);
+    for (const std::string& name : names) {
+        if (exact.count(name))
             continue;
-        std::string parentName = AnsiUpperCase(common.ReadString(name, "PARENTCLASS", "-1"));
-        const TsGeneralData* parent = nullptr;
-        for (const TsGeneralData& g : skin.gd)
-            if (AnsiUpperCase(g.Name) == parentName) {
-                parent = &g;
-                break;
-            }
-        TsGeneralData g = ReadCommonSection(common, name, parent);
+        auto parent = upper.find(AnsiUpperCase(common.ReadString(name, "PARENTCLASS", "-1")));
+        TsGeneralData g = ReadCommonSection(common, name, parent == upper.end() ? nullptr : &skin.gd[parent->second]);
         skin.gd.push_back(std::move(g));
+        index(skin.gd.size() - 1);
     }
     skin.ResolveIndexes();
 }
@@ -257,15 +300,18 @@ void MergeCommonSections(const TacOptionsFile& common, TacSkinContent& skin)
 bool LoadAllGeneralData(const TacOptionsFile& options, const TacOptionsFile& common, TacSkinContent& skin,
                         std::string& error)
 {
-    TParentReader reader(options);
-    if (!reader.Error().empty()) {
-        error = reader.Error();
+    const auto& sections = options.SectionList();
+    TParentChains chains(sections);
+    if (!chains.Error().empty()) {
+        error = chains.Error();
         return false;
     }
     ReadSkinData(options, skin.SkinData);
-    skin.gd.clear();
-    for (const std::string& name : options.Sections())
-        skin.gd.push_back(ReadSection(options, reader, name));
+    skin.gd.assign(sections.size(), TsGeneralData{});
+    for (int i : chains.Order()) {
+        const int parent = chains.Parent(i);
+        ReadSection(*sections[size_t(i)], parent >= 0 ? &skin.gd[size_t(parent)] : nullptr, skin.gd[size_t(i)]);
+    }
     MergeCommonSections(common, skin);
     return true;
 }

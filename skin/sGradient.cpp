@@ -9,19 +9,30 @@
 
 void ParseGradientData(const std::string& text, TsGradArray& data)
 {
-    data.clear();
-    const TCharSet delims = MakeCharSet(";");
-    int steps = CountWordsInSet(text, delims) / 5;
-    for (int i = 0; i < steps; ++i) {
-        int v[4];
-        for (int k = 0; k < 4; ++k) {
-            auto n = TryStrToInt(ExtractWordAt(i * 5 + k + 1, text, ";"));
-            if (!n)
-                return;
-            v[k] = *n;
+    // One pass over the words (runs of characters between ";"), five to a
+    // step: the text may be as long as the options file.
+    std::vector<TsGradStep> steps;
+    int v[4] = {};
+    int word = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == ';') {
+            ++i;
+            continue;
         }
-        data.push_back({std::max(0, v[0]), std::max(0, v[1]), uint8_t(std::clamp(v[2], 0, 100)), v[3]});
+        const size_t end = std::min(text.find(';', i), text.size());
+        if (word < 4) {
+            auto n = TryStrToInt(text.substr(i, end - i));
+            if (!n)
+                break;
+            v[word] = *n;
+        }
+        i = end;
+        if (++word == 5) {
+            steps.push_back({std::max(0, v[0]), std::max(0, v[1]), uint8_t(std::clamp(v[2], 0, 100)), v[3]});
+            word = 0;
+        }
     }
+    data = std::move(steps);
 }
 
 namespace {

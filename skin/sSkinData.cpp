@@ -1,8 +1,21 @@
 #include "skin/sSkinData.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <utility>
+
+const std::vector<TsGradStep>& TsGradArray::Steps() const
+{
+    static const std::vector<TsGradStep> none;
+    return steps_ ? *steps_ : none;
+}
+
+const std::string& TsSharedText::str() const
+{
+    static const std::string none;
+    return text_ ? *text_ : none;
+}
 
 // In 64 bits: a record built in code may hold any count.
 int MaskFrameWidth(const TsMaskData& mask)
@@ -145,41 +158,61 @@ int TacSkinContent::GetMaskMarginBottom(int index) const
     return IsValidImageIndex(index) ? MaskMargin(index, ma[size_t(index)].WB, false) : 0;
 }
 
-// The first section of each name and the first mask of each section and
-// key are found in tables made once: a skin of thousands of sections would
-// otherwise search both arrays at every step of every chain.
+// Each section's image of a key is its own, else its parent's: resolved
+// once per section, parents on demand, so that a skin of thousands of
+// sections under deep chains takes one step per section and key. The first
+// section of each name and the first mask of each section are found in
+// tables made once.
 void TacSkinContent::ResolveIndexes()
 {
     std::unordered_map<std::string, int> sections;
     for (size_t i = 0; i < gd.size(); ++i)
         sections.try_emplace(gd[i].Name, int(i));
-    std::map<std::pair<std::string, std::string>, int> masks;
-    for (size_t i = 0; i < ma.size(); ++i)
-        masks.try_emplace({ma[i].SectionName, ma[i].PropertyName}, int(i));
-    auto indexOf = [&](const std::string& name) {
-        auto it = sections.find(name);
-        return it == sections.end() ? -1 : it->second;
-    };
-    auto mask = [&](int si, const std::string& name, const char* key) {
-        return FindWithParents(
-            si, name,
-            [&](const std::string& section) {
-                auto it = masks.find({section, key});
-                return it == masks.end() ? -1 : it->second;
-            },
-            indexOf);
-    };
+    std::vector<int> parentOf(gd.size(), -1);
     for (size_t i = 0; i < gd.size(); ++i) {
-        TsGeneralData& s = gd[i];
-        if (s.Name == "GLOBALINFO")
-            continue;
-        int si = int(i);
-        s.BorderIndex = mask(si, s.Name, "BORDERSMASK");
-        s.ImgTopLeft = mask(si, s.Name, "IMGTOPLEFT");
-        s.ImgTopRight = mask(si, s.Name, "IMGTOPRIGHT");
-        s.ImgBottomLeft = mask(si, s.Name, "IMGBTMLEFT");
-        s.ImgBottomRight = mask(si, s.Name, "IMGBTMRIGHT");
+        const std::string& parent = gd[i].ParentClass;
+        if (!parent.empty() && parent != gd[i].Name)
+            if (auto it = sections.find(parent); it != sections.end())
+                parentOf[i] = it->second;
     }
+    constexpr int Unknown = -2;
+    std::vector<int> value(gd.size());
+    std::vector<bool> onPath(gd.size());
+    std::vector<int> path;
+    auto resolve = [&](const char* key, int TsGeneralData::*field) {
+        std::unordered_map<std::string, int> own; // section name: its first mask of the key
+        for (size_t i = 0; i < ma.size(); ++i)
+            if (ma[i].PropertyName == key)
+                own.try_emplace(ma[i].SectionName, int(i));
+        std::fill(value.begin(), value.end(), Unknown);
+        for (size_t i = 0; i < gd.size(); ++i) {
+            // Up the chain to a section whose image is known or its own; a
+            // chain that comes back to a section on it finds none.
+            int n = int(i), found = -1;
+            while (n >= 0 && value[size_t(n)] == Unknown && !onPath[size_t(n)]) {
+                if (auto it = own.find(gd[size_t(n)].Name); it != own.end()) {
+                    value[size_t(n)] = it->second;
+                    break;
+                }
+                onPath[size_t(n)] = true;
+                path.push_back(n);
+                n = parentOf[size_t(n)];
+            }
+            if (n >= 0 && !onPath[size_t(n)])
+                found = value[size_t(n)];
+            for (int p : path)
+                value[size_t(p)] = found, onPath[size_t(p)] = false;
+            path.clear();
+            // A section without a name looks nothing up.
+            if (gd[i].Name != "GLOBALINFO")
+                gd[i].*field = gd[i].Name.empty() ? -1 : value[i];
+        }
+    };
+    resolve("BORDERSMASK", &TsGeneralData::BorderIndex);
+    resolve("IMGTOPLEFT", &TsGeneralData::ImgTopLeft);
+    resolve("IMGTOPRIGHT", &TsGeneralData::ImgTopRight);
+    resolve("IMGBTMLEFT", &TsGeneralData::ImgBottomLeft);
+    resolve("IMGBTMRIGHT", &TsGeneralData::ImgBottomRight);
     ResolveCachedIndexes();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Bitmap.h"
 #include "skin/sConst.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,54 @@ struct TsGradStep {
     int Mode = 0;
     bool operator==(const TsGradStep&) const = default;
 };
-using TsGradArray = std::vector<TsGradStep>;
+
+// The steps of a gradient, never changed once parsed: sections that inherit
+// a gradient share its steps, so a copy costs a reference, however long the
+// gradient. A change (recolouring) replaces the steps.
+class TsGradArray {
+public:
+    using value_type = TsGradStep;
+    using const_iterator = std::vector<TsGradStep>::const_iterator;
+    using iterator = const_iterator;
+
+    TsGradArray() = default;
+    TsGradArray(std::vector<TsGradStep> steps)
+        : steps_(steps.empty() ? nullptr : std::make_shared<const std::vector<TsGradStep>>(std::move(steps)))
+    {}
+    TsGradArray(std::initializer_list<TsGradStep> steps) : TsGradArray(std::vector<TsGradStep>(steps)) {}
+
+    size_t size() const { return steps_ ? steps_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const TsGradStep& operator[](size_t i) const { return (*steps_)[i]; }
+    const_iterator begin() const { return Steps().begin(); }
+    const_iterator end() const { return Steps().end(); }
+    const std::vector<TsGradStep>& Steps() const;
+    // True when both hold the same steps object (one was copied from the
+    // other).
+    bool SharesWith(const TsGradArray& other) const { return steps_ && steps_ == other.steps_; }
+    bool operator==(const TsGradArray& other) const { return Steps() == other.Steps(); }
+
+private:
+    std::shared_ptr<const std::vector<TsGradStep>> steps_;
+};
+
+// A text that copies share, as the gradient texts of sections that inherit
+// them do (a gradient's text may be as long as the options file).
+class TsSharedText {
+public:
+    TsSharedText() = default;
+    TsSharedText(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+    TsSharedText(const char* text) : TsSharedText(std::string(text)) {}
+
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+    bool empty() const { return str().empty(); }
+    bool SharesWith(const TsSharedText& other) const { return text_ && text_ == other.text_; }
+    bool operator==(const TsSharedText& other) const { return str() == other.str(); }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
 
 // One skin section. Field defaults are those a key takes when neither the
 // section nor its parent chain gives it.
@@ -40,7 +88,7 @@ struct TsGeneralData {
     bool ReservedBoolean = false;
     int Transparency = 0;
     int GradientPercent = 0;
-    std::string GradientData = " ";
+    TsSharedText GradientData = " ";
     TsGradArray GradientArray;
     int ImagePercent = 0;
     bool ShowFocus = false;
@@ -49,7 +97,7 @@ struct TsGeneralData {
     TColor HotColor = clWhite;
     int HotTransparency = 0;
     int HotGradientPercent = 0;
-    std::string HotGradientData;
+    TsSharedText HotGradientData;
     TsGradArray HotGradientArray;
     int HotImagePercent = 0;
     // Mask indexes resolved once after a load (with parent fall-back).

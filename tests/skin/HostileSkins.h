@@ -6,6 +6,9 @@
 #include "PngBuilder.h"
 #include "SkinGenerator.h"
 #include "SkinPacker.h"
+#include "platform/BmpFile.h"
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -66,13 +69,14 @@ inline std::string SectionName(int i)
     return "SECTION" + std::to_string(i);
 }
 
-// `count` copies of one picture, each file named by one key: PNG files as
-// own glyphs, JPEG files as patterns.
-inline std::vector<TPackEntry> Pictures(int count, const std::string& picture, bool jpeg)
+// `count` copies of one picture, each file named by one key: PNG files (or
+// files of the extension given) as own glyphs, JPEG files as patterns.
+inline std::vector<TPackEntry> Pictures(int count, const std::string& picture, bool jpeg,
+                                        const char* extension = ".PNG")
 {
     std::vector<TPackEntry> files{{"Options.dat", kGlobal}};
     for (int i = 0; i < count; ++i) {
-        const std::string name = "P" + std::to_string(i) + (jpeg ? ".JPG" : ".PNG");
+        const std::string name = "P" + std::to_string(i) + (jpeg ? ".JPG" : extension);
         files[0].data += "[" + SectionName(i) + "]\r\n" + (jpeg ? "PATTERN=" + name : "GLYPH=!" + name + "!3!1!2")
                          + "\r\n";
         files.push_back({name, picture});
@@ -107,6 +111,121 @@ inline std::vector<TPackEntry> LargeOptions(size_t size)
         options += "[" + SectionName(i) + "]\r\nCOLOR=" + std::to_string(i) + "\r\n";
     options.resize(size);
     return {{"Options.dat", options}};
+}
+
+// The shortest section names: "0" .. "z", then "00" ...; distinct without
+// regard to case, and none begins with "_".
+inline std::string ShortName(int i)
+{
+    const char* const digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name;
+    for (int n = i, width = 1, span = 36;; n -= span, ++width, span *= 36)
+        if (n < span) {
+            for (int k = 0; k < width; ++k, n /= 36)
+                name.insert(name.begin(), digits[n % 36]);
+            return name;
+        }
+}
+
+// A gradient text of at least `size` bytes: steps of 1% from red to green.
+inline std::string GradientText(size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "255;65280;1;0;0;";
+    return text;
+}
+
+// One section whose gradient text is `size` bytes long.
+inline std::vector<TPackEntry> LongGradient(size_t size)
+{
+    return {{"Options.dat", std::string(kGlobal) + "[G]\r\nGRADIENTDATA=" + GradientText(size) + "\r\n"}};
+}
+
+// A section with gradients of `size` bytes that `children` sections name as
+// their parent class.
+inline std::vector<TPackEntry> InheritedGradient(size_t size, int children)
+{
+    const std::string gradient = GradientText(size);
+    std::string options =
+        std::string(kGlobal) + "[_G]\r\nGRADIENTDATA=" + gradient + "\r\nHOTGRADIENTDATA=" + gradient + "\r\n";
+    for (int i = 0; i < children; ++i)
+        options += "[" + ShortName(i) + "]\nPARENTCLASS=_G\n";
+    return {{"Options.dat", options}};
+}
+
+// `sections` sections whose parent is the last of a chain of `depth`
+// sections, each naming the next as its parent; they sit depth + 1 deep.
+inline std::vector<TPackEntry> DeepChains(int depth, int sections)
+{
+    std::string options = kGlobal;
+    for (int i = 0; i < depth; ++i)
+        options += "[_C" + std::to_string(i) + "]\nCOLOR=" + std::to_string(i) + "\n" +
+                   (i > 0 ? "PARENTCLASS=_C" + std::to_string(i - 1) + "\n" : "");
+    for (int i = 0; i < sections; ++i)
+        options += "[" + ShortName(i) + "]\nPARENTCLASS=_C" + std::to_string(depth - 1) + "\n";
+    return {{"Options.dat", options}};
+}
+
+// `count` empty sections.
+inline std::vector<TPackEntry> TinySections(int count)
+{
+    std::string options = kGlobal;
+    for (int i = 0; i < count; ++i)
+        options += "[" + ShortName(i) + "]\n";
+    return {{"Options.dat", options}};
+}
+
+// A PNG of w x h 32-bit pixels, all zero: a picture of w x h x 4 bytes in
+// a file of a few dozen kB.
+inline std::string BlankPng(uint32_t w, uint32_t h)
+{
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::string row(size_t(w) * 4 + 1, '\0');
+    std::string out;
+    char chunk[1 << 16];
+    for (uint32_t y = 0; y <= h; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) + pngtest::IDATs(out) +
+           pngtest::Chunk("IEND", "");
+}
+
+// A 24-bit BMP of w x h black pixels.
+inline std::string BlankBmp(int w, int h)
+{
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(w, h);
+    return SaveBmpToString(b);
+}
+
+// A JPEG of w x h grey pixels.
+inline std::string BlankJpeg(int w, int h, bool progressive)
+{
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(w, h);
+    b.FillRect({0, 0, w, h}, RGB(128, 128, 128));
+    return SaveJpegToString(b, progressive);
+}
+
+// `count` entries of `size` bytes that no key names, beside the options.
+inline std::vector<TPackEntry> UnnamedEntries(int count, size_t size)
+{
+    std::vector<TPackEntry> files{{"Options.dat", std::string(kGlobal) + "[FORM]\r\nCOLOR=1\r\n"}};
+    for (int i = 0; i < count; ++i)
+        files.push_back({"E" + std::to_string(i) + ".BMP", std::string(size, '\0')});
+    return files;
 }
 
 // Writes the files into a folder (native path), creating it.

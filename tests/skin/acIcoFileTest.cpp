@@ -98,6 +98,50 @@ TEST(acIcoFile, PngPicturesAreDecoded)
     EXPECT_EQ(icon.Image.Alpha(2, 1), 200);
 }
 
+// A PNG that claims w x h and breaks in its first row.
+std::string BrokenPng(uint32_t w, uint32_t h)
+{
+    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) +
+           pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
+}
+
+// An icon is bounded as a skin picture is, by the size its header claims:
+// one past the bound is refused before anything is decoded, one at the
+// bound is decoded.
+TEST(acIcoFile, PicturesPastTheSkinPictureBoundAreRefused)
+{
+    auto dib = [](int w, int h) {
+        return icotest::Picture{0, 0, 32,
+                                icotest::Le32(40) + icotest::Le32(uint32_t(w)) + icotest::Le32(uint32_t(2 * h)) +
+                                    icotest::Le16(1) + icotest::Le16(32) + std::string(24, '\0')};
+    };
+    const struct {
+        const char* what;
+        icotest::Picture picture;
+    } refused[] = {
+        {"PNG of 8192 x 8192", {0, 0, 32, BrokenPng(8192, 8192)}},
+        {"PNG of 4097 x 4096", {0, 0, 32, BrokenPng(4097, 4096)}},
+        {"bitmap of 8192 x 8192", dib(8192, 8192)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            Load(File({c.picture}));
+            ADD_FAILURE() << "read";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "Icon image is too large");
+        }
+    }
+    // At the bound the picture goes to the decoder, which finds its data
+    // broken.
+    try {
+        Load(File({{0, 0, 32, BrokenPng(4096, 4096)}}));
+        ADD_FAILURE() << "a broken picture was read";
+    } catch (const std::exception& e) {
+        EXPECT_STRNE(e.what(), "Icon image is too large");
+    }
+}
+
 std::string WithByte(std::string s, size_t at, char value)
 {
     s[at] = value;

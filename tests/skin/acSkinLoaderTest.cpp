@@ -1,4 +1,5 @@
 #include "skin/acSkinLoader.h"
+#include "skin/acSkinRecolor.h"
 #include "skin/sStoredSkins.h"
 
 #include "HostileSkins.h"
@@ -140,7 +141,8 @@ TacSkinContent OldSkin()
 } // namespace
 
 // Skins built to stall a load: small pictures that claim a large size,
-// names of pictures that are not there, options texts of any size. Each
+// names of pictures that are not there, options texts of any size, long
+// gradients, deep chains of parent classes and many sections. Each
 // loads or is refused, as a folder and packed, and a refused one leaves the
 // skin that was there. How long each takes, and how much memory, is
 // measured by the hostile-skin benchmark.
@@ -151,11 +153,14 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
     const std::string progressive = hostile::TruncatedJpeg(8192, 8192, 1001, true);
     std::string atBound = hostile::kGlobal;
     atBound += ";" + std::string(TacOptionsFile::MaxTextSize - atBound.size() - 3, 'x') + "\r\n";
+    const std::string png4k = hostile::BlankPng(4096, 4096);
     struct Case {
         const char* what;
         std::vector<TPackEntry> files;
         bool loads;
         std::string error; // part of the message of a refusal
+        bool packedOnly = false; // too large to write as a folder for every run
+        size_t images = 0;       // of a skin that loads
     } cases[] = {
         {"broken JPEGs claiming 8192 x 8192", hostile::Pictures(500, broken8k, true), false, "too large"},
         {"broken JPEGs claiming 4096 x 4096", hostile::Pictures(500, broken4k, true), false, "too large"},
@@ -168,13 +173,26 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
         {"an options text past the bound", hostile::LargeOptions(TacOptionsFile::MaxTextSize + 1), false,
          TacOptionsFile::TooLargeMessage},
         {"an options text at the bound", {{"Options.dat", atBound}}, true, ""},
+        {"a gradient of 1 MB", hostile::LongGradient(1'000'000), true, ""},
+        {"gradients of 10 KB inherited by 4000 sections", hostile::InheritedGradient(10'000, 4000), true, ""},
+        {"40,000 sections under a chain 63 deep", hostile::DeepChains(62, 40'000), true, ""},
+        {"139,800 empty sections", hostile::TinySections(139'800), true, ""},
+        {"two PNGs of 4096 x 4096", hostile::Pictures(2, png4k, false), true, "", false, 2},
+        {"four PNGs of 4096 x 4096", hostile::Pictures(4, png4k, false), false, "too large"},
+        {"three BMPs of 4096 x 4096", hostile::Pictures(3, hostile::BlankBmp(4096, 4096), false, ".BMP"), false,
+         "too large", true},
+        {"four progressive JPEGs of 4096 x 4096", hostile::Pictures(4, hostile::BlankJpeg(4096, 4096, true), true),
+         false, "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        hostile::WriteFolder(dir.file("skin"), c.files);
+        if (!c.packedOnly)
+            hostile::WriteFolder(dir.file("skin"), c.files);
         const std::string bytes = PackSkin(c.files);
         for (bool packed : {false, true}) {
+            if (!packed && c.packedOnly)
+                continue;
             SCOPED_TRACE(packed ? "packed" : "folder");
             TacSkinContent skin = OldSkin();
             std::string error;
@@ -185,7 +203,7 @@ TEST(SkinLoad, HostileSkinsLoadOrAreRefusedKeepingTheOldSkin)
             EXPECT_EQ(loaded, c.loads) << error;
             EXPECT_EQ(skin.GetSkinIndex("OLD") >= 0, !c.loads);
             if (c.loads) {
-                EXPECT_TRUE(skin.ma.empty());
+                EXPECT_EQ(skin.ma.size(), c.images);
                 EXPECT_TRUE(skin.pa.empty());
             } else {
                 EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -236,4 +254,94 @@ TEST(SkinLoad, FoldersAreListedOncePerLoad)
     SkinReaders::LoadAllMasks(TacOptionsFile(bytes), load, TacOptionsFile(), skin);
     EXPECT_TRUE(skin.ma.empty());
     EXPECT_EQ(load.Listings(), 1);
+}
+
+// Each section is looked up a fixed number of times, however deep its
+// chain of parent classes and however many keys it could inherit: when it
+// is listed, for its parent class and for its own keys.
+TEST(SkinLoad, EachSectionIsReadOnceWhateverItsChain)
+{
+    struct Case {
+        const char* what;
+        std::vector<TPackEntry> files;
+    } cases[] = {
+        {"sections under a chain 63 deep", hostile::DeepChains(62, 2000)},
+        {"empty sections", hostile::TinySections(2000)},
+        {"sections inheriting a gradient", hostile::InheritedGradient(100, 2000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TacOptionsFile options(c.files[0].data);
+        TacSkinContent skin;
+        std::string error;
+        ASSERT_TRUE(SkinReaders::LoadAllGeneralData(options, TacOptionsFile(), skin, error)) << error;
+        EXPECT_GE(skin.gd.size(), 2000u);
+        // The skin-wide values take a few dozen look-ups of their own.
+        EXPECT_LE(options.Lookups(), 4 * skin.gd.size() + 40);
+    }
+    // What they inherit is still their parents' values.
+    TacSkinContent skin;
+    std::string error;
+    ASSERT_TRUE(LoadPackedSkin(PackSkin(hostile::DeepChains(62, 10)), {}, "", skin, error)) << error;
+    EXPECT_EQ(skin.gd[size_t(skin.GetSkinIndex("5"))].Color, 61);
+    EXPECT_EQ(skin.gd[size_t(skin.GetSkinIndex("_C0"))].Color, 0);
+}
+
+// Sections that inherit a gradient share its text and steps with the
+// section that gives it, parsed once; a change of hue recolours the shared
+// steps once and leaves them shared.
+TEST(SkinLoad, InheritedGradientsAreShared)
+{
+    TacSkinContent skin;
+    std::string error;
+    ASSERT_TRUE(LoadPackedSkin(PackSkin(hostile::InheritedGradient(1000, 500)), {}, "", skin, error)) << error;
+    auto expectShared = [&] {
+        const TsGeneralData& base = skin.gd[size_t(skin.GetSkinIndex("_G"))];
+        ASSERT_EQ(base.GradientArray.size(), hostile::GradientText(1000).size() / 16);
+        for (int i = 0; i < 500; ++i) {
+            const TsGeneralData& g = skin.gd[size_t(skin.GetSkinIndex(hostile::ShortName(i)))];
+            ASSERT_TRUE(g.GradientArray.SharesWith(base.GradientArray)) << i;
+            ASSERT_TRUE(g.HotGradientArray.SharesWith(base.HotGradientArray)) << i;
+            ASSERT_TRUE(g.GradientData.SharesWith(base.GradientData)) << i;
+            ASSERT_TRUE(g.HotGradientData.SharesWith(base.HotGradientData)) << i;
+        }
+    };
+    expectShared();
+    EXPECT_EQ(skin.gd[1].GradientArray[0].Color2, 65280);
+    ChangeSkinHueAndSaturation(skin, 60, 0);
+    expectShared();
+    EXPECT_NE(skin.gd[1].GradientArray[0].Color2, 65280);
+}
+
+// A packed skin's entries are unpacked when a key names them, one at a
+// time, and let go once decoded: the options text is all that the archive
+// holds unpacked, and a load holds the pictures it keeps, the file it
+// decodes and what its decoder takes within one budget.
+TEST(SkinLoad, PackedEntriesAreUnpackedWhenNamedWithinTheBudget)
+{
+    const std::vector<TPackEntry> unnamed = hostile::UnnamedEntries(4, size_t(4) << 20);
+    TacSkinConvertor convertor;
+    convertor.Unpack(PackSkin(unnamed));
+    EXPECT_EQ(convertor.UnpackedBytes(), int64_t(unnamed[0].data.size()));
+    TacSkinFiles files(&convertor, "");
+    TacSkinContent skin;
+    SkinReaders::LoadAllMasks(TacOptionsFile(convertor.Options), files, TacOptionsFile(), skin);
+    EXPECT_EQ(convertor.UnpackedBytes(), int64_t(unnamed[0].data.size()));
+    EXPECT_EQ(files.PeakBytes(), 0u);
+
+    // Three pictures of 1024 x 1024: each entry is unpacked once, held
+    // while it is decoded, then only its picture is.
+    const std::string bmp = hostile::BlankBmp(1024, 1024);
+    TacSkinConvertor three;
+    three.Unpack(PackSkin(hostile::Pictures(3, bmp, false, ".BMP")));
+    TacSkinFiles pictures(&three, "");
+    SkinReaders::LoadAllMasks(TacOptionsFile(three.Options), pictures, TacOptionsFile(), skin);
+    ASSERT_EQ(skin.ma.size(), 3u);
+    EXPECT_EQ(three.UnpackedBytes(), int64_t(three.Options.size() + 3 * bmp.size()));
+    const uint64_t picture = 1024 * 1024 * 3;
+    EXPECT_EQ(pictures.HeldBytes(), 3 * picture);
+    // At most two pictures, one file and what the reader takes for it (three
+    // copies of a 24-bit picture) at a time.
+    EXPECT_EQ(pictures.PeakBytes(), 2 * picture + bmp.size() + 3 * picture);
+    EXPECT_FALSE(pictures.OverBudget());
 }

@@ -35,7 +35,7 @@ TEST(PackedSkin, ReadsEntriesInAnyOrder)
         ASSERT_EQ(conv.Files.size(), 2u);
         EXPECT_EQ(conv.Files[0].FileName, "Master.bmp");
         EXPECT_TRUE(conv.Files[0].IsBitmap);
-        EXPECT_EQ(conv.Files[0].Data, "BM12");
+        EXPECT_EQ(conv.Unpacked(conv.Files[0]), "BM12");
         EXPECT_FALSE(conv.Files[1].IsBitmap);
         EXPECT_EQ(conv.FindFile("GLYPH.PNG"), &conv.Files[1]);
         EXPECT_EQ(conv.FindFile("glyph.png"), nullptr);
@@ -114,8 +114,8 @@ TEST(PackedSkin, NextEntryFollowsTheConsumedStream)
     TacSkinConvertor conv;
     conv.Unpack(PackSkin({{"big.bmp", big}, {"Options.dat", OptionsText}, {"z.png", "zz"}}));
     ASSERT_EQ(conv.Files.size(), 2u);
-    EXPECT_EQ(conv.Files[0].Data, big);
-    EXPECT_EQ(conv.Files[1].Data, "zz");
+    EXPECT_EQ(conv.Unpacked(conv.Files[0]), big);
+    EXPECT_EQ(conv.Unpacked(conv.Files[1]), "zz");
 }
 
 TEST(PackedSkin, MissingFileIsNoArchive)

@@ -33,7 +33,7 @@ TEST(SkinState, ColourArithmetic)
     s.GradientPercent = 5;
     s.GradientArray = {{0, 0, 100, 2}};
     EXPECT_EQ(SectionFillFlags(s), 7u);
-    s.GradientArray[0].Mode = 0;
+    s.GradientArray = {{0, 0, 100, 0}};
     EXPECT_EQ(SectionFillFlags(s), 6u);
 }
 

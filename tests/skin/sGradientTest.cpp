@@ -42,6 +42,20 @@ TEST(Gradient, ParsesGroupsOfFive)
         EXPECT_EQ(Parse(c.text), c.steps) << c.text;
 }
 
+// A text as long as an options file may be is read in one pass: the steps
+// are all there, and a bad word ends them where it stands.
+TEST(Gradient, ParsesALongTextInOnePass)
+{
+    std::string text;
+    for (int i = 0; i < 50'000; ++i)
+        text += std::to_string(i) + ";1;2;0;0;";
+    const TsGradArray steps = Parse(text);
+    ASSERT_EQ(steps.size(), 50'000u);
+    EXPECT_EQ(steps[49'999], (TsGradStep{49'999, 1, 2, 0}));
+    EXPECT_EQ(Parse(text + ";;x;1;2;0;0").size(), 50'000u);
+    EXPECT_EQ(Parse(text + "5;;;1;2;0;0;;").size(), 50'001u);
+}
+
 TEST(Gradient, VerticalAndHorizontalBands)
 {
     TBitmap v = Canvas(4, 11);
