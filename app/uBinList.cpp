@@ -34,16 +34,6 @@ std::string DumpPictureFile(const std::string& dumpFile)
     return {};
 }
 
-TStringList ReadDumpNote(const std::string& noteFile)
-{
-    TStringList lines;
-    std::string bytes;
-    if (!ReadWholeFile(NativePath(noteFile), bytes))
-        return lines;
-    lines.SetText(bytes);
-    return lines;
-}
-
 bool WriteDumpNote(const std::string& noteFile, const TStringList& lines)
 {
     return WriteWholeFileSafely(NativePath(noteFile), lines.Text());

@@ -22,8 +22,6 @@ std::string DumpNoteFile(const std::string& dumpFile);
 // A dump's picture: the name with ".bmp", else with ".jpg"; empty when
 // neither exists.
 std::string DumpPictureFile(const std::string& dumpFile);
-// A note's lines; empty when there is none.
-TStringList ReadDumpNote(const std::string& noteFile);
 // false when the note could not be written.
 bool WriteDumpNote(const std::string& noteFile, const TStringList& lines);
 

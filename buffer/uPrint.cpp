@@ -228,7 +228,9 @@ bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& 
 std::vector<std::string> PrintDescriptionLines(const std::string& chip, const std::string& date,
                                                const std::string& time)
 {
-    return {" CHIP: " + chip + ", Date: " + date + ", Time: " + time, " " + std::string(51, '-')};
+    // Without a chip (the editor alone) the line starts with the date.
+    const std::string named = chip.empty() ? "" : "CHIP: " + chip + ", ";
+    return {" " + named + "Date: " + date + ", Time: " + time, " " + std::string(51, '-')};
 }
 
 std::string DefaultPrintFileName(const std::string& folder, const std::string& chip, const std::string& date,

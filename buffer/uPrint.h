@@ -89,8 +89,8 @@ bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarg
 bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
                     std::string& error);
 
-// The default description: " CHIP: <chip>, Date: <date>, Time: <time>" and
-// a rule of 51 "-" after a blank.
+// The default description: " CHIP: <chip>, Date: <date>, Time: <time>"
+// (" Date: ..." without a chip) and a rule of 51 "-" after a blank.
 std::vector<std::string> PrintDescriptionLines(const std::string& chip, const std::string& date,
                                                const std::string& time);
 

@@ -25,9 +25,9 @@ bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
     return true;
 }
 
-QString NoteForMemo(const std::string& noteFile)
+QString NoteForMemo(const TShownNote& note)
 {
-    const TStringList lines = ReadDumpNote(noteFile);
+    const TStringList lines = note.Lines();
     QStringList memo;
     for (int i = 0; i < lines.Count(); ++i)
         memo << Cp1251ToQString(lines[i]);
@@ -67,14 +67,30 @@ bool MayStoreNoteText(const QString& text)
     return ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool SaveNoteOfDump(const std::string& dumpFile, const QString& text)
+TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShownNote& shown)
 {
     const std::string note = DumpNoteFile(dumpFile);
+    // A memo that showed another note showed nothing of this one.
+    if (shown.NoteFile != note)
+        shown = TShownNote{note, false, {}};
+    if (NoteChangedSinceShown(shown)) {
+        const std::string question = "The note \"" + note + "\" was changed since it was shown here.\r\n" +
+                                     "Do you want to replace it with this text?\r\n" +
+                                     "No shows the note as it is now.";
+        const int answer = ShowMessageBox(question, "Tarku", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDNO)
+            return TNoteSave::DiskKept;
+        if (answer != IDYES)
+            return TNoteSave::NotSaved;
+    }
     if (!MayReplaceNoteFile(note, dumpFile) || !MayStoreNoteText(text))
-        return false;
+        return TNoteSave::NotSaved;
     TStringList lines;
     lines.SetText(QStringToCp1251(text));
-    return SaveDumpNote(note, lines);
+    if (!SaveDumpNote(note, lines))
+        return TNoteSave::NotSaved;
+    shown = ReadShownNote(note);
+    return TNoteSave::Saved;
 }
 
 std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node)

@@ -2,6 +2,7 @@
 // What the dumps library window and the file window share: the folder
 // browser that chooses the library's root, writing a note with a report
 // when that fails, and the create-folder dialog's work.
+#include "app/uShownNote.h"
 #include "platform/StringList.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TFileView;
 // with a backslash appended, becomes LibraryFolder and `folder`.
 bool ChooseLibraryFolder(QWidget* owner, std::string& folder);
 // A dump's note for a memo: its lines, one per memo line.
-QString NoteForMemo(const std::string& noteFile);
+QString NoteForMemo(const TShownNote& note);
 // Writes a dump's note; a failure is reported to the user.
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines);
 // Whether the user lets the note of `dumpFile` be written at `noteFile`:
@@ -27,9 +28,17 @@ bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile
 // characters code page 1251 cannot store, which are named; No leaves the
 // text to be changed.
 bool MayStoreNoteText(const QString& text);
-// The memo's text written as the dump's note after both questions above;
-// false when the user declined or the write failed (reported).
-bool SaveNoteOfDump(const std::string& dumpFile, const QString& text);
+// What became of a memo's Save.
+enum class TNoteSave {
+    Saved,    // the text is the note now
+    NotSaved, // declined, or the write failed (reported)
+    DiskKept  // the note changed since it was shown and the user kept it:
+              // the memo is to show it
+};
+// The memo's text written as the dump's note. When the note changed since
+// `shown` was read, the user is asked first whether to replace it; then
+// both questions above. `shown` becomes what the note holds after a save.
+TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShownNote& shown);
 // The library path of a node of a library tree (LibraryNodePath); empty
 // for none.
 std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node);

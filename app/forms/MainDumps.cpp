@@ -41,6 +41,8 @@ void TMainForm::mmDumpsClick()
 {
     TfmBinList library(this);
     library.exec();
+    // Its Apply may have changed a note the file window shows.
+    LibraryChanged();
     if (!library.Result || library.Choice.DumpFile.empty())
         return;
     LoadDumpFromLibrary(library.Choice.DumpFile, library.ChipName, true);
@@ -87,7 +89,7 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
         return file;
     TfmAddFileDescription description(this);
     description.Memo1->setPlainText(NoteFileKind(note) == TNoteFileKind::Note
-                                        ? NoteForMemo(note)
+                                        ? NoteForMemo(ReadShownNote(note))
                                         : Cp1251ToQString("CHIP=" + QStringToCp1251(hlChipName->text())));
     // Characters the note cannot hold are named before it is written; the
     // dialog comes back for the user to change them.

@@ -141,7 +141,9 @@ void TMainForm::Print1Click()
     if (!print_)
         print_ = new TfmPrint(this);
     print_->HasSelection = view->Buffer().SelStart >= 0;
-    print_->ChipText = ChipNameOf(CurrentChip);
+    // In editor-only mode CurrentChip still names the chip chosen before;
+    // the printout, like the caption, names none.
+    print_->ChipText = moduleLoaded_ ? ChipNameOf(CurrentChip) : std::string();
     if (print_->exec() == QDialog::Accepted) {
         print_->PrintDump(*view);
         // Printed files go to the library's Print folder.

@@ -225,9 +225,16 @@ void TFileWindow::FileView1Change()
 void TFileWindow::ShowDumpDescription(const std::string& file)
 {
     DumpFileName = file;
+    shownNote_ = ReadShownNote(file.empty() ? std::string() : DumpNoteFile(file));
     const QSignalBlocker blocker(Memo1);
-    Memo1->setPlainText(file.empty() ? QString() : NoteForMemo(DumpNoteFile(file)));
+    Memo1->setPlainText(NoteForMemo(shownNote_));
     Button1->setEnabled(false);
+}
+
+void TFileWindow::RefreshNote()
+{
+    if (!Button1->isEnabled() && NoteChangedSinceShown(shownNote_))
+        ShowDumpDescription(DumpFileName);
 }
 
 void TFileWindow::ppFileViewPopup()
@@ -272,6 +279,7 @@ void TFileWindow::RefreshTree()
     // A selection that went with its file takes its note along.
     if (FileView1->CurrentFileName() != selected)
         FileView1Change();
+    RefreshNote();
 }
 
 void TFileWindow::showEvent(QShowEvent* event)
@@ -332,8 +340,21 @@ void TFileWindow::Memo1Change() { Button1->setEnabled(true); }
 
 void TFileWindow::Button1Click()
 {
-    if (!DumpFileName.empty() && SaveNoteOfDump(DumpFileName, Memo1->toPlainText()))
+    if (DumpFileName.empty())
+        return;
+    const TNoteSave saved = SaveNoteOfDump(DumpFileName, Memo1->toPlainText(), shownNote_);
+    if (saved == TNoteSave::DiskKept)
+        ShowDumpDescription(DumpFileName);
+    else if (saved == TNoteSave::Saved)
         Button1->setEnabled(false);
+}
+
+bool TFileWindow::event(QEvent* event)
+{
+    // Another program may have changed the note while the user was there.
+    if (event->type() == QEvent::WindowActivate)
+        RefreshNote();
+    return QWidget::event(event);
 }
 
 bool TFileWindow::eventFilter(QObject* watched, QEvent* event)

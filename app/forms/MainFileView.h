@@ -4,6 +4,7 @@
 // selected dump's note with its Save button; tab "Info" with the module's
 // picture above its information lines. Its popup loads, compares or XORs the selected dump, saves
 // buffer 1 into the selected folder, creates folders and changes the root.
+#include "app/uShownNote.h"
 #include "platform/StringList.h"
 
 #include <QWidget>
@@ -51,6 +52,9 @@ public:
     void InitFileWindow();
     // The note of a dump in the memo; the dump becomes DumpFileName.
     void ShowDumpDescription(const std::string& file);
+    // The note as it is on disk now, unless the memo holds an edit not
+    // saved yet (its Save asks before replacing a changed note).
+    void RefreshNote();
     void FileView1Change();
     void ppFileViewPopup();
     void N14Click();
@@ -68,11 +72,13 @@ public:
     // top, hidden when empty; a file that is no picture shows nothing.
     void ShowInfoPicture(const std::string& file);
     void ShowModuleInfo(const TStringList& info);
-    // The tree as the library is on disk now (the root too, when it
-    // changed); open folders and the selection stay where they still are.
+    // The tree and the note as the library is on disk now (the root too,
+    // when it changed); open folders and the selection stay where they
+    // still are.
     void RefreshTree();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Whatever changed while the window was hidden shows as it opens.
     void showEvent(QShowEvent* event) override;
@@ -87,4 +93,5 @@ private:
     void ShowRoot();
 
     TMainForm& form_;
+    TShownNote shownNote_; // the note the memo showed
 };

@@ -98,17 +98,19 @@ void TfmBinList::FormCreate()
 void TfmBinList::TreeView1Change()
 {
     Choice = {};
-    SpeedButton3->setEnabled(false);
     const std::string path = LibraryTreeNodePath(*TreeView1, TreeView1->currentItem());
     Choice = path.empty() ? TBinListChoice{} : ChooseLibraryNode(path);
     btLoad->setEnabled(!Choice.DumpFile.empty());
-    {
-        const QSignalBlocker blocker(Memo1);
-        Memo1->setPlainText(Choice.DumpFile.empty()
-                                ? QString()
-                                : NoteForMemo(Choice.DescriptionFile));
-    }
+    ShowNote();
     ShowPicture();
+}
+
+void TfmBinList::ShowNote()
+{
+    shownNote_ = ReadShownNote(Choice.DumpFile.empty() ? std::string() : Choice.DescriptionFile);
+    const QSignalBlocker blocker(Memo1);
+    Memo1->setPlainText(NoteForMemo(shownNote_));
+    SpeedButton3->setEnabled(false);
 }
 
 void TfmBinList::ShowPicture()
@@ -170,7 +172,8 @@ void TfmBinList::SpeedButton3Click()
 {
     if (Choice.DescriptionFile.empty())
         return;
-    SaveNoteOfDump(Choice.DumpFile, Memo1->toPlainText());
+    if (SaveNoteOfDump(Choice.DumpFile, Memo1->toPlainText(), shownNote_) == TNoteSave::DiskKept)
+        ShowNote();
 }
 
 void TfmBinList::btLoadClick()

@@ -5,6 +5,7 @@
 // dump and the chip its note names, which the main window then loads. A
 // double click on the picture shows it in the picture viewer.
 #include "app/uBinList.h"
+#include "app/uShownNote.h"
 
 #include <QDialog>
 
@@ -58,10 +59,15 @@ public:
     void Image1DblClick();
 
 private:
+    // The chosen dump's note in the memo, as it is on disk now.
+    void ShowNote();
     void ShowPicture();
     void PlacePicture();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TShownNote shownNote_; // the note the memo showed
 };

@@ -1,4 +1,5 @@
 #include "app/uBinList.h"
+#include "app/uShownNote.h"
 
 #include "buffer/FileServ.h"
 
@@ -127,12 +128,44 @@ TEST_F(BinListFiles, NotesReadAndWrittenLineByLine)
     lines.Add("CHIP=24C02");
     lines.Add("Read from a TV set");
     ASSERT_TRUE(WriteDumpNote(dir.file("n.txt"), lines));
-    const TStringList back = ReadDumpNote(dir.file("n.txt"));
+    const TStringList back = ReadShownNote(dir.file("n.txt")).Lines();
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back[0], "CHIP=24C02");
     EXPECT_EQ(back[1], "Read from a TV set");
-    EXPECT_EQ(ReadDumpNote(dir.file("none.txt")).Count(), 0);
+    EXPECT_EQ(ReadShownNote(dir.file("none.txt")).Lines().Count(), 0);
     EXPECT_FALSE(WriteDumpNote(dir.file("no/such/folder/n.txt"), lines));
+}
+
+// A note shown, then changed on disk or not: only other text, or a note
+// that came or went, counts as a change.
+TEST_F(BinListFiles, ANoteChangedSinceShownIsOtherTextOrOneThatCameOrWent)
+{
+    const struct {
+        const char* what;
+        const char* before; // nullptr: no file
+        const char* after;  // nullptr: no file
+        bool changed;
+    } cases[] = {
+        {"untouched", "CHIP=24C02\r\nA\r\n", "CHIP=24C02\r\nA\r\n", false},
+        {"a line added", "CHIP=24C02\r\nA\r\n", "CHIP=24C02\r\nA\r\nB\r\n", true},
+        {"one byte other", "CHIP=24C02\r\nA\r\n", "CHIP=24C02\r\nB\r\n", true},
+        {"written where there was none", nullptr, "CHIP=24C02\r\n", true},
+        {"removed", "CHIP=24C02\r\n", nullptr, true},
+        {"still none", nullptr, nullptr, false},
+        {"emptied", "CHIP=24C02\r\n", "", true},
+    };
+    const std::string note = dir.file("shown.txt");
+    for (const auto& c : cases) {
+        std::filesystem::remove(note);
+        if (c.before)
+            testsupport::WriteFileBytes(note, c.before);
+        const TShownNote shown = ReadShownNote(note);
+        std::filesystem::remove(note);
+        if (c.after)
+            testsupport::WriteFileBytes(note, c.after);
+        EXPECT_EQ(NoteChangedSinceShown(shown), c.changed) << c.what;
+    }
+    EXPECT_FALSE(NoteChangedSinceShown(ReadShownNote(""))) << "no note shown";
 }
 
 TEST(BinListNames, RelativePathsExtensionsAndFolderNames)

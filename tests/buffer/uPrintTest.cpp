@@ -169,6 +169,8 @@ TEST(PrintLines, DescriptionComesFirstWhenAskedFor)
     EXPECT_EQ(lines[0], " CHIP: 24C02, Date: 12.08.2026, Time: 12:30:05");
     EXPECT_EQ(lines[1], " ---------------------------------------------------");
     EXPECT_EQ(lines[2], " ");
+    // The editor alone names no chip.
+    EXPECT_EQ(PrintDescriptionLines("", "12.08.2026", "12:30:05")[0], " Date: 12.08.2026, Time: 12:30:05");
 }
 
 TEST(PrintLines, StoppedTargetStopsThePrint)

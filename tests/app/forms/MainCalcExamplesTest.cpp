@@ -144,7 +144,7 @@ TEST_F(MainCalcExamplesTest, FirstStartListsTheShippedCalculatorsAndEachOpensWit
         {"Buffer\\Serial number",
          "Serial number",
          " Writes a serial number into buffer 1 at Address, in 1, 2 or 4 bytes,",
-         {"H0", "C1", "C2", "E3", "B4", "L5"},
+         {"H0", "C1", "C2", "H3", "B4", "L5"},
          "calc-example-serial"},
         {"Tools\\Number converter",
          "Number converter",
@@ -240,7 +240,7 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
     OpenFromTree("Buffer\\Serial number");
     EXPECT_EQ(Field("H0"), "00000000");
     EXPECT_EQ(Ctl<QComboBox>("C1")->currentText(), "2");
-    EXPECT_EQ(Field("E3"), "1");
+    EXPECT_EQ(Field("H3"), "00000001");
     EXPECT_TRUE(Ctl<QCheckBox>("B4")->isChecked());
     const std::string pattern = Pattern(BufferSize);
     const struct {
@@ -253,30 +253,34 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
         const char* done;
         const char* next; // the number field afterwards
     } cases[] = {
-        {"10", 2, 1, "305419896", 0x0F, "6C123456788F", "Wrote 305419896 at 00000010", "305419897"},
-        {"10", 2, 0, "305419897", 0x0F, "6C795634128F", "Wrote 305419897 at 00000010", "305419898"},
-        {"20", 1, 0, "4660", 0x1F, "DC3412F1F8FF", "Wrote 4660 at 00000020", "4661"},
-        {"FE", 1, 1, "258", 0xFA, "D9E0E7EE0102", "Wrote 258 at 000000FE", "259"},
+        {"10", 2, 1, "12345678", 0x0F, "6C123456788F", "Wrote 12345678 (305419896) at 00000010", "12345679"},
+        {"10", 2, 0, "12345679", 0x0F, "6C795634128F", "Wrote 12345679 (305419897) at 00000010", "1234567A"},
+        {"20", 1, 0, "1234", 0x1F, "DC3412F1F8FF", "Wrote 00001234 (4660) at 00000020", "00001235"},
+        {"FE", 1, 1, "102", 0xFA, "D9E0E7EE0102", "Wrote 00000102 (258) at 000000FE", "00000103"},
         // A number that does not fit the bytes chosen is not written.
-        {"FF", 0, 0, "4294967295", 0xFA, "D9E0E7EE0102", "4294967295 does not fit in 1 byte(s): nothing written",
-         "4294967295"},
-        {"FC", 2, 0, "4294967295", 0xFA, "D9E0FFFFFFFF", "Wrote 4294967295 at 000000FC", "0"},
-        // A text that is no 32-bit number reads as 1, which the example says.
-        {"FC", 2, 0, "4294967298", 0xFA, "D9E001000000", "Wrote 1 at 000000FC (1, or no 32-bit number)",
-         "2"},
+        {"FF", 0, 0, "FFFFFFFF", 0xFA, "D9E0E7EE0102",
+         "FFFFFFFF (4294967295) does not fit in 1 byte(s): nothing written", "FFFFFFFF"},
+        {"FC", 2, 0, "FFFFFFFF", 0xFA, "D9E0FFFFFFFF", "Wrote FFFFFFFF (4294967295) at 000000FC", "00000000"},
         // Past the end nothing is written and the number stays.
-        {"FF", 1, 0, "7", 0xFA, "D9E001000000", "The number does not fit in the buffer", "7"},
+        {"FF", 1, 0, "7", 0xFA, "D9E0FFFFFFFF", "The number does not fit in the buffer", "7"},
+        // Neither is anything written where the address is no number.
+        {"G0", 0, 0, "5", 0x00, "", "No hexadecimal address of up to 8 digits: nothing written",
+         "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + c.number);
+        const std::string before = Buffer1(0, BufferSize);
         Type("H0", c.address);
         Ctl<QComboBox>("C1")->setCurrentIndex(c.width);
         Ctl<QComboBox>("C2")->setCurrentIndex(c.order);
-        Type("E3", c.number);
+        Type("H3", c.number);
         Apply();
-        EXPECT_EQ(Buffer1(c.from, 6), c.written);
+        if (*c.written)
+            EXPECT_EQ(Buffer1(c.from, 6), c.written);
+        else
+            EXPECT_EQ(Buffer1(0, BufferSize), before);
         EXPECT_EQ(Text("L5"), c.done);
-        EXPECT_EQ(Field("E3"), c.next);
+        EXPECT_EQ(Field("H3"), c.next);
     }
     EXPECT_EQ(form_->HexDump1->Buffer().Data[0x0E], uint8_t(pattern[0x0E])) << "no byte before the number";
     EXPECT_TRUE(form_->HexDump1->Buffer().Modified);
@@ -286,10 +290,65 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
     Ctl<QCheckBox>("B4")->setChecked(false);
     Type("H0", "0");
     Ctl<QComboBox>("C1")->setCurrentIndex(0);
-    Type("E3", "90");
+    Type("H3", "5A");
     Apply();
     EXPECT_EQ(Buffer1(0, 1), "5A");
-    EXPECT_EQ(Field("E3"), "90");
+    EXPECT_EQ(Field("H3"), "0000005A");
+}
+
+// Text typed as the number, at each width, lowest byte first at 40: a text
+// that is no hexadecimal number of 32 bits writes nothing and says so; a
+// number is written only where it fits.
+TEST_F(MainCalcExamplesTest, SerialNumberWritesNothingForTextThatIsNoNumber)
+{
+    Start();
+    OpenFromTree("Buffer\\Serial number");
+    const std::string none = "No hexadecimal number of up to 8 digits: nothing written";
+    const struct {
+        const char* number;
+        int width;           // item index: 1, 2 or 4 bytes
+        const char* written; // bytes at 40 afterwards; "" nothing written
+        std::string done;
+    } cases[] = {
+        {"0x1FF", 0, "", none},
+        {"0x1FF", 1, "", none},
+        {"0x1FF", 2, "", none},
+        {"4294967296", 0, "", none},
+        {"4294967296", 1, "", none},
+        {"4294967296", 2, "", none},
+        {"abc", 0, "", "00000ABC (2748) does not fit in 1 byte(s): nothing written"},
+        {"abc", 1, "BC0A", "Wrote 00000ABC (2748) at 00000040"},
+        {"abc", 2, "BC0A0000", "Wrote 00000ABC (2748) at 00000040"},
+        {"-1", 0, "", none},
+        {"-1", 1, "", none},
+        {"-1", 2, "", none},
+        {"255", 0, "", "00000255 (597) does not fit in 1 byte(s): nothing written"},
+        {"255", 1, "5502", "Wrote 00000255 (597) at 00000040"},
+        {"255", 2, "55020000", "Wrote 00000255 (597) at 00000040"},
+        {"256", 0, "", "00000256 (598) does not fit in 1 byte(s): nothing written"},
+        {"256", 1, "5602", "Wrote 00000256 (598) at 00000040"},
+        {"256", 2, "56020000", "Wrote 00000256 (598) at 00000040"},
+        {"FF", 0, "FF", "Wrote 000000FF (255) at 00000040"},
+        {"100", 0, "", "00000100 (256) does not fit in 1 byte(s): nothing written"},
+        {"100", 1, "0001", "Wrote 00000100 (256) at 00000040"},
+        {"", 1, "", none},
+    };
+    const std::string pattern = Pattern(BufferSize);
+    TDumpBuffer& buffer = form_->HexDump1->Buffer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " in item " + std::to_string(c.width));
+        std::copy(pattern.begin(), pattern.end(), buffer.Data.begin());
+        const std::string before = Buffer1(0, BufferSize);
+        Type("H0", "40");
+        Ctl<QComboBox>("C1")->setCurrentIndex(c.width);
+        Ctl<QComboBox>("C2")->setCurrentIndex(0);
+        Type("H3", c.number);
+        Apply();
+        const std::string written = c.written;
+        EXPECT_EQ(Buffer1(0, BufferSize),
+                  before.substr(0, 0x80) + written + before.substr(0x80 + written.size()));
+        EXPECT_EQ(Text("L5"), c.done);
+    }
 }
 
 TEST_F(MainCalcExamplesTest, NumberConverterShowsTheNumberInEveryForm)

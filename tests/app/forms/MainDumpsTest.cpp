@@ -602,3 +602,133 @@ TEST_F(MainDumpsTest, TheFileWindowShowsTheLibraryAsItIsOnDisk)
 }
 
 } // namespace
+
+namespace {
+
+const char* const TvNote = "chip= 24c02 \r\nFrom a TV set\r\n";
+const char* const LibraryNote = "chip= 24c02 \r\nFrom a TV set\r\nEdited in the library\r\n";
+
+// The file window docked and shown, with tv\dump.bin selected.
+void ShowFileWindowAt(TMainForm& form, const char* dump)
+{
+    TMainDock& docks = *form.Docks;
+    docks.pnFileView->setFloating(false);
+    form.addDockWidget(Qt::LeftDockWidgetArea, docks.pnFileView);
+    if (!docks.FileWindow->isVisible())
+        form.Command("mmFilewindow")->trigger();
+    docks.FileWindow->FileView1->SetCurrentFolderName(dump);
+}
+
+} // namespace
+
+// A note edited in the library while the file window shows it: once the
+// library closes, the file window shows the library's text, and a note
+// changed on disk while shown is never replaced unasked.
+TEST_F(MainDumpsTest, TheFileWindowShowsANoteChangedElsewhere)
+{
+    Start();
+    ShowFileWindowAt(*form_, "tv\\dump.bin");
+    ASSERT_TRUE(Files().isVisible());
+    ASSERT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set");
+    Answer<TfmBinList>([](TfmBinList& library) {
+        library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
+        library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
+        library.SpeedButton3->click();
+        library.SpeedButton1->click();
+    });
+    form_->Command("mmDumps")->trigger();
+    ASSERT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), LibraryNote);
+    EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set\nEdited in the library");
+    EXPECT_FALSE(Files().Button1->isEnabled());
+
+    // Another program writes the note while the window is hidden.
+    form_->Docks->pnFileView->hide();
+    WriteFileBytes(dir_.file("Dumps/tv/dump.txt"), "CHIP=24C02\r\nFrom elsewhere\r\n");
+    form_->Command("mmFilewindow")->trigger();
+    EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "CHIP=24C02\nFrom elsewhere");
+    // And while it is shown, as the user comes back to the program.
+    WriteFileBytes(dir_.file("Dumps/tv/dump.txt"), "CHIP=24C02\r\nFrom elsewhere again\r\n");
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form_, &activate);
+    EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "CHIP=24C02\nFrom elsewhere again");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The file window's memo holds an edit when the library changes the note:
+// its Save asks first. No shows the library's text and keeps it, Yes
+// writes the memo's, Cancel leaves both.
+TEST_F(MainDumpsTest, SavingANoteChangedSinceItWasShownAsksFirst)
+{
+    const struct {
+        int answer;
+        const char* disk;  // the note afterwards
+        const char* memo;  // the file window's memo afterwards
+        bool saveEnabled;  // an edit still to save
+    } cases[] = {
+        {IDNO, LibraryNote, "chip= 24c02 \nFrom a TV set\nEdited in the library", false},
+        {IDYES, "chip= 24c02 \r\nFrom a TV set\r\nEdited in the file window\r\n",
+         "chip= 24c02 \nFrom a TV set\nEdited in the file window", false},
+        {IDCANCEL, LibraryNote, "chip= 24c02 \nFrom a TV set\nEdited in the file window", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        WriteFileBytes(dir_.file("Dumps/tv/dump.txt"), TvNote);
+        Start();
+        ShowFileWindowAt(*form_, "tv\\dump.bin");
+        Files().Memo1->appendPlainText(QStringLiteral("Edited in the file window"));
+        ASSERT_TRUE(Files().Button1->isEnabled());
+        Answer<TfmBinList>([](TfmBinList& library) {
+            library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
+            library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
+            library.SpeedButton3->click();
+            library.SpeedButton1->click();
+        });
+        form_->Command("mmDumps")->trigger();
+        ASSERT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), LibraryNote);
+        // The edit is the user's: it stays until they save or drop it.
+        EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set\nEdited in the file window");
+
+        boxes_.clear();
+        answers_ = {c.answer};
+        Files().Button1->click();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_NE(boxes_[0].find("was changed since it was shown"), std::string::npos) << boxes_[0];
+        EXPECT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), c.disk);
+        EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), c.memo);
+        EXPECT_EQ(Files().Button1->isEnabled(), c.saveEnabled);
+
+        // Shown again: the note on disk, unless an edit is still pending.
+        form_->Docks->pnFileView->hide();
+        form_->Command("mmFilewindow")->trigger();
+        EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), c.memo);
+        FinishProgram();
+        form_ = nullptr;
+        ResetAppState();
+    }
+}
+
+// The library's Apply keeps the same rule against a note changed on disk
+// while the library showed it.
+TEST_F(MainDumpsTest, TheLibraryAsksBeforeReplacingANoteChangedSinceShown)
+{
+    Start();
+    bool shown = false;
+    Answer<TfmBinList>([&](TfmBinList& library) {
+        library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
+        WriteFileBytes(dir_.file("Dumps/tv/dump.txt"), "CHIP=24C02\r\nFrom elsewhere\r\n");
+        library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
+        answers_ = {IDNO};
+        library.SpeedButton3->click();
+        EXPECT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(library.Memo1->toPlainText().toStdString(), "CHIP=24C02\nFrom elsewhere");
+        // Shown now: Apply writes without asking.
+        library.Memo1->appendPlainText(QStringLiteral("Second"));
+        library.SpeedButton3->click();
+        EXPECT_EQ(boxes_.size(), 1u);
+        shown = true;
+        library.SpeedButton1->click();
+    });
+    form_->Command("mmDumps")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), "CHIP=24C02\r\nFrom elsewhere\r\nSecond\r\n");
+}

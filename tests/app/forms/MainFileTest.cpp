@@ -411,6 +411,33 @@ TEST_F(MainFileTest, PrintTheActiveBufferToAFile)
     EXPECT_TRUE(boxes_.empty());
 }
 
+// In editor-only mode the printout names no chip, as the caption and the
+// status line do, though a chip was chosen before the switch.
+TEST_F(MainFileTest, APrintInEditorOnlyModeNamesNoChip)
+{
+    StartWithTwoBuffers();
+    Trigger("mmEditoronly");
+    ASSERT_TRUE(form_->HexDump1->Buffer().EditorMode);
+    form_->HexDump1->SetSize(4);
+    const std::string out = dir_.file("Print/editor.txt");
+    QString shown;
+    AnswerModal<TfmPrint>([&](TfmPrint& d) {
+        shown = d.Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        d.ComboBox1->setCurrentIndex(1);
+        d.rbAllEditor->setChecked(true);
+        d.CheckBox1->setChecked(true);
+        d.Edit1->setText(QString::fromStdString(out));
+        d.SpeedButton2->click();
+    });
+    Trigger("Print1");
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(shown.startsWith(" Date: ")) << shown.toStdString();
+    const std::string printed = ReadFileBytes(out);
+    EXPECT_EQ(printed.substr(0, printed.find("\r\n")), shown.toStdString());
+    EXPECT_EQ(printed.find("CHIP"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("TwoBuffers"), std::string::npos) << printed;
+}
+
 // Where no printer is installed the printer target writes a PDF file and
 // says so; the page is turned into a picture for a person to look at when pdftoppm is
 // at hand.

@@ -1,0 +1,30 @@
+#include "app/uShownNote.h"
+
+#include "platform/Files.h"
+#include "platform/Paths.h"
+
+TStringList TShownNote::Lines() const
+{
+    TStringList lines;
+    lines.SetText(Bytes);
+    return lines;
+}
+
+TShownNote ReadShownNote(const std::string& noteFile)
+{
+    TShownNote note;
+    note.NoteFile = noteFile;
+    if (!noteFile.empty())
+        note.Existed = ReadWholeFile(NativePath(noteFile), note.Bytes);
+    if (!note.Existed)
+        note.Bytes.clear();
+    return note;
+}
+
+bool NoteChangedSinceShown(const TShownNote& shown)
+{
+    if (shown.NoteFile.empty())
+        return false;
+    const TShownNote now = ReadShownNote(shown.NoteFile);
+    return now.Existed != shown.Existed || now.Bytes != shown.Bytes;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A dump's note as a window showed it. The library window and the file
+// window both show a note in a memo and write it back on Save; either, or
+// another program, may change the note in between. Whoever saves compares
+// what the note file holds now with what was shown, so that a note changed
+// since it was shown is never replaced unasked.
+#include "platform/StringList.h"
+
+#include <string>
+
+struct TShownNote {
+    std::string NoteFile; // empty: no note shown
+    bool Existed = false; // a file could be read there
+    std::string Bytes;    // what it held
+
+    // The note's lines as shown.
+    TStringList Lines() const;
+};
+
+// Reads the note file as it is now.
+TShownNote ReadShownNote(const std::string& noteFile);
+// Whether the note file holds something else now than when it was shown:
+// other text, or it came or went. A note rewritten with the same text has
+// not changed: replacing it loses nothing.
+bool NoteChangedSinceShown(const TShownNote& shown);
