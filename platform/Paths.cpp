@@ -129,6 +129,26 @@ std::string QStringToPath(const QString& path)
     return NativeNameToCp1251(native);
 }
 
+std::string SystemArgumentToPath(const std::string& argument)
+{
+    if (argument.empty() || argument[0] == '/')
+        return NativeNameToCp1251(argument);
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    return NativeNameToCp1251((ec || current.empty() ? std::string(".") : current) + "/" + argument);
+}
+
+std::string LocalUrlToPath(const QUrl& url)
+{
+    // A file on another host is no file of this system.
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return {};
+    // The path's percent-encoded form keeps every byte of the name; its
+    // decoded text would turn a byte that is no UTF-8 into U+FFFD.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return bytes.isEmpty() ? std::string() : NativeNameToCp1251(bytes.toStdString());
+}
+
 std::string DisplayPath(const std::string& path)
 {
     std::string out = path;

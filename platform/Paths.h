@@ -3,6 +3,7 @@
 // program folder. Paths here are code page 1251 strings, characters the page
 // lacks marked (Cp1251.h); NativePath gives the path the file system takes.
 #include <QString>
+#include <QUrl>
 #include <string>
 
 // The folder of the executable, without a trailing separator.
@@ -32,6 +33,15 @@ std::string NativePath(const std::string& path);
 // that a window shows so (a name with bytes that are no UTF-8), when
 // exactly one is.
 std::string QStringToPath(const QString& path);
+
+// A name the system gave as bytes (a command line argument): a relative
+// one is taken from the current folder, and nothing of it is lost.
+std::string SystemArgumentToPath(const std::string& argument);
+
+// The local file a dropped URL names, from the URL's encoded bytes, which
+// hold a name's bytes that are no UTF-8 where its text does not; empty for
+// a URL that names no local file.
+std::string LocalUrlToPath(const QUrl& url);
 
 // A path as a window shows it: every separator the one the system uses.
 std::string DisplayPath(const std::string& path);

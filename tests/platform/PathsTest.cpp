@@ -153,6 +153,44 @@ TEST(Paths, ABackslashInAGivenNameIsACharacterOfIt)
     EXPECT_EQ(NativePath("C\x98\xED\xB1\x9C" "D.BIN"), dir.file("c\\d.bin"));
 }
 
+// A name from the command line is the system's bytes; a relative one is in
+// the current folder.
+TEST(Paths, ACommandLineNameIsTheSystemsBytes)
+{
+    TempDir dir;
+    SetProgramFolder("/nowhere");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string relative = SystemArgumentToPath("d\xFF/c\xFF.bin");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(NativePath(relative), dir.file("d\xFF/c\xFF.bin"));
+    EXPECT_EQ(NativePath(SystemArgumentToPath("/a/X\\y.bin")), "/a/X\\y.bin");
+}
+
+// A dropped URL's name is taken from its encoded bytes.
+TEST(Paths, ADroppedUrlNamesItsBytes)
+{
+    const struct {
+        const char* Url;
+        const char* Native; // nullptr: no local file
+    } cases[] = {
+        {"file:///d/c%FF.bin", "/d/c\xFF.bin"},
+        {"file:///d/c%EF%BF%BD.bin", "/d/c\xEF\xBF\xBD.bin"},
+        {"file:///d%20e/%5C.bin", "/d e/\\.bin"},
+        {"file:///d/M%C3%BCller", "/d/M\xC3\xBCller"},
+        {"file://localhost/x%FF", "/x\xFF"},
+        {"file://server/share/x%FF", nullptr},
+        {"http://host/x.bin", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = LocalUrlToPath(QUrl::fromEncoded(c.Url));
+        if (c.Native)
+            EXPECT_EQ(NativePath(path), c.Native) << c.Url;
+        else
+            EXPECT_EQ(path, "") << c.Url;
+    }
+}
+
 TEST(Paths, WindowPathsAndShownPaths)
 {
     EXPECT_EQ(QStringToPath(QString::fromUtf8("/tmp/M\xC3\xBCller/\xD0\x96.bin")), "/tmp/M\x98\xC3\xBCller/\xC6.bin");
