@@ -77,25 +77,6 @@ bool SaveNoteOfDump(const std::string& dumpFile, const QString& text)
     return SaveDumpNote(note, lines);
 }
 
-std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node)
-{
-    if (!node)
-        return {};
-    std::vector<TShownNode> nodes;
-    for (const QTreeWidgetItem* at = node; at; at = at->parent()) {
-        TShownNode shown{at->text(0), 0};
-        const QTreeWidgetItem* parent = at->parent();
-        auto* item = const_cast<QTreeWidgetItem*>(at);
-        const int index = parent ? parent->indexOfChild(item) : tree.indexOfTopLevelItem(item);
-        for (int i = 0; i < index; ++i) {
-            const QTreeWidgetItem* before = parent ? parent->child(i) : tree.topLevelItem(i);
-            shown.Twin += before->text(0) == shown.Text;
-        }
-        nodes.insert(nodes.begin(), shown);
-    }
-    return LibraryNodePath(tree.RootDir(), tree.Filter(), tree.ShowExtension(), nodes);
-}
-
 std::string CreateFolderUnder(QWidget* owner, const std::string& parent)
 {
     TfmCreateFolder dialog(owner);

@@ -30,9 +30,6 @@ bool MayStoreNoteText(const QString& text);
 // The memo's text written as the dump's note after both questions above;
 // false when the user declined or the write failed (reported).
 bool SaveNoteOfDump(const std::string& dumpFile, const QString& text);
-// The library path of a node of a library tree (LibraryNodePath); empty
-// for none.
-std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node);
 // Asks for a new folder's name under `parent` (no trailing backslash) and
 // creates it with every missing parent. The name created; empty when
 // cancelled or failed (reported).

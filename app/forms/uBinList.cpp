@@ -99,7 +99,7 @@ void TfmBinList::TreeView1Change()
 {
     Choice = {};
     SpeedButton3->setEnabled(false);
-    const std::string path = LibraryTreeNodePath(*TreeView1, TreeView1->currentItem());
+    const std::string path = TreeView1->CurrentFileName();
     Choice = path.empty() ? TBinListChoice{} : ChooseLibraryNode(path);
     btLoad->setEnabled(!Choice.DumpFile.empty());
     {

@@ -3,9 +3,18 @@
 // exactly the file pointed at, byte for byte, and changes no other file.
 #include "LookAlikes.h"
 #include "MainWindowTest.h"
+#include "app/forms/MainDock.h"
+#include "app/forms/MainFileView.h"
+#include "app/forms/filevie.h"
+#include "app/forms/fmAddFolder.h"
+#include "app/forms/uSaveFileDescription.h"
+#include "app/uBinList.h"
+#include "engine/Global.h"
 
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <unistd.h>
 
@@ -105,6 +114,122 @@ TEST_F(LookAlikeNamesTest, ADropNamesItsFile)
         EXPECT_EQ(NativePath(form_->WatchedFileName), At(name));
     }
     ExpectUntouched();
+}
+
+// The file window with the fixture for its library: each item is the
+// file or folder it was listed from, before and after a refresh, and the
+// commands act on that one.
+class LookAlikeFileWindowTest : public LookAlikeNamesTest {
+protected:
+    void SetUp() override
+    {
+        LookAlikeNamesTest::SetUp();
+        Start();
+        LibraryFolder = NativeNameToCp1251(Root());
+        Files().RefreshTree();
+    }
+    TFileWindow& Files() const { return *form_->Docks->FileWindow; }
+    TFileView& Tree() const { return *Files().FileView1; }
+    // The item listed under the system's name, opening the folders on the
+    // way (the path below the root).
+    QTreeWidgetItem* Select(const std::string& path)
+    {
+        Tree().SelectFile(NativeNameToCp1251(At(path)));
+        QTreeWidgetItem* item = Tree().currentItem();
+        EXPECT_NE(item, nullptr) << path;
+        if (item)
+            EXPECT_EQ(NativePath(Tree().NodeFileName(item)), At(path));
+        return item;
+    }
+    // The system's names of the item's children.
+    std::vector<std::string> Listed(const QTreeWidgetItem* item) const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; item && i < item->childCount(); ++i)
+            names.push_back(ExtractFileName(NativePath(Tree().NodeFileName(item->child(i)))));
+        return names;
+    }
+};
+
+TEST_F(LookAlikeFileWindowTest, EachFolderListsItsOwnDumps)
+{
+    for (const char* folder : {TLookAlikes::FolderFF, TLookAlikes::FolderFFFD}) {
+        SCOPED_TRACE(folder);
+        QTreeWidgetItem* item = Select(folder);
+        ASSERT_NE(item, nullptr);
+        Tree().expandItem(item);
+        EXPECT_TRUE(TFileView::IsFolder(item));
+        EXPECT_EQ(Listed(item), (std::vector<std::string>{"a.bin", "b.bin"}));
+        for (int i = 0; i < item->childCount(); ++i) {
+            const std::string dump = std::string(folder) + "/" + (i ? "b.bin" : "a.bin");
+            Tree().setCurrentItem(item->child(i));
+            EXPECT_FALSE(TFileView::IsFolder(item->child(i)));
+            EXPECT_EQ(NativePath(DumpFileName), At(dump));
+            Files().N19Click();
+            EXPECT_EQ(Buffer1Bytes(), TLookAlikes::Bytes(dump));
+        }
+    }
+    ExpectUntouched();
+}
+
+// After a refresh the selection is the same file, and Load takes it.
+TEST_F(LookAlikeFileWindowTest, TheSelectionSurvivesARefreshByItsName)
+{
+    for (const std::string path : {std::string(TLookAlikes::FileFF), std::string(TLookAlikes::FileFFFD),
+                                   std::string(TLookAlikes::FolderFF) + "/b.bin",
+                                   std::string(TLookAlikes::FolderFFFD) + "/a.bin"}) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(Select(path), nullptr);
+        Files().RefreshTree();
+        ASSERT_NE(Tree().currentItem(), nullptr);
+        EXPECT_EQ(NativePath(Tree().CurrentFileName()), At(path));
+        Files().N19Click();
+        EXPECT_EQ(Buffer1Bytes(), TLookAlikes::Bytes(path));
+        EXPECT_EQ(NativePath(DumpFileName), At(path));
+    }
+    ExpectUntouched();
+}
+
+// Create folder makes the new folder in the folder selected (or the folder
+// of the file selected), and selects it.
+TEST_F(LookAlikeFileWindowTest, CreateFolderGoesIntoTheFolderSelected)
+{
+    for (const std::string selected : {std::string(TLookAlikes::FolderFF), std::string(TLookAlikes::FolderFF) + "/a.bin",
+                                       std::string(TLookAlikes::FolderFFFD)}) {
+        SCOPED_TRACE(selected);
+        const std::string folder = selected.substr(0, selected.find('/'));
+        ASSERT_NE(Select(selected), nullptr);
+        testsupport::AnswerNextModal<TfmCreateFolder>(&guard_, [](TfmCreateFolder& d) {
+            d.Edit1->setText(QStringLiteral("new"));
+            d.Button1->click();
+        });
+        Files().N24Click();
+        auto expected = TLookAlikes::Made();
+        expected[folder + "/new"] = "folder";
+        EXPECT_EQ(FolderContents(Root()), expected);
+        ASSERT_NE(Tree().currentItem(), nullptr);
+        EXPECT_EQ(NativePath(Tree().NodeFileName(Tree().currentItem())), At(folder + "/new"));
+        std::filesystem::remove(At(folder + "/new"));
+    }
+}
+
+// Save editor in this folder: the dialog's answer within the selected
+// folder is written there.
+TEST_F(LookAlikeFileWindowTest, SaveHereWritesIntoTheFolderSelected)
+{
+    const std::string folder = TLookAlikes::FolderFFFD;
+    ASSERT_NE(Select(folder + "/a.bin"), nullptr);
+    Files().N19Click();
+    AnswerFileDialog([&](QFileDialog& d) {
+        d.selectNameFilter(d.nameFilters()[1]);
+        testsupport::TypeFileName(d, QStringLiteral("saved.bin"));
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    testsupport::AnswerNextModal<TfmAddFileDescription>(&guard_, [](TfmAddFileDescription& d) { d.reject(); });
+    Files().N17Click();
+    auto expected = TLookAlikes::Made();
+    expected[folder + "/saved.bin"] = "file:" + TLookAlikes::Bytes(folder + "/a.bin");
+    EXPECT_EQ(FolderContents(Root()), expected);
 }
 
 } // namespace
