@@ -26,13 +26,20 @@ void InitProgramFolder();
 // never reaches a file other than the one it names.
 std::string NativePath(const std::string& path);
 
-// A path a window gives (a file dialog, a dropped file, an edit): nothing of
-// it is lost, unlike a text read with QStringToCp1251, and a backslash in it
-// is a character of its name, as the system has it. A component with the
-// replacement mark U+FFFD that names no file is the one entry of its folder
-// that a window shows so (a name with bytes that are no UTF-8), when
-// exactly one is.
-std::string QStringToPath(const QString& path);
+// A path a window gives (a file dialog, an edit): nothing of it is lost,
+// unlike a text read with QStringToCp1251, and a backslash in it is a
+// character of its name, as the system has it. A component with the
+// replacement mark U+FFFD is the one entry of its folder that a window
+// shows so (a name with bytes that are no UTF-8, or that very name), when
+// exactly one is; when several are, none is guessed: the text is kept as
+// written and *ambiguous set.
+std::string QStringToPath(const QString& path, bool* ambiguous = nullptr);
+// The same, `name` taken as one entry of the system's folder `folder`.
+std::string QStringToPathIn(const std::string& folder, const QString& name, bool* ambiguous = nullptr);
+
+// A program path as a window and the class library take it (a dialog's
+// start folder, a label): a byte of a name that is no UTF-8 shows as U+FFFD.
+QString PathToQString(const std::string& path);
 
 // A name the system gave as bytes (a command line argument): a relative
 // one is taken from the current folder, and nothing of it is lost.

@@ -12,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/forms/PictureFile.h"
 #include "platform/Pump.h"
 
 #include <QApplication>
@@ -340,9 +341,7 @@ void TSelectForm::ShowChip()
 
 void TSelectForm::ShowPicture(const std::string& nativePath)
 {
-    QImage image;
-    if (!nativePath.empty() && FileExists(nativePath))
-        image.load(QString::fromStdString(nativePath));
+    const QImage image = nativePath.empty() ? QImage() : ReadPictureFile(NativeNameToCp1251(nativePath));
     PicturePath = image.isNull() ? std::string() : nativePath;
     Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     ScrollBox1->setVisible(!image.isNull());

@@ -8,17 +8,20 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 
 #include <QFileDialog>
 
 bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
 {
-    QFileDialog dialog(owner, QString(), QString::fromStdString(NativePath(LibraryRoot())));
+    QFileDialog dialog(owner);
+    SetDialogFolder(dialog, LibraryRoot());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    folder = QStringToPath(dialog.selectedFiles().first());
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, folder));
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
         folder += "\\";
     LibraryFolder = folder;

@@ -157,7 +157,7 @@ void TFileWindow::Relabel()
 
 void TFileWindow::ShowRoot()
 {
-    const QString root = QString::fromStdString(NativePath(LibraryRoot()));
+    const QString root = PathToQString(LibraryRoot());
     GLabel2->setText(root);
     GLabel2->setToolTip(root);
 }

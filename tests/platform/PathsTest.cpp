@@ -92,13 +92,27 @@ TEST(Paths, AWindowsReplacementMarkNamesTheFileItStandsFor)
     const QString shown = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c\xEF\xBF\xBD.bin");
     EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xFF.bin"));
     EXPECT_EQ(Cp1251ToQString(QStringToPath(shown)), shown);
-    // A file of that very name is that file.
-    WriteFileBytes(dir.file("d\xFF/c\xEF\xBF\xBD.bin"), "literal");
-    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
-    // Two files shown alike: neither is guessed.
-    std::filesystem::remove(dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
-    WriteFileBytes(dir.file("d\xFF/c\xFE.bin"), "other");
-    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    // That very name beside it, or another name shown alike: neither is
+    // guessed, and the caller is told.
+    for (const char* other : {"c\xEF\xBF\xBD.bin", "c\xFE.bin"}) {
+        WriteFileBytes(dir.file(std::string("d\xFF/") + other), "other");
+        bool ambiguous = false;
+        EXPECT_EQ(NativePath(QStringToPath(shown, &ambiguous)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+        EXPECT_TRUE(ambiguous) << other;
+        std::filesystem::remove(dir.file(std::string("d\xFF/") + other));
+    }
+    // That very name alone is that file.
+    std::filesystem::create_directories(dir.file("d\xEF\xBF\xBD"));
+    WriteFileBytes(dir.file("d\xEF\xBF\xBD/c.bin"), "literal");
+    bool ambiguous = false;
+    const QString literal = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c.bin");
+    std::filesystem::rename(dir.file("d\xFF"), dir.file("e"));
+    EXPECT_EQ(NativePath(QStringToPath(literal, &ambiguous)), dir.file("d\xEF\xBF\xBD/c.bin"));
+    EXPECT_FALSE(ambiguous);
+    // A new name shown alike with nothing is taken as written.
+    EXPECT_EQ(NativePath(QStringToPath(QString::fromStdString(dir.path()) + QString::fromUtf8("/x\xEF\xBF\xBD"), &ambiguous)),
+              dir.file("x\xEF\xBF\xBD"));
+    EXPECT_FALSE(ambiguous);
 }
 
 // A path from a window names its file exactly; only what the program

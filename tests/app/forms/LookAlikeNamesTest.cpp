@@ -9,6 +9,10 @@
 #include "app/forms/fmAddFolder.h"
 #include "app/forms/uSaveFileDescription.h"
 #include "app/uBinList.h"
+#include "engine/forms/uExecute.h"
+#include "engine/forms/uPinsTest.h"
+#include "buffer/forms/FileServDialogs.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "engine/Global.h"
 
 #include <QDropEvent>
@@ -230,6 +234,48 @@ TEST_F(LookAlikeFileWindowTest, SaveHereWritesIntoTheFolderSelected)
     auto expected = TLookAlikes::Made();
     expected[folder + "/saved.bin"] = "file:" + TLookAlikes::Bytes(folder + "/a.bin");
     EXPECT_EQ(FolderContents(Root()), expected);
+}
+
+// A file dialog opened in a folder whose name shows alike with another's
+// answers with that folder; an answer that shows alike with several files
+// is refused with a word why, and the dialog asks again.
+TEST_F(LookAlikeNamesTest, FileDialogAnswersNameTheFileShown)
+{
+    Start();
+    for (const char* folder : {TLookAlikes::FolderFF, TLookAlikes::FolderFFFD}) {
+        SCOPED_TRACE(folder);
+        QFileDialog dialog(form_);
+        SetDialogFolder(dialog, NativeNameToCp1251(At(folder)));
+        Choose("new.bin", 2);
+        std::string chosen;
+        int index = 1;
+        ASSERT_TRUE(RunSaveDialog(dialog, "HEX files (*.hex)|*.hex|BIN files (*.bin)|*.bin", 1, {}, chosen, index));
+        EXPECT_EQ(NativePath(chosen), At(std::string(folder) + "/new.bin"));
+    }
+    // Typed whole: c\uFFFD.bin shows like both c files.
+    QFileDialog dialog(form_);
+    SetDialogFolder(dialog, NativeNameToCp1251(Root()));
+    Choose(At(TLookAlikes::FileFFFD), 2);
+    Cancel();
+    std::string chosen;
+    int index = 1;
+    EXPECT_FALSE(RunSaveDialog(dialog, "HEX files (*.hex)|*.hex|BIN files (*.bin)|*.bin", 1, {}, chosen, index));
+    EXPECT_EQ(dialogs_, 4);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find("shows alike"), std::string::npos) << boxes_[0];
+    ExpectUntouched();
+}
+
+// Pictures whose names hold a byte that is no UTF-8 are shown.
+TEST_F(LookAlikeNamesTest, APictureNamedWithAByteThatIsNoUtf8IsShown)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(dir_.file("p.bmp")), "BMP"));
+    std::filesystem::rename(dir_.file("p.bmp"), At("p\xFF.bmp"));
+    Start();
+    fmExecute->PinsTest->LoadPicture(At("p\xFF.bmp"));
+    EXPECT_EQ(fmExecute->PinsTest->Image1->pixmap().size(), QSize(6, 4));
 }
 
 } // namespace
