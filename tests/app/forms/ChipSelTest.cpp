@@ -265,6 +265,35 @@ TEST_F(SelectWindow, ACatalogueWithABackslashInItsNameIsItself)
     EXPECT_EQ(ConfigFile, QStringToPath(QStringLiteral("z\\b.cfg")));
 }
 
+// Catalogues whose names show alike (a byte that is no UTF-8, a real
+// U+FFFD): the one chosen is the one built from and stored.
+TEST_F(SelectWindow, TheCatalogueChosenIsTheOneListed)
+{
+    WriteFileBytes(dir_.file("scripts/scripts.cfg"), "[Whole]\r\nA=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/c\xFF.cfg"), "[Byte]\r\nB=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/c\xEF\xBF\xBD.cfg"), "[Mark]\r\nM=mem.chl\r\n");
+    WorkParam |= wpUseConfigFile;
+    for (const std::string name : {"c\xFF.cfg", "c\xEF\xBF\xBD.cfg"}) {
+        SCOPED_TRACE(name);
+        // Starting from the other one, shown alike.
+        ConfigFile = NativeNameToCp1251(name[1] == '\xFF' ? "c\xEF\xBF\xBD.cfg" : "c\xFF.cfg");
+        BuildChipList();
+        TSelectForm form;
+        form.CheckBox1->setChecked(true);
+        for (int i = 0; i < form.ComboBox2->count(); ++i)
+            if (NativePath("scripts\\" + form.ComboBox2->itemData(i).toByteArray().toStdString()) ==
+                dir_.file("scripts/" + name))
+                form.ComboBox2->setCurrentIndex(i);
+        EXPECT_EQ(NativePath("scripts\\" + ConfigFile), dir_.file("scripts/" + name));
+        EXPECT_EQ(ChipList.Items(),
+                  (std::vector<std::string>{name[1] == '\xFF' ? "Byte\\B" : "Mark\\M"}));
+        // And again at the next start.
+        TSelectForm next;
+        EXPECT_EQ(NativePath("scripts\\" + next.ComboBox2->currentData().toByteArray().toStdString()),
+                  dir_.file("scripts/" + name));
+    }
+}
+
 // The shipped modules in both languages, for a person to look at.
 TEST_F(SelectWindow, Screenshots)
 {
