@@ -167,6 +167,19 @@ TEST(Paths, ABackslashInAGivenNameIsACharacterOfIt)
     EXPECT_EQ(NativePath("C\x98\xED\xB1\x9C" "D.BIN"), dir.file("c\\d.bin"));
 }
 
+// A program path matched without regard to case reaches only a case twin:
+// a kept byte before a letter is no part of a character the letter's other
+// case would make.
+TEST(Paths, AProgramPathReachesOnlyACaseTwin)
+{
+    TempDir dir;
+    SetProgramFolder(dir.path());
+    std::filesystem::create_directories(dir.file("Dumps"));
+    WriteFileBytes(dir.file("Dumps/\xD0\xD1\x92.bin"), "byte and letter");
+    EXPECT_EQ(NativePath(Utf8ToCp1251("Dumps\\\xD0\x80.bin")), dir.file("Dumps/\xD0\x80.bin"));
+    EXPECT_EQ(NativePath("dumps\\" + NativeNameToCp1251("\xD0\xD0\x82.BIN")), dir.file("Dumps/\xD0\xD1\x92.bin"));
+}
+
 // A name from the command line is the system's bytes; a relative one is in
 // the current folder.
 TEST(Paths, ACommandLineNameIsTheSystemsBytes)
