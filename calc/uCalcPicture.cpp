@@ -68,7 +68,7 @@ std::string PictureTargetRefusal(const std::string& name)
         std::error_code ec;
         const auto type = std::filesystem::symlink_status(picture, ec).type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
-            return Utf8ToCp1251(picture) + " is no regular file";
+            return NativeNameToCp1251(picture) + " is no regular file";
     }
     return {};
 }
