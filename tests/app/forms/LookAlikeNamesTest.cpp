@@ -278,4 +278,27 @@ TEST_F(LookAlikeNamesTest, APictureNamedWithAByteThatIsNoUtf8IsShown)
     EXPECT_EQ(fmExecute->PinsTest->Image1->pixmap().size(), QSize(6, 4));
 }
 
+// Save: the dialog starts in the save folder, whose name shows alike with
+// another's; "already exists, replace?" is asked for, and Yes replaces, the
+// file of that very folder.
+TEST_F(LookAlikeNamesTest, SaveReplacesTheFileOfTheFolderItStartedIn)
+{
+    for (const char* folder : {TLookAlikes::FolderFF, TLookAlikes::FolderFFFD}) {
+        SCOPED_TRACE(folder);
+        Start({At(TLookAlikes::FileFF)});
+        SaveDirectory = NativeNameToCp1251(At(folder));
+        Choose("b.bin", 2);
+        answers_.push_back(IDYES);
+        Trigger("mnFileSave");
+        EXPECT_TRUE(answers_.empty());
+        auto expected = TLookAlikes::Made();
+        expected[std::string(folder) + "/b.bin"] = "file:" + TLookAlikes::Bytes(TLookAlikes::FileFF);
+        EXPECT_EQ(FolderContents(Root()), expected);
+        FinishProgram();
+        form_ = nullptr;
+        std::filesystem::remove_all(Root());
+        TLookAlikes::Make(Root());
+    }
+}
+
 } // namespace
