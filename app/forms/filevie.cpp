@@ -136,20 +136,14 @@ void TFileView::FillFolder(const std::string& folder, QTreeWidgetItem* node)
     ListInto(folder, node, false);
 }
 
-bool TFileView::Contains(const QTreeWidgetItem* node) const
-{
-    for (QTreeWidgetItemIterator it(const_cast<TFileView*>(this)); *it; ++it)
-        if (*it == node)
-            return true;
-    return false;
-}
-
 void TFileView::RemoveEmptyLater(QTreeWidgetItem* node)
 {
-    // The node may be gone by then (a new root, a refresh): only a node
-    // still in the tree and still empty is removed.
-    QTimer::singleShot(0, this, [this, node] {
-        if (Contains(node) && node->childCount() == 0)
+    // The node may be gone by then (a new root, a refresh), and a new node
+    // may have taken its memory: only the node itself, still in the tree
+    // and still empty, is removed. Its index dies with it.
+    const QPersistentModelIndex index(indexFromItem(node));
+    QTimer::singleShot(0, this, [this, node, index] {
+        if (index.isValid() && itemFromIndex(index) == node && node->childCount() == 0)
             delete node;
     });
 }

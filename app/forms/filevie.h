@@ -78,7 +78,6 @@ private:
     // Removes a node that was left empty once its expansion has finished:
     // the view still works on it while its expansion is reported.
     void RemoveEmptyLater(QTreeWidgetItem* node);
-    bool Contains(const QTreeWidgetItem* node) const;
     // The node reached by the system's names, nullptr when one is missing.
     QTreeWidgetItem* NodeAt(const std::vector<std::string>& names) const;
     void UpdateIcon(QTreeWidgetItem* node);
