@@ -144,6 +144,11 @@ std::string QStringToPathIn(const std::string& folder, const QString& name, bool
     return NativeNameToCp1251(folder + "/" + windowComponent(folder, name, ambiguous));
 }
 
+std::string ShownAlikeText(const std::string& path)
+{
+    return "\"" + path + "\" shows alike with other names in its folder: choose the file by another name.";
+}
+
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(NativePath(path))); }
 
 std::string SystemArgumentToPath(const std::string& argument)

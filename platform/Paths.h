@@ -37,6 +37,10 @@ std::string QStringToPath(const QString& path, bool* ambiguous = nullptr);
 // The same, `name` taken as one entry of the system's folder `folder`.
 std::string QStringToPathIn(const std::string& folder, const QString& name, bool* ambiguous = nullptr);
 
+// What a window is told of a name from it that shows like several entries
+// of its folder (QStringToPath's *ambiguous).
+std::string ShownAlikeText(const std::string& path);
+
 // A program path as a window and the class library take it (a dialog's
 // start folder, a label): a byte of a name that is no UTF-8 shows as U+FFFD.
 QString PathToQString(const std::string& path);

@@ -296,8 +296,15 @@ bool TfmPrint::PrintDump(THexDump& view)
 {
     std::string error;
     bool done;
-    if (ToFile())
-        done = WritePrintFile(QStringToPath(Edit1->text()), CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+    if (ToFile()) {
+        // The edit shows a byte of the name that is no UTF-8 as U+FFFD: a
+        // name that shows like several files is none of them.
+        bool ambiguous = false;
+        const std::string target = QStringToPath(Edit1->text(), &ambiguous);
+        done = !ambiguous && WritePrintFile(target, CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+        if (ambiguous)
+            error = ShownAlikeText(target);
+    }
     else
         done = PrintToPrinter(view, error);
     if (!done) {

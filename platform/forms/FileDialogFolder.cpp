@@ -35,7 +35,6 @@ bool DialogAnswerToPath(const QFileDialog& dialog, const QString& selected, cons
         path = QStringToPathIn(folder, answer.fileName(), &ambiguous);
     if (!ambiguous)
         return true;
-    ShowMessageBox("\"" + path + "\" shows alike with other names in its folder: choose the file by another name.",
-                   "Tarku", MB_OK | MB_ICONWARNING);
+    ShowMessageBox(ShownAlikeText(path), "Tarku", MB_OK | MB_ICONWARNING);
     return false;
 }
