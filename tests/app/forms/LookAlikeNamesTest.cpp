@@ -221,19 +221,25 @@ TEST_F(LookAlikeFileWindowTest, CreateFolderGoesIntoTheFolderSelected)
 // folder is written there.
 TEST_F(LookAlikeFileWindowTest, SaveHereWritesIntoTheFolderSelected)
 {
-    const std::string folder = TLookAlikes::FolderFFFD;
-    ASSERT_NE(Select(folder + "/a.bin"), nullptr);
-    Files().N19Click();
-    AnswerFileDialog([&](QFileDialog& d) {
-        d.selectNameFilter(d.nameFilters()[1]);
-        testsupport::TypeFileName(d, QStringLiteral("saved.bin"));
-        QMetaObject::invokeMethod(&d, "accept");
-    });
-    testsupport::AnswerNextModal<TfmAddFileDescription>(&guard_, [](TfmAddFileDescription& d) { d.reject(); });
-    Files().N17Click();
-    auto expected = TLookAlikes::Made();
-    expected[folder + "/saved.bin"] = "file:" + TLookAlikes::Bytes(folder + "/a.bin");
-    EXPECT_EQ(FolderContents(Root()), expected);
+    for (const std::string folder : {TLookAlikes::FolderFF, TLookAlikes::FolderFFFD}) {
+        SCOPED_TRACE(folder);
+        ASSERT_NE(Select(folder + "/a.bin"), nullptr);
+        Files().N19Click();
+        AnswerFileDialog([&](QFileDialog& d) {
+            d.selectNameFilter(d.nameFilters()[1]);
+            testsupport::TypeFileName(d, QStringLiteral("saved.bin"));
+            QMetaObject::invokeMethod(&d, "accept");
+        });
+        testsupport::AnswerNextModal<TfmAddFileDescription>(&guard_, [](TfmAddFileDescription& d) { d.reject(); });
+        Files().N17Click();
+        auto expected = TLookAlikes::Made();
+        expected[folder + "/saved.bin"] = "file:" + TLookAlikes::Bytes(folder + "/a.bin");
+        EXPECT_EQ(FolderContents(Root()), expected);
+        // The saved dump's folder is selected.
+        ASSERT_NE(Tree().currentItem(), nullptr);
+        EXPECT_EQ(NativePath(Tree().NodeFileName(Tree().currentItem())), At(folder));
+        std::filesystem::remove(At(folder + "/saved.bin"));
+    }
 }
 
 // A file dialog opened in a folder whose name shows alike with another's
