@@ -133,6 +133,20 @@ TEST_F(SelectWindow, AChipShowsItsInformationPictureVoltageAndPins)
         EXPECT_TRUE(box->isChecked());
 }
 
+// A program folder whose name holds a byte that is no UTF-8: the chip's
+// picture is read from it all the same.
+TEST_F(SelectWindow, ThePictureOfAProgramFolderNamedWithAByteThatIsNoUtf8Shows)
+{
+    fs::create_directories(dir_.file("p\xFF"));
+    fs::rename(dir_.file("scripts"), dir_.file("p\xFF/scripts"));
+    fs::rename(dir_.file("bmps"), dir_.file("p\xFF/bmps"));
+    SetProgramFolder(NativeNameToCp1251(dir_.file("p\xFF")));
+    BuildChipList();
+    TSelectForm form;
+    Select(form, "Memory\\24Cxx\\24C04");
+    EXPECT_EQ(form.Image1->pixmap().size(), QSize(120, 60));
+}
+
 TEST_F(SelectWindow, AFolderCannotBeSelected)
 {
     BuildChipList();
