@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
+#include "platform/Paths.h"
 #include "vprog/VirtualUsb.h"
 
 void StartLanguage()
@@ -36,6 +37,6 @@ std::string CommandLineDump(const std::vector<std::string>& arguments)
     // The skin library's switch is no file; any other name is loaded, and
     // one that cannot be is said so.
     const std::string& name = arguments.front();
-    return AnsiSameText(name, "/skinver") ? "" : name;
+    return AnsiSameText(name, "/skinver") ? "" : SystemArgumentToPath(name);
 }
 

@@ -17,7 +17,8 @@ void StartLink();
 // and the host machine freed.
 void StopLink();
 
-// The dump named on the command line: the first argument (a Windows-style
-// or native path) unless it is the skin library's switch "/skinver"; else "".
+// The dump named on the command line: the first argument (the system's
+// bytes; a relative name is taken from the current folder) as the
+// program's path, unless it is the skin library's switch "/skinver"; else "".
 std::string CommandLineDump(const std::vector<std::string>& arguments);
 

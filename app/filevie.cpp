@@ -57,11 +57,11 @@ std::string SingleBackslashes(std::string path)
     return path;
 }
 
-int FileTreeImageIndex(bool hasChildren, bool expanded, const std::string& text)
+int FileTreeImageIndex(bool folder, bool expanded, const std::string& name)
 {
-    if (hasChildren)
+    if (folder)
         return expanded ? 1 : 0;
-    const std::string upper = AnsiUpperCase(text);
+    const std::string upper = AnsiUpperCase(name);
     if (upper.find(".BIN") != std::string::npos)
         return 3;
     return upper.find(".HEX") != std::string::npos ? 2 : 0;

@@ -33,5 +33,5 @@ std::string NextPathPart(std::string& path);
 std::string SingleBackslashes(std::string path);
 
 // The picture of a node of the dump trees: 1 an open folder, 0 a closed
-// one; a leaf 3 when its text holds ".BIN", 2 when ".HEX", else 0.
-int FileTreeImageIndex(bool hasChildren, bool expanded, const std::string& text);
+// one; a file 3 when its name holds ".BIN", 2 when ".HEX", else 0.
+int FileTreeImageIndex(bool folder, bool expanded, const std::string& name);

@@ -77,45 +77,17 @@ std::string FindNoteChip(const TStringList& chips, const std::string& chipName)
 
 std::string LibraryRelativePath(const std::string& root, const std::string& fileName)
 {
-    // Either separator may stand anywhere: roots and names stored before
-    // used "\\", the library's own paths use "/".
-    std::string file = fileName, prefix = root;
-    std::replace(file.begin(), file.end(), '/', '\\');
-    std::replace(prefix.begin(), prefix.end(), '/', '\\');
-    prefix += "\\";
-    if (file.size() <= prefix.size() || !AnsiSameText(file.substr(0, prefix.size()), prefix))
+    // Compared as the system names them: either separator may stand
+    // anywhere (roots and names stored before used "\\", the library's own
+    // paths use "/"), and the names are the user's, matched exactly.
+    const std::string file = NativePath(fileName);
+    const std::string prefix = NativePath(root) + "/";
+    if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0)
         return {};
-    return file.substr(prefix.size());
-}
-
-std::string LibraryNodePath(const std::string& root, const std::string& filter, bool showExtension,
-                            const std::vector<TShownNode>& nodes)
-{
-    std::string path = root;
-    for (size_t level = 0; level < nodes.size(); ++level) {
-        const TFolderListing listing = ListFileViewFolder(path);
-        // The entries in the tree's order with the texts they show; only
-        // the last node may be a file.
-        std::vector<std::pair<std::string, std::string>> entries;
-        for (const std::string& folder : listing.Folders)
-            entries.emplace_back(folder, folder);
-        std::string text;
-        if (level + 1 == nodes.size())
-            for (const std::string& file : listing.Files)
-                if (FileViewFilterPasses(filter, file, showExtension, text))
-                    entries.emplace_back(file, text);
-        int twin = nodes[level].Twin;
-        std::string found;
-        for (const auto& [name, shown] : entries)
-            if (Cp1251ToQString(shown) == nodes[level].Text && twin-- == 0) {
-                found = name;
-                break;
-            }
-        if (found.empty())
-            return {};
-        path += "/" + found;
-    }
-    return path;
+    // A backslash of a name is kept in the long form, so "\\" separates only.
+    std::string relative = NativeNameToCp1251(file.substr(prefix.size()));
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return relative;
 }
 
 QString NoteCharactersLost(const QString& text)

@@ -41,24 +41,9 @@ std::string NoteChipName(const std::string& firstLine);
 std::string FindNoteChip(const TStringList& chips, const std::string& chipName);
 
 // The path inside the library of a file in it (what follows the root and
-// its separator), with "\\" between its names as the trees walk it; empty
-// for a file elsewhere.
+// its separator, compared exactly as the system names them), with "\\"
+// between its names as the trees walk it; empty for a file elsewhere.
 std::string LibraryRelativePath(const std::string& root, const std::string& fileName);
-
-// A node of a library tree as the window shows it: its text, and how many
-// nodes before it under the same parent show the same text (names that
-// are no UTF-8 may all show alike).
-struct TShownNode {
-    QString Text;
-    int Twin = 0;
-};
-// The library path of a node, given its nodes from the top level down:
-// each one is looked up by its text among the entries its folder lists as
-// the tree does (folders, then files through `filter`), and its real name
-// joined to `root` with "/". The name never passes through the text shown,
-// which cannot hold every name. Empty when the entry is gone.
-std::string LibraryNodePath(const std::string& root, const std::string& filter, bool showExtension,
-                            const std::vector<TShownNode>& nodes);
 
 // The characters of a note's text that code page 1251, which notes are
 // stored in, cannot hold, each once in the order met; empty when it holds

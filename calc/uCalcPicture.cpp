@@ -22,13 +22,17 @@ std::string PictureName(std::string treePath)
     return ValidFileName(treePath);
 }
 
-// The tree path of LastCalc, which may carry the calculators folder in front.
+// The tree path of LastCalc, which may carry the calculators folder in front:
+// the program folder as the system names it, exactly, then the program's own
+// "Calculators" in any case.
 std::string TreePathOf(const std::string& lastCalc)
 {
-    const std::string prefix = ProgramFolder() + "\\Calculators";
+    const std::string folder = ProgramFolder() + "\\";
+    const std::string calculators = "Calculators";
     std::string path = lastCalc;
-    if (path.size() >= prefix.size() && AnsiSameText(path.substr(0, prefix.size()), prefix))
-        path.erase(0, prefix.size());
+    if (path.size() >= folder.size() + calculators.size() && path.compare(0, folder.size(), folder) == 0 &&
+        AnsiSameText(path.substr(folder.size(), calculators.size()), calculators))
+        path.erase(0, folder.size() + calculators.size());
     if (!path.empty() && path[0] == '\\')
         path.erase(0, 1);
     return path;
@@ -64,7 +68,7 @@ std::string PictureTargetRefusal(const std::string& name)
         std::error_code ec;
         const auto type = std::filesystem::symlink_status(picture, ec).type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
-            return Utf8ToCp1251(picture) + " is no regular file";
+            return NativeNameToCp1251(picture) + " is no regular file";
     }
     return {};
 }

@@ -32,16 +32,14 @@ void Progress(int line, const std::string& text)
 }
 
 // Whether "index.txt" can hold the name of a folder entry so that it reads
-// back as the same entry: not when the page lacks one of its characters
-// (two such names would both read as the same "?"s), nor when it holds a
-// backslash (read back as a folder) or a control character (a line end
-// would split the entry).
+// back as the same entry: not when it holds a backslash (read back as a
+// folder) or a control character (a line end would split the entry).
+// Everything else reads back whole: the page's text keeps the characters
+// the page lacks and the bytes that are no UTF-8 (Cp1251.h).
 bool IndexableName(const std::string& entry)
 {
-    const std::string name = Utf8ToCp1251(entry);
-    return Cp1251ToUtf8(name) == entry && std::none_of(name.begin(), name.end(), [](char c) {
-               return c == '\\' || static_cast<unsigned char>(c) < ' ';
-           });
+    return std::none_of(entry.begin(), entry.end(),
+                        [](char c) { return c == '\\' || static_cast<unsigned char>(c) < ' '; });
 }
 
 class TCalcFolderScan {
@@ -77,10 +75,10 @@ void TCalcFolderScan::Scan(const std::string& folder, const std::string& relativ
     const std::string real = fs::canonical(folder, ec).string();
     if (ec || !seen_.insert(real).second)
         return;
-    Progress(2, Utf8ToCp1251(folder));
+    Progress(2, NativeNameToCp1251(folder));
     PumpMessages();
     const auto below = [&relative](const std::string& entry) {
-        const std::string name = Utf8ToCp1251(entry);
+        const std::string name = NativeNameToCp1251(entry);
         return relative.empty() ? name : relative + "\\" + name;
     };
     // A folder link leads out of the tree (maybe into a system folder of
@@ -164,7 +162,7 @@ bool CreateCalculatorsIndex(TStringList* notes)
     const std::string folder = NativePath("Calculators");
     if (!ForceDirectories(folder)) {
         if (notes)
-            notes->Add("The folder " + Utf8ToCp1251(folder) + " cannot be made");
+            notes->Add("The folder " + NativeNameToCp1251(folder) + " cannot be made");
         return false;
     }
     PumpMessages();
@@ -186,6 +184,6 @@ bool CreateCalculatorsIndex(TStringList* notes)
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&
                          txtFile.Finish() && iniFile.Finish() && txtFile.Commit() && iniFile.Commit();
     if (!written && notes)
-        notes->Add("The index files in " + Utf8ToCp1251(folder) + " cannot be written");
+        notes->Add("The index files in " + NativeNameToCp1251(folder) + " cannot be written");
     return written;
 }

@@ -185,17 +185,69 @@ std::string toPage(const std::string& s, bool keepBackslash)
     return out;
 }
 
+// The text with the page's letters mapped by f and marked characters as
+// they were: where a mapped letter would make a kept byte's short form read
+// as another character, the byte takes the long form, so every character
+// begins and ends where it did.
 template <typename F>
 std::string mapUnmarked(const std::string& s, F f)
 {
-    std::string out(s);
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (const size_t n = MarkedCharLength(out, i))
-            i += n - 1;
-        else
-            out[i] = static_cast<char>(f(static_cast<unsigned char>(out[i])));
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = MarkedCharLength(s, i);
+        pieces.push_back(n ? s.substr(i, n) : std::string(1, static_cast<char>(f(static_cast<unsigned char>(s[i])))));
+        i += n ? n : 1;
     }
+    std::string after;
+    for (size_t k = pieces.size(); k-- > 0;) {
+        std::string& p = pieces[k];
+        if (p.size() == 2 && static_cast<unsigned char>(p[0]) == Mark && MarkedCharLength(p + after, 0) != 2)
+            p = keptByteForm(static_cast<unsigned char>(p[1]));
+        after = (p + after).substr(0, 5);
+    }
+    std::string out;
+    out.reserve(s.size());
+    for (const std::string& p : pieces)
+        out += p;
     return out;
+}
+
+// One character of a text for the case rules: a letter of the page by its
+// upper case, a marked character by the bytes the system has for it (a kept
+// byte's short and long forms alike), ordered as the marked bytes are.
+struct TCaseChar {
+    bool Marked = false;
+    unsigned char Upper = 0;
+    std::string Bytes;
+};
+
+TCaseChar caseChar(const std::string& s, size_t& i)
+{
+    TCaseChar c;
+    if (const size_t n = MarkedCharLength(s, i)) {
+        c.Marked = true;
+        c.Bytes = markedBytes(s, i, n);
+        i += n;
+    } else {
+        c.Upper = AnsiUpperChar(static_cast<unsigned char>(s[i]));
+        ++i;
+    }
+    return c;
+}
+
+int compareCaseChars(const TCaseChar& a, const TCaseChar& b)
+{
+    if (a.Marked != b.Marked) {
+        // By the first byte the upper-cased texts would show: the mark.
+        const unsigned char first = a.Marked ? b.Upper : a.Upper;
+        if (first != Mark)
+            return (a.Marked ? Mark < first : first < Mark) ? -1 : 1;
+        return a.Marked ? 1 : -1;
+    }
+    if (!a.Marked)
+        return a.Upper == b.Upper ? 0 : a.Upper < b.Upper ? -1 : 1;
+    const int c = a.Bytes.compare(b.Bytes);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -285,10 +337,15 @@ std::string AnsiLowerCase(const std::string& s) { return mapUnmarked(s, AnsiLowe
 
 int AnsiCompareText(const std::string& a, const std::string& b)
 {
-    // Marked characters keep their bytes under the case rules.
+    // Marked characters keep their bytes under the case rules: the texts
+    // are compared character by character as they stand, so that no letter
+    // changed in case joins a kept byte into another character.
     if (a.find(static_cast<char>(Mark)) != std::string::npos || b.find(static_cast<char>(Mark)) != std::string::npos) {
-        const int c = AnsiUpperCase(a).compare(AnsiUpperCase(b));
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+        size_t i = 0, j = 0;
+        while (i < a.size() && j < b.size())
+            if (const int c = compareCaseChars(caseChar(a, i), caseChar(b, j)))
+                return c;
+        return i == a.size() && j == b.size() ? 0 : i == a.size() ? -1 : 1;
     }
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -304,5 +361,8 @@ int AnsiCompareText(const std::string& a, const std::string& b)
 
 bool AnsiSameText(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+    // A kept byte's short and long forms differ in length.
+    return (a.size() == b.size() || a.find(static_cast<char>(Mark)) != std::string::npos ||
+            b.find(static_cast<char>(Mark)) != std::string::npos) &&
+           AnsiCompareText(a, b) == 0;
 }

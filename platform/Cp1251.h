@@ -37,7 +37,10 @@ std::string QStringToCp1251(const QString& s);
 size_t MarkedCharLength(const std::string& s, size_t i);
 
 // Case rules of the code page (Latin and Cyrillic letters). Marked
-// characters keep their bytes.
+// characters keep their bytes, and every character begins and ends where it
+// did (a kept byte may take its long form for that). Texts are compared
+// character by character as they stand; a kept byte is the same character
+// in its short and long forms.
 unsigned char AnsiUpperChar(unsigned char c);
 unsigned char AnsiLowerChar(unsigned char c);
 std::string AnsiUpperCase(const std::string& s);

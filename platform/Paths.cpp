@@ -105,28 +105,70 @@ bool shownAs(const std::string& entry, const QString& shown)
 
 } // namespace
 
-std::string QStringToPath(const QString& path)
+namespace {
+
+// The system's name of one component a window gave, in the system's folder
+// `folder`.
+std::string windowComponent(const std::string& folder, const QString& text, bool* ambiguous)
 {
-    // A byte that is no UTF-8 reaches a window as U+FFFD, and comes back as
-    // that character: the component is the one entry of its folder shown
-    // that way, unless a file of that very name exists or several are.
+    // A byte that is no UTF-8 reaches a window as U+FFFD and comes back as
+    // that character: the entries shown that way are candidates, that very
+    // name among them.
+    std::string bytes = QFile::encodeName(text).toStdString();
+    if (!text.contains(QChar(QChar::ReplacementCharacter)))
+        return bytes;
+    std::vector<std::string> alike;
+    for (const std::string& entry : ListFolder(folder.empty() ? std::string("/") : folder, true, true))
+        if (shownAs(entry, text))
+            alike.push_back(entry);
+    if (alike.size() == 1)
+        return alike.front();
+    if (alike.size() > 1 && ambiguous)
+        *ambiguous = true;
+    return bytes;
+}
+
+} // namespace
+
+std::string QStringToPath(const QString& path, bool* ambiguous)
+{
     const QStringList parts = path.split(QLatin1Char('/'));
     std::string native;
-    for (qsizetype k = 0; k < parts.size(); ++k) {
-        const std::string folder = k == 0 ? std::string() : native.empty() ? std::string("/") : native;
-        std::string bytes = QFile::encodeName(parts[k]).toStdString();
-        if (k > 0 && parts[k].contains(QChar(QChar::ReplacementCharacter)) &&
-            access((folder + "/" + bytes).c_str(), F_OK) != 0) {
-            std::vector<std::string> alike;
-            for (const std::string& entry : ListFolder(folder, true, true))
-                if (shownAs(entry, parts[k]))
-                    alike.push_back(entry);
-            if (alike.size() == 1)
-                bytes = alike.front();
-        }
-        native += (k == 0 ? "" : "/") + bytes;
-    }
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        native += k == 0 ? QFile::encodeName(parts[0]).toStdString() : "/" + windowComponent(native, parts[k], ambiguous);
     return NativeNameToCp1251(native);
+}
+
+std::string QStringToPathIn(const std::string& folder, const QString& name, bool* ambiguous)
+{
+    return NativeNameToCp1251(folder + "/" + windowComponent(folder, name, ambiguous));
+}
+
+std::string ShownAlikeText(const std::string& path)
+{
+    return "\"" + path + "\" shows alike with other names in its folder: choose the file by another name.";
+}
+
+QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(NativePath(path))); }
+
+std::string SystemArgumentToPath(const std::string& argument)
+{
+    if (argument.empty() || argument[0] == '/')
+        return NativeNameToCp1251(argument);
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    return NativeNameToCp1251((ec || current.empty() ? std::string(".") : current) + "/" + argument);
+}
+
+std::string LocalUrlToPath(const QUrl& url)
+{
+    // A file on another host is no file of this system.
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return {};
+    // The path's percent-encoded form keeps every byte of the name; its
+    // decoded text would turn a byte that is no UTF-8 into U+FFFD.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return bytes.isEmpty() ? std::string() : NativeNameToCp1251(bytes.toStdString());
 }
 
 std::string DisplayPath(const std::string& path)

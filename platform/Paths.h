@@ -3,6 +3,7 @@
 // program folder. Paths here are code page 1251 strings, characters the page
 // lacks marked (Cp1251.h); NativePath gives the path the file system takes.
 #include <QString>
+#include <QUrl>
 #include <string>
 
 // The folder of the executable, without a trailing separator.
@@ -25,13 +26,33 @@ void InitProgramFolder();
 // never reaches a file other than the one it names.
 std::string NativePath(const std::string& path);
 
-// A path a window gives (a file dialog, a dropped file, an edit): nothing of
-// it is lost, unlike a text read with QStringToCp1251, and a backslash in it
-// is a character of its name, as the system has it. A component with the
-// replacement mark U+FFFD that names no file is the one entry of its folder
-// that a window shows so (a name with bytes that are no UTF-8), when
-// exactly one is.
-std::string QStringToPath(const QString& path);
+// A path a window gives (a file dialog, an edit): nothing of it is lost,
+// unlike a text read with QStringToCp1251, and a backslash in it is a
+// character of its name, as the system has it. A component with the
+// replacement mark U+FFFD is the one entry of its folder that a window
+// shows so (a name with bytes that are no UTF-8, or that very name), when
+// exactly one is; when several are, none is guessed: the text is kept as
+// written and *ambiguous set.
+std::string QStringToPath(const QString& path, bool* ambiguous = nullptr);
+// The same, `name` taken as one entry of the system's folder `folder`.
+std::string QStringToPathIn(const std::string& folder, const QString& name, bool* ambiguous = nullptr);
+
+// What a window is told of a name from it that shows like several entries
+// of its folder (QStringToPath's *ambiguous).
+std::string ShownAlikeText(const std::string& path);
+
+// A program path as a window and the class library take it (a dialog's
+// start folder, a label): a byte of a name that is no UTF-8 shows as U+FFFD.
+QString PathToQString(const std::string& path);
+
+// A name the system gave as bytes (a command line argument): a relative
+// one is taken from the current folder, and nothing of it is lost.
+std::string SystemArgumentToPath(const std::string& argument);
+
+// The local file a dropped URL names, from the URL's encoded bytes, which
+// hold a name's bytes that are no UTF-8 where its text does not; empty for
+// a URL that names no local file.
+std::string LocalUrlToPath(const QUrl& url);
 
 // A path as a window shows it: every separator the one the system uses.
 std::string DisplayPath(const std::string& path);

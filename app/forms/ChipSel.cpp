@@ -12,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/forms/PictureFile.h"
 #include "platform/Pump.h"
 
 #include <QApplication>
@@ -221,21 +222,25 @@ void TSelectForm::Relabel()
     CheckBox1->setText(Text(buttons.Text(10, "Use config file")));
 }
 
-// Every catalogue file of the scripts folder, the one ConfigFile names
-// selected (else the first).
+// Every catalogue file of the scripts folder, each item keeping the name it
+// was listed under; the one ConfigFile names selected (that very name, else
+// one differing in case only, else the first).
 void TSelectForm::FillCatalogChoice()
 {
     ComboBox2->clear();
-    int chosen = 0;
+    int chosen = -1;
+    bool exact = false;
     for (const std::string& name : ListFolder(NativePath(ScriptsFolder()), false, true)) {
         const std::string file = NativeNameToCp1251(name);
         if (!AnsiSameText(ExtractFileExt(file), ".cfg"))
             continue;
-        if (AnsiSameText(file, ConfigFile))
+        if (!exact && (file == ConfigFile || (chosen < 0 && AnsiSameText(file, ConfigFile)))) {
             chosen = ComboBox2->count();
-        ComboBox2->addItem(Text(file));
+            exact = file == ConfigFile;
+        }
+        ComboBox2->addItem(Text(file), QByteArray::fromStdString(file));
     }
-    ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? chosen : -1);
+    ComboBox2->setCurrentIndex(ComboBox2->count() > 0 ? std::max(chosen, 0) : -1);
 }
 
 void TSelectForm::CreateTreeNodes()
@@ -340,9 +345,7 @@ void TSelectForm::ShowChip()
 
 void TSelectForm::ShowPicture(const std::string& nativePath)
 {
-    QImage image;
-    if (!nativePath.empty() && FileExists(nativePath))
-        image.load(QString::fromStdString(nativePath));
+    const QImage image = nativePath.empty() ? QImage() : ReadPictureFile(NativeNameToCp1251(nativePath));
     PicturePath = image.isNull() ? std::string() : nativePath;
     Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     ScrollBox1->setVisible(!image.isNull());
@@ -393,7 +396,8 @@ void TSelectForm::CheckBox1Click()
 
 void TSelectForm::ComboBox2Change()
 {
-    ConfigFile = QStringToPath(ComboBox2->currentText());
+    // The name listed, not the text shown, which cannot hold every name.
+    ConfigFile = ComboBox2->currentData().toByteArray().toStdString();
     if (CheckBox1->isChecked())
         RebuildTree();
 }

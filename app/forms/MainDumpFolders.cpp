@@ -8,17 +8,20 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 
 #include <QFileDialog>
 
 bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
 {
-    QFileDialog dialog(owner, QString(), QString::fromStdString(NativePath(LibraryRoot())));
+    QFileDialog dialog(owner);
+    SetDialogFolder(dialog, LibraryRoot());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    folder = QStringToPath(dialog.selectedFiles().first());
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, folder));
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
         folder += "\\";
     LibraryFolder = folder;
@@ -91,25 +94,6 @@ TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShow
         return TNoteSave::NotSaved;
     shown = ReadShownNote(note);
     return TNoteSave::Saved;
-}
-
-std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node)
-{
-    if (!node)
-        return {};
-    std::vector<TShownNode> nodes;
-    for (const QTreeWidgetItem* at = node; at; at = at->parent()) {
-        TShownNode shown{at->text(0), 0};
-        const QTreeWidgetItem* parent = at->parent();
-        auto* item = const_cast<QTreeWidgetItem*>(at);
-        const int index = parent ? parent->indexOfChild(item) : tree.indexOfTopLevelItem(item);
-        for (int i = 0; i < index; ++i) {
-            const QTreeWidgetItem* before = parent ? parent->child(i) : tree.topLevelItem(i);
-            shown.Twin += before->text(0) == shown.Text;
-        }
-        nodes.insert(nodes.begin(), shown);
-    }
-    return LibraryNodePath(tree.RootDir(), tree.Filter(), tree.ShowExtension(), nodes);
 }
 
 std::string CreateFolderUnder(QWidget* owner, const std::string& parent)

@@ -39,9 +39,6 @@ enum class TNoteSave {
 // `shown` was read, the user is asked first whether to replace it; then
 // both questions above. `shown` becomes what the note holds after a save.
 TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShownNote& shown);
-// The library path of a node of a library tree (LibraryNodePath); empty
-// for none.
-std::string LibraryTreeNodePath(const TFileView& tree, const QTreeWidgetItem* node);
 // Asks for a new folder's name under `parent` (no trailing backslash) and
 // creates it with every missing parent. The name created; empty when
 // cancelled or failed (reported).

@@ -18,7 +18,9 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "platform/Pump.h"
 #include "platform/SysUtils.h"
 
@@ -70,7 +72,8 @@ void TMainForm::LoadDumpFromLibrary(const std::string& fileName, const std::stri
 
 std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFolder)
 {
-    QFileDialog dialog(this, QString(), QString::fromStdString(NativePath(folder)));
+    QFileDialog dialog(this);
+    SetDialogFolder(dialog, folder);
     std::string file;
     int filter = 1;
     if (!RunSaveDialog(dialog, LibrarySaveFilter, inFolder ? 2 : 1, {}, file, filter))

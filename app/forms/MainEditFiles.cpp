@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 
 #include <QFileDialog>
 #include <QRadioButton>
@@ -73,13 +74,15 @@ void TMainEdit::XorWithFileClick(THexDump& view)
     const std::string folder = ExtractFilePath(XorFileName);
     const std::string start =
         !folder.empty() && DirectoryExists(NativePath(folder)) ? folder : ProgramFolder() + "\\Dumps";
-    QFileDialog dialog(&form_, QString(), Cp1251ToQString(NativePath(start)));
+    QFileDialog dialog(&form_);
+    SetDialogFolder(dialog, start);
     dialog.setObjectName("XorFileDialog");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogFilters("*.bin|*.bin"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    XorFileName = QStringToPath(dialog.selectedFiles().first());
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, XorFileName));
     XorWithFileNamed(view, XorFileName);
 }
 

@@ -40,7 +40,7 @@ std::string FirstDroppedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
         return {};
-    return QStringToPath(data->urls().first().toLocalFile());
+    return LocalUrlToPath(data->urls().first());
 }
 
 } // namespace

@@ -61,13 +61,6 @@ private:
     QSize hint_;
 };
 
-// A path with one kind of separator, as the tree's paths have.
-std::string BackslashPath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 } // namespace
 
 TFileWindow::TFileWindow(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form)
@@ -164,7 +157,7 @@ void TFileWindow::Relabel()
 
 void TFileWindow::ShowRoot()
 {
-    const QString root = QString::fromStdString(NativePath(LibraryRoot()));
+    const QString root = PathToQString(LibraryRoot());
     GLabel2->setText(root);
     GLabel2->setToolTip(root);
 }
@@ -176,10 +169,8 @@ void TFileWindow::InitFileWindow()
     FileView1->SetFilter("*.BIN|*.hex");
     FileView1->SetRootDir(root);
     ShowRoot();
-    if (!DumpFileName.empty())
-        FileView1->SetCurrentFolderName(LibraryRelativePath(root, DumpFileName));
-    else
-        FileView1->setCurrentItem(nullptr);
+    FileView1->setCurrentItem(nullptr);
+    FileView1->SelectFile(DumpFileName);
 }
 
 void TFileWindow::ShowInfoPicture(const std::string& file)
@@ -206,8 +197,7 @@ void TFileWindow::ShowModuleInfo(const TStringList& info)
 
 std::string TFileWindow::SelectedFile() const
 {
-    const QTreeWidgetItem* node = FileView1->currentItem();
-    return node && node->childCount() == 0 ? LibraryTreeNodePath(*FileView1, node) : std::string();
+    return FileView1->CurrentFileName();
 }
 
 bool TFileWindow::FileSelected() const
@@ -258,13 +248,12 @@ void TFileWindow::N14Click()
 // folder, and is selected in the tree.
 void TFileWindow::N24Click()
 {
-    const std::string sub = FileView1->SelectedFolder();
-    const std::string parent = sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub;
+    const std::string parent = FileView1->SelectedFolder();
     const std::string name = CreateFolderUnder(this, parent);
     if (name.empty())
         return;
     RefreshTree();
-    FileView1->SetCurrentFolderName(sub.empty() ? name : sub + "\\" + name);
+    FileView1->SelectFile(parent + "/" + name);
 }
 
 void TFileWindow::RefreshTree()
@@ -290,16 +279,11 @@ void TFileWindow::showEvent(QShowEvent* event)
 
 void TFileWindow::N17Click()
 {
-    const std::string sub = FileView1->SelectedFolder();
-    const std::string saved = form_.AddBufferToLibrary(sub.empty() ? LibraryRoot() : LibraryRoot() + "\\" + sub,
-                                                       true);
+    const std::string saved = form_.AddBufferToLibrary(FileView1->SelectedFolder(), true);
     if (saved.empty())
         return;
     // The tree was refreshed by the save; the dump's folder is selected.
-    std::string folder = LibraryRelativePath(BackslashPath(LibraryRoot()), BackslashPath(ExtractFilePath(saved)));
-    while (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
-    FileView1->SetCurrentFolderName(folder);
+    FileView1->SelectFile(ExtractFilePath(saved));
 }
 
 void TFileWindow::N19Click()

@@ -84,9 +84,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The library path of the selected node when it has no children (a
-    // file, or an empty folder), found by its name on disk and not by the
-    // text it shows; empty otherwise.
+    // The library path of the selected file, from the name it was listed
+    // under; empty for a folder or no selection.
     std::string SelectedFile() const;
     // The selected node is a file that exists.
     bool FileSelected() const;

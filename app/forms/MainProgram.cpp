@@ -24,6 +24,7 @@
 #include "skin/forms/acSkinStartup.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 
 namespace {
@@ -92,9 +93,9 @@ int RunProgram(int argc, char** argv)
     QApplication app(argc, argv);
     InitProgramFolder();
     InstallQtMessageBoxHandler();
-    std::vector<std::string> arguments;
-    for (const QString& a : app.arguments().mid(1))
-        arguments.push_back(QStringToPath(a));
+    // The arguments as the system gave them (what the class library took
+    // for itself removed): as text they would lose a byte that is no UTF-8.
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     TMainForm* form = StartProgram(arguments);
     form->show();
     const int result = app.exec();

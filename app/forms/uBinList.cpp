@@ -98,7 +98,7 @@ void TfmBinList::FormCreate()
 void TfmBinList::TreeView1Change()
 {
     Choice = {};
-    const std::string path = LibraryTreeNodePath(*TreeView1, TreeView1->currentItem());
+    const std::string path = TreeView1->CurrentFileName();
     Choice = path.empty() ? TBinListChoice{} : ChooseLibraryNode(path);
     btLoad->setEnabled(!Choice.DumpFile.empty());
     ShowNote();

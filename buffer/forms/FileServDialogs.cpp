@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,11 @@ QStringList DialogFilters(const char* filter)
 
 namespace {
 
-QString StartFolder()
+// Opens the dialog in the save folder.
+QFileDialog& InSaveFolder(QFileDialog& dialog)
 {
-    return QFile::decodeName(QByteArray::fromStdString(NativePath(SaveDirectory)));
+    SetDialogFolder(dialog, SaveDirectory);
+    return dialog;
 }
 
 // Runs a dialog with the given filters, the filter `index` (from 1) chosen
@@ -45,17 +48,13 @@ bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std
     const std::string offered = ExtractFileName(preset);
     if (!offered.empty())
         dialog.selectFile(Cp1251ToQString(offered));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
     // The window shows a byte of the offered name that is no UTF-8 as U+FFFD
     // and gives that back: the offered name taken as it was is the offered
     // file, whatever else the window shows alike.
-    const QString selected = dialog.selectedFiles().first();
-    const QString folder = QFileInfo(selected).path();
-    if (!offered.empty() && selected == QDir(folder).filePath(Cp1251ToQString(offered)))
-        chosen = QStringToPath(folder) + "/" + offered;
-    else
-        chosen = QStringToPath(selected);
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), offered, chosen));
     chosenIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }
@@ -85,7 +84,8 @@ bool RunSaveDialog(QFileDialog& dialog, const char* filter, int index, const std
 
 bool SaveBufferDialog(THexDump& view, std::string& fileName, const std::string& eefDescription)
 {
-    QFileDialog dialog(view.window(), QString(), StartFolder());
+    QFileDialog dialog(view.window());
+    InSaveFolder(dialog);
     std::string chosen;
     int index = 1;
     if (!RunSaveDialog(dialog, SaveBufferFilter, SaveFileExtension, fileName, chosen, index))
@@ -96,7 +96,8 @@ bool SaveBufferDialog(THexDump& view, std::string& fileName, const std::string& 
 bool OpenBufferDialog(THexDump& view, std::string& fileName, bool* cancelled)
 {
     OpenedFileChip.clear();
-    QFileDialog dialog(view.window(), QString(), StartFolder());
+    QFileDialog dialog(view.window());
+    InSaveFolder(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The dialog starts in the save folder whatever folder the preset name
@@ -115,7 +116,8 @@ bool OpenBufferDialog(THexDump& view, std::string& fileName, bool* cancelled)
 void SelectDumpFileName(std::string& fileName)
 {
     fileName.clear();
-    QFileDialog dialog(nullptr, QString(), StartFolder());
+    QFileDialog dialog;
+    InSaveFolder(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     std::string chosen;
@@ -126,7 +128,8 @@ void SelectDumpFileName(std::string& fileName)
 
 bool SaveArrayRange(const TDumpBuffer& buffer, int64_t from, bool wordMode, int64_t to)
 {
-    QFileDialog dialog(nullptr, QString(), StartFolder());
+    QFileDialog dialog;
+    InSaveFolder(dialog);
     std::string chosen;
     int index = 1;
     if (!RunSaveDialog(dialog, SaveRangeFilter, 1, {}, chosen, index))

@@ -4,7 +4,6 @@
 #include "buffer/forms/FileServDialogs.h"
 #include "buffer/uRecentSourceFiles.h"
 #include "engine/Global.h"
-#include "platform/Paths.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -50,8 +49,10 @@ TfmFileForCompare::TfmFileForCompare(QWidget* parent) : QDialog(parent)
 void TfmFileForCompare::refill()
 {
     ListBox1->clear();
-    for (const std::string& name : RecentSourceFiles)
-        ListBox1->addItem(Cp1251ToQString(name));
+    for (const std::string& name : RecentSourceFiles) {
+        auto* item = new QListWidgetItem(Cp1251ToQString(name), ListBox1);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
 }
 
 void TfmFileForCompare::FormShow()
@@ -81,7 +82,9 @@ void TfmFileForCompare::btBrowseClick()
 void TfmFileForCompare::Button2Click()
 {
     const QListWidgetItem* item = ListBox1->currentItem();
-    CompareFileName = item && item->isSelected() ? QStringToPath(item->text()) : std::string();
+    // The name listed, not the text shown, which cannot hold every name.
+    CompareFileName =
+        item && item->isSelected() ? item->data(Qt::UserRole).toByteArray().toStdString() : std::string();
     accept();
 }
 

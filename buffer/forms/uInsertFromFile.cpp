@@ -5,7 +5,6 @@
 #include "buffer/uInsertFromFile.h"
 #include "buffer/uRecentSourceFiles.h"
 #include "engine/Global.h"
-#include "platform/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/forms/ButtonRow.h"
 
@@ -98,13 +97,14 @@ void TfmInsertFromFile::refillFiles()
     const int previous = ComboBox1->currentIndex();
     ComboBox1->clear();
     for (const std::string& name : RecentSourceFiles)
-        ComboBox1->addItem(Cp1251ToQString(name));
+        ComboBox1->addItem(Cp1251ToQString(name), QByteArray::fromStdString(name));
     ComboBox1->setCurrentIndex(RefilledItemIndex(previous, ComboBox1->count()));
 }
 
 std::string TfmInsertFromFile::SourceFileName() const
 {
-    return ComboBox1->currentIndex() < 0 ? std::string() : QStringToPath(ComboBox1->currentText());
+    // The name listed, not the text shown, which cannot hold every name.
+    return ComboBox1->currentIndex() < 0 ? std::string() : ComboBox1->currentData().toByteArray().toStdString();
 }
 
 void TfmInsertFromFile::FormShow()

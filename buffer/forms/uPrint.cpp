@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "platform/forms/ButtonRow.h"
 
 #include <QCheckBox>
@@ -229,7 +230,7 @@ void TfmPrint::ShowPrinterName()
 void TfmPrint::btPrintSetupClick()
 {
     if (printer_.outputFormat() == QPrinter::PdfFormat)
-        printer_.setOutputFileName(QString::fromStdString(NativePath(PdfFileName())));
+        printer_.setOutputFileName(PathToQString(PdfFileName()));
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() == QDialog::Accepted)
         pdfChosen_ = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
@@ -238,13 +239,16 @@ void TfmPrint::btPrintSetupClick()
 
 void TfmPrint::Button1Click()
 {
-    QFileDialog dialog(this, QString(), QString::fromStdString(NativePath(PrintFolder)));
+    QFileDialog dialog(this);
+    SetDialogFolder(dialog, PrintFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(DialogFilters("*.txt|*.txt"));
     dialog.selectFile(Cp1251ToQString(ExtractFileName(QStringToPath(Edit1->text()))));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const std::string chosen = QStringToPath(dialog.selectedFiles().first());
+    std::string chosen;
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, chosen));
     Edit1->setText(Cp1251ToQString(chosen));
     PrintFolder = ExtractFilePath(chosen);
 }
@@ -292,8 +296,15 @@ bool TfmPrint::PrintDump(THexDump& view)
 {
     std::string error;
     bool done;
-    if (ToFile())
-        done = WritePrintFile(QStringToPath(Edit1->text()), CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+    if (ToFile()) {
+        // The edit shows a byte of the name that is no UTF-8 as U+FFFD: a
+        // name that shows like several files is none of them.
+        bool ambiguous = false;
+        const std::string target = QStringToPath(Edit1->text(), &ambiguous);
+        done = !ambiguous && WritePrintFile(target, CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+        if (ambiguous)
+            error = ShownAlikeText(target);
+    }
     else
         done = PrintToPrinter(view, error);
     if (!done) {

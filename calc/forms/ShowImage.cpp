@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "platform/forms/PictureFile.h"
 
 #include <QFileDialog>
@@ -164,14 +165,18 @@ void TfmShowImage::ReplacePicture()
 {
     if (!EditMode)
         return;
-    QFileDialog dialog(this, QString(), QString::fromStdString(NativePath(ExtractFilePath(PicturePath))));
+    QFileDialog dialog(this);
+    SetDialogFolder(dialog, ExtractFilePath(PicturePath));
     dialog.setObjectName("OpenPictureDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"Pictures (*.bmp *.jpg *.jpeg)", "All files (*)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    PicturePath = QStringToPath(dialog.selectedFiles().first());
+    std::string chosen;
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, chosen));
+    PicturePath = chosen;
     LoadPicture();
     SpeedButton2->setEnabled(true);
 }

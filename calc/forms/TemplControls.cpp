@@ -10,6 +10,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
+#include "platform/forms/PictureFile.h"
 #include "platform/SysUtils.h"
 
 #include <QCheckBox>
@@ -260,10 +261,7 @@ bool TControlBuilder::Picture(TRecordReader& in)
     const int tag = ('P' << 8) + index_;
     auto* image = Make<QLabel>(QString(), tag);
     image->setAttribute(Qt::WA_TranslucentBackground);
-    QImage picture;
-    const std::string path = NativePath("Calculators\\Pictures\\" + text);
-    if (!text.empty() && FileExists(path))
-        picture.load(QString::fromStdString(path));
+    const QImage picture = text.empty() ? QImage() : ReadPictureFile("Calculators\\Pictures\\" + text);
     if (!picture.isNull())
         image->setPixmap(QPixmap::fromImage(picture));
     const QSize size = f[2] != 0 && f[3] != 0 ? QSize(f[2], f[3]) : picture.size();

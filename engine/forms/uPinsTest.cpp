@@ -4,6 +4,7 @@
 #include "engine/LanguageTexts.h"
 #include "engine/uExecuteLock.h"
 #include "platform/Cp1251.h"
+#include "platform/forms/PictureFile.h"
 #include "platform/Pump.h"
 #include "platform/SysUtils.h"
 
@@ -82,9 +83,7 @@ TfmPinsTest::TfmPinsTest(QWidget* parent) : QDialog(parent)
 
 void TfmPinsTest::LoadPicture(const std::string& path)
 {
-    QImage image;
-    if (!path.empty())
-        image.load(QString::fromStdString(path));
+    const QImage image = path.empty() ? QImage() : ReadPictureFile(NativeNameToCp1251(path));
     if (image.isNull()) {
         Image1->clear();
         Image1->resize(0, 0);

@@ -63,7 +63,7 @@ TEST(FileViewPath, DoubledBackslashesBecomeOne)
 TEST(FileViewImages, FoldersOpenOrClosedAndDumpsByExtension)
 {
     const struct {
-        bool children, expanded;
+        bool folder, expanded;
         const char* text;
         int image;
     } cases[] = {
@@ -71,7 +71,7 @@ TEST(FileViewImages, FoldersOpenOrClosedAndDumpsByExtension)
         {false, false, "y.Hex", 2},  {false, false, "z.txt", 0}, {true, false, "dumps.bin", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileTreeImageIndex(c.children, c.expanded, c.text), c.image) << c.text;
+        EXPECT_EQ(FileTreeImageIndex(c.folder, c.expanded, c.text), c.image) << c.text;
 }
 
 TEST(FileViewListing, FoldersFirstWithoutHiddenOnesThenEveryFile)

@@ -171,7 +171,9 @@ TEST_F(BinListFiles, ANoteChangedSinceShownIsOtherTextOrOneThatCameOrWent)
 TEST(BinListNames, RelativePathsExtensionsAndFolderNames)
 {
     EXPECT_EQ(LibraryRelativePath("/lib", "/lib\\sub\\x.bin"), "sub\\x.bin");
-    EXPECT_EQ(LibraryRelativePath("/lib", "/LIB\\x.bin"), "x.bin");
+    // The user's names: case counts.
+    EXPECT_EQ(LibraryRelativePath("/lib", "/LIB\\x.bin"), "");
+    EXPECT_EQ(LibraryRelativePath("/lib", "/lib/x.bin"), "x.bin");
     EXPECT_EQ(LibraryRelativePath("/lib", "/other\\x.bin"), "");
     EXPECT_EQ(LibraryRelativePath("/lib", "/lib\\"), "");
     // The library's own paths join names with "/"; the trees walk "\\".

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
+#include "platform/Cp1251.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -299,6 +300,16 @@ TEST_F(CalcInfoTest, SavedPictureRemovesTheOtherOnlyWhereThatWouldHideIt)
     EXPECT_NE(error.find("missing.jpg"), std::string::npos);
     EXPECT_TRUE(fs::exists(Calc("Pictures/CRC v1.2.bmp")));
     EXPECT_TRUE(fs::exists(Calc("Pictures/CRC v1.2.jpg")));
+
+    // LastCalc with the calculators folder in front: the program folder's
+    // name is matched exactly, the program's own folder in any case.
+    ASSERT_TRUE(SaveCalculatorPicture(dir_.path() + "\\pick.bmp", ProgramFolder() + "\\CALCULATORS\\CRC v1.2", error))
+        << error;
+    EXPECT_EQ(Picture("CRC v1.2"), base + ".bmp");
+    const std::string other = AnsiUpperCase(ProgramFolder()) + "\\Calculators\\CRC v1.2";
+    SaveCalculatorPicture(dir_.path() + "\\pick.jpeg", other, error);
+    EXPECT_EQ(ReadFileBytes(Calc("Pictures/CRC v1.2.bmp")), "BMPDATA");
+    EXPECT_EQ(ReadFileBytes(Calc("Pictures/CRC v1.2.jpg")), "old");
 
     // A JPEG picture behind a bitmap would never be shown: the bitmap goes.
     ASSERT_TRUE(SaveCalculatorPicture(dir_.path() + "\\pick.jpeg", "CRC v1.2", error)) << error;

@@ -26,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the page already holds stays as it was.
     if (Cp1251ToUtf8(Utf8ToCp1251(native)) != native)
         std::abort();
+    // A name is the case twin of its upper and lower case: no letter changed
+    // in case joins a kept byte into another character.
+    const std::string name = NativeNameToCp1251(bytes);
+    if (!AnsiSameText(name, AnsiUpperCase(name)) || !AnsiSameText(AnsiLowerCase(name), name) ||
+        AnsiCompareText(name, AnsiUpperCase(name)) != 0)
+        std::abort();
     return 0;
 }

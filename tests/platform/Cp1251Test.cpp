@@ -3,6 +3,10 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <vector>
+
 TEST(Cp1251, EveryByteSurvivesTheRoundTrip)
 {
     // 0x98, no character of the page, marks what follows it: alone, at the
@@ -108,4 +112,110 @@ TEST(Cp1251, BytesThatAreNoUtf8AreKept)
         const std::string page = Utf8ToCp1251(bytes);
         ASSERT_EQ(Cp1251ToUtf8(page), bytes) << testing::PrintToString(bytes);
     }
+}
+
+namespace {
+
+// The reference for the case rules, from the system's bytes: a name is a
+// row of characters (UTF-8 as the system reads it) and bytes that begin
+// none. Two names are case twins when they have as many, each the same
+// byte, or the same character up to the page's case.
+struct TRefChar {
+    bool Byte;
+    char32_t Value;
+    bool operator==(const TRefChar&) const = default;
+};
+
+std::vector<TRefChar> RefChars(const std::string& s)
+{
+    std::vector<TRefChar> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        char32_t u = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        bool ok = n != 0 && i + n <= s.size();
+        for (size_t k = 1; ok && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            ok = (c & 0xC0) == 0x80;
+            u = u << 6 | (c & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && u >= least[n] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+        out.push_back(ok ? TRefChar{false, u} : TRefChar{true, b});
+        i += ok ? n : 1;
+    }
+    return out;
+}
+
+TRefChar RefUpper(TRefChar c)
+{
+    if (c.Byte || c.Value == 0x98 || (c.Value >= 0x80 && UnicodeToCp1251(c.Value) == '?'))
+        return c;
+    return {false, Cp1251ToUnicode(AnsiUpperChar(UnicodeToCp1251(c.Value)))};
+}
+
+bool RefTwins(const std::string& a, const std::string& b)
+{
+    const auto ca = RefChars(a), cb = RefChars(b);
+    if (ca.size() != cb.size())
+        return false;
+    for (size_t i = 0; i < ca.size(); ++i)
+        if (!(RefUpper(ca[i]) == RefUpper(cb[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Names whose bytes are no UTF-8 beside letters of the page and characters
+// it lacks: the case rules see exactly the case twins the reference sees,
+// and upper-casing keeps every character where it was.
+TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
+{
+    const struct {
+        const char* A;
+        const char* B;
+        bool Twins;
+    } table[] = {
+        {"\xD0\xD1\x92", "\xD0\x80", false},                  // a byte, "ђ" / "Ѐ"
+        {"\xF4\xD1\x92\xD0\x82\xD0\x82", "\xF4\x80\x80\x80", false}, // a byte, "ђЂЂ" / U+100000
+        {"\xD0\xD1\x92", "\xD0\xD0\x82", true},               // a byte, "ђ" / a byte, "Ђ"
+        {"c\xFF.bin", "C\xFF.BIN", true},
+        {"c\xFF.bin", "c\xEF\xBF\xBD.bin", false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.A);
+        EXPECT_EQ(RefTwins(row.A, row.B), row.Twins);
+        EXPECT_EQ(AnsiSameText(NativeNameToCp1251(row.A), NativeNameToCp1251(row.B)), row.Twins);
+    }
+    const char* const pieces[] = {"a", "A", "\xD1\x92", "\xD0\x82", "\xD0\xB0", "\xD0\x90", "\xD0", "\xFF", "\x80",
+                                  "\x90", "\xED", "\xB0", "\xF4", "\xC2", "\xD0\x80", "\xF4\x80\x80\x80",
+                                  "\xEF\xBF\xBD", "\xC2\x98", "\\", "\x98"};
+    const std::map<std::string, std::string> twin = {{"a", "A"}, {"A", "a"}, {"\xD1\x92", "\xD0\x82"},
+                                                      {"\xD0\x82", "\xD1\x92"}, {"\xD0\xB0", "\xD0\x90"},
+                                                      {"\xD0\x90", "\xD0\xB0"}};
+    std::mt19937 random(51);
+    int twins = 0;
+    for (int round = 0; round < 100000; ++round) {
+        std::string a, b;
+        const int length = 1 + static_cast<int>(random() % 6);
+        const bool flip = round % 2 == 0;
+        for (int k = 0; k < length; ++k) {
+            const std::string piece = pieces[random() % std::size(pieces)];
+            a += piece;
+            const auto t = twin.find(piece);
+            b += flip ? (t != twin.end() && random() % 2 ? t->second : piece) : pieces[random() % std::size(pieces)];
+        }
+        const std::string pa = NativeNameToCp1251(a), pb = NativeNameToCp1251(b);
+        const bool expected = RefTwins(a, b);
+        twins += expected;
+        ASSERT_EQ(AnsiSameText(pa, pb), expected) << testing::PrintToString(a) << " " << testing::PrintToString(b);
+        ASSERT_EQ(AnsiCompareText(pa, pb) == 0, expected);
+        ASSERT_EQ(AnsiCompareText(pa, pb), -AnsiCompareText(pb, pa));
+        std::vector<TRefChar> upper;
+        for (const TRefChar& c : RefChars(a))
+            upper.push_back(RefUpper(c));
+        ASSERT_EQ(RefChars(Cp1251ToUtf8(AnsiUpperCase(pa))), upper) << testing::PrintToString(a);
+    }
+    EXPECT_GT(twins, 50000);
 }

@@ -92,13 +92,27 @@ TEST(Paths, AWindowsReplacementMarkNamesTheFileItStandsFor)
     const QString shown = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c\xEF\xBF\xBD.bin");
     EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xFF.bin"));
     EXPECT_EQ(Cp1251ToQString(QStringToPath(shown)), shown);
-    // A file of that very name is that file.
-    WriteFileBytes(dir.file("d\xFF/c\xEF\xBF\xBD.bin"), "literal");
-    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
-    // Two files shown alike: neither is guessed.
-    std::filesystem::remove(dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
-    WriteFileBytes(dir.file("d\xFF/c\xFE.bin"), "other");
-    EXPECT_EQ(NativePath(QStringToPath(shown)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+    // That very name beside it, or another name shown alike: neither is
+    // guessed, and the caller is told.
+    for (const char* other : {"c\xEF\xBF\xBD.bin", "c\xFE.bin"}) {
+        WriteFileBytes(dir.file(std::string("d\xFF/") + other), "other");
+        bool ambiguous = false;
+        EXPECT_EQ(NativePath(QStringToPath(shown, &ambiguous)), dir.file("d\xFF/c\xEF\xBF\xBD.bin"));
+        EXPECT_TRUE(ambiguous) << other;
+        std::filesystem::remove(dir.file(std::string("d\xFF/") + other));
+    }
+    // That very name alone is that file.
+    std::filesystem::create_directories(dir.file("d\xEF\xBF\xBD"));
+    WriteFileBytes(dir.file("d\xEF\xBF\xBD/c.bin"), "literal");
+    bool ambiguous = false;
+    const QString literal = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/c.bin");
+    std::filesystem::rename(dir.file("d\xFF"), dir.file("e"));
+    EXPECT_EQ(NativePath(QStringToPath(literal, &ambiguous)), dir.file("d\xEF\xBF\xBD/c.bin"));
+    EXPECT_FALSE(ambiguous);
+    // A new name shown alike with nothing is taken as written.
+    EXPECT_EQ(NativePath(QStringToPath(QString::fromStdString(dir.path()) + QString::fromUtf8("/x\xEF\xBF\xBD"), &ambiguous)),
+              dir.file("x\xEF\xBF\xBD"));
+    EXPECT_FALSE(ambiguous);
 }
 
 // A path from a window names its file exactly; only what the program
@@ -151,6 +165,57 @@ TEST(Paths, ABackslashInAGivenNameIsACharacterOfIt)
     WriteFileBytes(dir.file("c\\d.bin"), "entry");
     EXPECT_EQ(NativePath(dir.path() + "\\" + NativeNameToCp1251("c\\d.bin")), dir.file("c\\d.bin"));
     EXPECT_EQ(NativePath("C\x98\xED\xB1\x9C" "D.BIN"), dir.file("c\\d.bin"));
+}
+
+// A program path matched without regard to case reaches only a case twin:
+// a kept byte before a letter is no part of a character the letter's other
+// case would make.
+TEST(Paths, AProgramPathReachesOnlyACaseTwin)
+{
+    TempDir dir;
+    SetProgramFolder(dir.path());
+    std::filesystem::create_directories(dir.file("Dumps"));
+    WriteFileBytes(dir.file("Dumps/\xD0\xD1\x92.bin"), "byte and letter");
+    EXPECT_EQ(NativePath(Utf8ToCp1251("Dumps\\\xD0\x80.bin")), dir.file("Dumps/\xD0\x80.bin"));
+    EXPECT_EQ(NativePath("dumps\\" + NativeNameToCp1251("\xD0\xD0\x82.BIN")), dir.file("Dumps/\xD0\xD1\x92.bin"));
+}
+
+// A name from the command line is the system's bytes; a relative one is in
+// the current folder.
+TEST(Paths, ACommandLineNameIsTheSystemsBytes)
+{
+    TempDir dir;
+    SetProgramFolder("/nowhere");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string relative = SystemArgumentToPath("d\xFF/c\xFF.bin");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(NativePath(relative), dir.file("d\xFF/c\xFF.bin"));
+    EXPECT_EQ(NativePath(SystemArgumentToPath("/a/X\\y.bin")), "/a/X\\y.bin");
+}
+
+// A dropped URL's name is taken from its encoded bytes.
+TEST(Paths, ADroppedUrlNamesItsBytes)
+{
+    const struct {
+        const char* Url;
+        const char* Native; // nullptr: no local file
+    } cases[] = {
+        {"file:///d/c%FF.bin", "/d/c\xFF.bin"},
+        {"file:///d/c%EF%BF%BD.bin", "/d/c\xEF\xBF\xBD.bin"},
+        {"file:///d%20e/%5C.bin", "/d e/\\.bin"},
+        {"file:///d/M%C3%BCller", "/d/M\xC3\xBCller"},
+        {"file://localhost/x%FF", "/x\xFF"},
+        {"file://server/share/x%FF", nullptr},
+        {"http://host/x.bin", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = LocalUrlToPath(QUrl::fromEncoded(c.Url));
+        if (c.Native)
+            EXPECT_EQ(NativePath(path), c.Native) << c.Url;
+        else
+            EXPECT_EQ(path, "") << c.Url;
+    }
 }
 
 TEST(Paths, WindowPathsAndShownPaths)

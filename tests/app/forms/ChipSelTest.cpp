@@ -133,6 +133,20 @@ TEST_F(SelectWindow, AChipShowsItsInformationPictureVoltageAndPins)
         EXPECT_TRUE(box->isChecked());
 }
 
+// A program folder whose name holds a byte that is no UTF-8: the chip's
+// picture is read from it all the same.
+TEST_F(SelectWindow, ThePictureOfAProgramFolderNamedWithAByteThatIsNoUtf8Shows)
+{
+    fs::create_directories(dir_.file("p\xFF"));
+    fs::rename(dir_.file("scripts"), dir_.file("p\xFF/scripts"));
+    fs::rename(dir_.file("bmps"), dir_.file("p\xFF/bmps"));
+    SetProgramFolder(NativeNameToCp1251(dir_.file("p\xFF")));
+    BuildChipList();
+    TSelectForm form;
+    Select(form, "Memory\\24Cxx\\24C04");
+    EXPECT_EQ(form.Image1->pixmap().size(), QSize(120, 60));
+}
+
 TEST_F(SelectWindow, AFolderCannotBeSelected)
 {
     BuildChipList();
@@ -263,6 +277,35 @@ TEST_F(SelectWindow, ACatalogueWithABackslashInItsNameIsItself)
     EXPECT_EQ(form.ComboBox2->count(), 2);
     EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("z\\b.cfg"));
     EXPECT_EQ(ConfigFile, QStringToPath(QStringLiteral("z\\b.cfg")));
+}
+
+// Catalogues whose names show alike (a byte that is no UTF-8, a real
+// U+FFFD): the one chosen is the one built from and stored.
+TEST_F(SelectWindow, TheCatalogueChosenIsTheOneListed)
+{
+    WriteFileBytes(dir_.file("scripts/scripts.cfg"), "[Whole]\r\nA=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/c\xFF.cfg"), "[Byte]\r\nB=mem.chl\r\n");
+    WriteFileBytes(dir_.file("scripts/c\xEF\xBF\xBD.cfg"), "[Mark]\r\nM=mem.chl\r\n");
+    WorkParam |= wpUseConfigFile;
+    for (const std::string name : {"c\xFF.cfg", "c\xEF\xBF\xBD.cfg"}) {
+        SCOPED_TRACE(name);
+        // Starting from the other one, shown alike.
+        ConfigFile = NativeNameToCp1251(name[1] == '\xFF' ? "c\xEF\xBF\xBD.cfg" : "c\xFF.cfg");
+        BuildChipList();
+        TSelectForm form;
+        form.CheckBox1->setChecked(true);
+        for (int i = 0; i < form.ComboBox2->count(); ++i)
+            if (NativePath("scripts\\" + form.ComboBox2->itemData(i).toByteArray().toStdString()) ==
+                dir_.file("scripts/" + name))
+                form.ComboBox2->setCurrentIndex(i);
+        EXPECT_EQ(NativePath("scripts\\" + ConfigFile), dir_.file("scripts/" + name));
+        EXPECT_EQ(ChipList.Items(),
+                  (std::vector<std::string>{name[1] == '\xFF' ? "Byte\\B" : "Mark\\M"}));
+        // And again at the next start.
+        TSelectForm next;
+        EXPECT_EQ(NativePath("scripts\\" + next.ComboBox2->currentData().toByteArray().toStdString()),
+                  dir_.file("scripts/" + name));
+    }
 }
 
 // The shipped modules in both languages, for a person to look at.

@@ -127,12 +127,12 @@ TEST_F(FileViewTest, ANewRootBeforeTheRemovalLeavesNothingDangling)
 TEST_F(FileViewTest, CurrentFileNameOfFilesAndFolders)
 {
     view.setCurrentItem(Top("a.bin"));
-    EXPECT_EQ(view.CurrentFileName(), dir.path() + "\\a.bin");
+    EXPECT_EQ(view.CurrentFileName(), dir.path() + "/a.bin");
     view.setCurrentItem(Top("sub"));
     EXPECT_EQ(view.CurrentFileName(), "");
-    // An empty folder has no children, so it counts as a file.
+    // A folder is one for being listed as one, empty or not.
     view.setCurrentItem(Top("empty"));
-    EXPECT_EQ(view.CurrentFileName(), dir.path() + "\\empty");
+    EXPECT_EQ(view.CurrentFileName(), "");
 }
 
 TEST_F(FileViewTest, CurrentFolderNameWalksOpensAndSelects)
@@ -161,7 +161,7 @@ TEST_F(FileViewTest, CurrentFolderNameWalksOpensAndSelects)
         }
     }
     view.SetCurrentFolderName("sub\\deeper\\y.hex");
-    EXPECT_EQ(view.CurrentFileName(), dir.path() + "\\sub\\deeper\\y.hex");
+    EXPECT_EQ(view.CurrentFileName(), dir.path() + "/sub/deeper/y.hex");
 }
 
 TEST_F(FileViewTest, UpdateCurrentFolderTakesADumpsParent)

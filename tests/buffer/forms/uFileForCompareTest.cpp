@@ -1,6 +1,7 @@
 #include "buffer/forms/uFileForCompare.h"
 
 #include "DialogTestSupport.h"
+#include "platform/Cp1251.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -56,4 +57,18 @@ TEST_F(DialogTest, FileForCompareTakesItsTextsFromTheTables)
     EXPECT_EQ(form.btBrowse->text(), dialogtest::RussianText("Compare with file window", "Browse button caption"));
     EXPECT_EQ(form.Button1->text(), dialogtest::RussianText("Common buttons", "Cancel"));
     dialogtest::Grab(form, "compare_ru");
+}
+
+// Recent files whose names show alike: the one chosen is the one listed.
+TEST_F(DialogTest, FileForCompareTakesTheNameListedNotTheTextShown)
+{
+    RecentSourceFiles = {NativeNameToCp1251("/d/c\xFF.bin"), NativeNameToCp1251("/d/c\xEF\xBF\xBD.bin")};
+    TfmFileForCompare form;
+    for (int row : {0, 1}) {
+        EXPECT_EQ(dialogtest::ExecAnswered(form, [&] {
+            form.ListBox1->setCurrentRow(row);
+            form.Button2->click();
+        }), QDialog::Accepted);
+        EXPECT_EQ(form.CompareFileName, RecentSourceFiles[row]) << row;
+    }
 }

@@ -1,6 +1,7 @@
 #include "buffer/forms/uInsertFromFile.h"
 
 #include "DialogTestSupport.h"
+#include "platform/Cp1251.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,6 +72,18 @@ TEST_F(DialogTest, InsertFromFileOffersTheRecentSourceFiles)
     EXPECT_EQ(form.SourceFileName(), "/d/a.bin");
 
     EXPECT_EQ(dialogtest::ExecAnswered(form, [&] { form.SpeedButton2->click(); }), QDialog::Accepted);
+}
+
+// Recent files whose names show alike: the one chosen is the one listed.
+TEST_F(DialogTest, InsertFromFileTakesTheNameListedNotTheTextShown)
+{
+    RecentSourceFiles = {NativeNameToCp1251("/d/c\xFF.bin"), NativeNameToCp1251("/d/c\xEF\xBF\xBD.bin")};
+    TfmInsertFromFile form;
+    form.show();
+    for (int i : {1, 0}) {
+        form.ComboBox1->setCurrentIndex(i);
+        EXPECT_EQ(form.SourceFileName(), RecentSourceFiles[i]) << i;
+    }
 }
 
 TEST_F(DialogTest, InsertFromFileTakesItsTextsFromTheTables)

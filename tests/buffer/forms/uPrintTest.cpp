@@ -215,6 +215,26 @@ TEST_F(PrintDialog, TextFileHoldsTheChosenLines)
     EXPECT_TRUE(messages.empty());
 }
 
+// The edit shows a byte of a folder's name that is no UTF-8 as U+FFFD: with
+// one folder shown so the file goes there; with two, into neither.
+TEST_F(PrintDialog, TheTextFileGoesOnlyIntoTheFolderItsNameShows)
+{
+    std::filesystem::create_directories(dir.file("d\xFF"));
+    TfmPrint form;
+    form.FormShow();
+    form.ComboBox1->setCurrentIndex(1);
+    form.Edit1->setText(QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/print.txt"));
+    ASSERT_TRUE(form.PrintDump(view));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d\xFF/print.txt")));
+    std::filesystem::remove(dir.file("d\xFF/print.txt"));
+    std::filesystem::create_directories(dir.file("d\xEF\xBF\xBD"));
+    EXPECT_FALSE(form.PrintDump(view));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("shows alike"), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d\xFF/print.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d\xEF\xBF\xBD/print.txt")));
+}
+
 // Mended: a failed write of the text file was not reported.
 TEST_F(PrintDialog, FailedTextFileIsReported)
 {
