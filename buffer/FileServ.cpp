@@ -254,8 +254,17 @@ void CommitData(TDumpBuffer& buffer, TDumpLoad& load)
     image.CopyTo(buffer.Data.data(), size_t(load.NewSize));
 }
 
-bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
+// The dump and its markers, both read from one save: no program commits
+// them while they are read. The lock is let go before anything is asked,
+// so that a question left open holds up no other program's save.
+bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& fileName, TDumpLoad& load, TDumpLoadInfo& info)
 {
+    const std::string pair[] = {NativePath(fileName), NativePath(fileName + ".mrk")};
+    const TPairReading reading(pair);
+    if (reading.Cancelled()) {
+        info.Error = "\"" + fileName + "\" was not read: another program is saving it.";
+        return false;
+    }
     const int64_t fileSize = FileSize(NativePath(fileName));
     if (fileSize < 0) {
         info.Error = "File not found: \"" + fileName + "\".";
@@ -267,23 +276,26 @@ bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& i
     if (!parse && AnsiUpperCase(ExtractFileExt(fileName)) != ".BIN")
         parse = SniffDumpFormat(fileName);
 
-    // Everything is read before the buffer changes.
-    TDumpLoad load;
     if (parse ? !ReadTextDump(parse, buffer, fileName, fileSize, load, info)
               : !ReadRawDump(buffer, fileName, fileSize, load, info))
         return false;
-    if (!buffer.EditorMode) {
-        // Loading nothing would leave the old bytes under the new name.
-        if (info.Size == 0 && buffer.GetSize() > 0) {
-            info.Error = "The file \"" + fileName + "\" is empty; the buffer is left as it was.";
-            return false;
-        }
-        if (info.Size != buffer.GetSize() && ConfirmDumpSize &&
-            !ConfirmDumpSize(buffer, fileName, info.Size, DumpSizeQuestion(info.Size, buffer.GetSize())))
-            return false;
+    // Loading nothing would leave the old bytes under the new name.
+    if (!buffer.EditorMode && info.Size == 0 && buffer.GetSize() > 0) {
+        info.Error = "The file \"" + fileName + "\" is empty; the buffer is left as it was.";
+        return false;
     }
     load.NewSize = buffer.EditorMode ? load.Loaded : buffer.GetSize();
-    if (!ReadMarkers(fileName, load, info))
+    return ReadMarkers(fileName, load, info);
+}
+
+bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
+{
+    // Everything is read before the buffer changes.
+    TDumpLoad load;
+    if (!ReadDumpPair(buffer, fileName, load, info))
+        return false;
+    if (!buffer.EditorMode && info.Size != buffer.GetSize() && ConfirmDumpSize &&
+        !ConfirmDumpSize(buffer, fileName, info.Size, DumpSizeQuestion(info.Size, buffer.GetSize())))
         return false;
 
     CommitData(buffer, load);
@@ -303,14 +315,6 @@ bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& i
 bool LoadDumpFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
 {
     info = TDumpLoadInfo();
-    // The dump and its markers from one save: no program commits them
-    // while they are read.
-    const std::string pair[] = {NativePath(fileName), NativePath(fileName + ".mrk")};
-    const TPairReading reading(pair);
-    if (reading.Cancelled()) {
-        info.Error = "\"" + fileName + "\" was not read: another program is saving it.";
-        return false;
-    }
     try {
         return LoadDump(buffer, fileName, info);
     } catch (const std::bad_alloc&) {

@@ -338,6 +338,52 @@ TEST(DumpFiles, AFileOfAnotherSizeIsLoadedOnlyWhenConfirmed)
     ConfirmDumpSize = nullptr;
 }
 
+// The question about a file's size may stay open for as long as the user
+// likes: meanwhile another save of that very dump and its markers goes
+// through at once, and the load, answered afterwards, still takes the one
+// save it read.
+TEST(DumpFiles, TheSizeQuestionHoldsUpNoSave)
+{
+    TempDir dir;
+    const std::string name = dir.file("pair.bin");
+    TDumpBuffer first;
+    first.EditorMode = true;
+    first.UseMarkersFile = true;
+    Fill(first, 40, 3);
+    first.SetMarkerRange(0, 39, 2);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(first, name, "", error)) << error;
+
+    int boxes = 0;
+    const MessageBoxHandler oldBox = SetMessageBoxHandler([&](const std::string&, const std::string&, unsigned) {
+        ++boxes;
+        return IDCANCEL;
+    });
+    bool savedMeanwhile = false;
+    ConfirmDumpSize = [&](const TDumpBuffer&, const std::string&, int64_t, const std::string&) {
+        TDumpBuffer second;
+        second.EditorMode = true;
+        second.UseMarkersFile = true;
+        Fill(second, 40, 9);
+        std::string saveError;
+        savedMeanwhile = SaveDumpFile(second, name, "", saveError);
+        return true;
+    };
+    TDumpBuffer b;
+    Fill(b, 32, 7);
+    TDumpLoadInfo info;
+    EXPECT_TRUE(LoadDumpFile(b, name, info)) << info.Error;
+    ConfirmDumpSize = nullptr;
+    SetMessageBoxHandler(oldBox);
+
+    EXPECT_TRUE(savedMeanwhile);
+    EXPECT_EQ(boxes, 0);
+    std::vector<uint8_t> expected = DataOf(first);
+    expected.resize(32);
+    EXPECT_EQ(DataOf(b), expected);
+    EXPECT_EQ(b.Markers[0], 2);
+}
+
 // Every format into a chip's buffer and into one sized by its file, from a
 // file shorter than the buffer, as long and longer: nothing of the old dump
 // is left, bytes the file does not reach are erased, and the question says
