@@ -5,6 +5,7 @@
 // order of a device-independent bitmap (blue, green, red, alpha; packed
 // formats with the leftmost pixel in the high bits). Windows turn it into a
 // QImage only to show it (platform/forms/BitmapImage.h).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,6 +74,9 @@ public:
     uint64_t Size() const { return size_; }
     // Bytes left before the end (0 when positioned past it).
     uint64_t Remaining() const { return pos_ < size_ ? size_ - pos_ : 0; }
+    // The bytes from the current position on, for readers that take them
+    // in place (Remaining() of them).
+    const uint8_t* Current() const { return data_ + std::min(pos_, size_); }
     void ReadBuffer(void* dest, size_t count);
     // Moves forward from the current position.
     void Seek(uint64_t offset) { pos_ += offset; }
@@ -93,6 +97,8 @@ public:
     TBitmap() = default;
     TBitmap(const TBitmap&) = default;
     TBitmap& operator=(const TBitmap&) = default;
+    TBitmap(TBitmap&&) = default;
+    TBitmap& operator=(TBitmap&&) = default;
     virtual ~TBitmap() = default;
 
     // Copies the picture of another bitmap.

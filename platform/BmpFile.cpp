@@ -112,15 +112,16 @@ TPixelFormat FormatOf(int bits)
 
 } // namespace
 
+// A picture is large: the file's bytes are read where the stream holds them,
+// and the bitmap read is handed over, never copied.
 void LoadBmpFromStream(TByteStream& stream, TBitmap& bmp)
 {
-    std::string bytes(size_t(stream.Remaining()), '\0');
-    uint64_t start = stream.Position();
-    stream.ReadBuffer(bytes.data(), bytes.size());
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    TBmpHeader h = ReadHeader(data, bytes.size());
+    const uint64_t start = stream.Position();
+    const uint8_t* data = stream.Current();
+    const size_t size = size_t(stream.Remaining());
+    TBmpHeader h = ReadHeader(data, size);
     uint64_t stride = (uint64_t(h.width) * uint64_t(h.bits) + 31) / 32 * 4;
-    if (h.pixelOffset < 14 || h.pixelOffset > bytes.size() || stride * uint64_t(h.height) > bytes.size() - h.pixelOffset)
+    if (h.pixelOffset < 14 || h.pixelOffset > size || stride * uint64_t(h.height) > size - h.pixelOffset)
         Invalid();
     if (uint64_t(h.width) * uint64_t(h.height) > TBitmap::MaxPixels)
         Invalid();
@@ -145,7 +146,7 @@ void LoadBmpFromStream(TByteStream& stream, TBitmap& bmp)
     }
     // The stream ends up after the pixel data, as a reader of a file leaves it.
     stream.SetPosition(start + h.pixelOffset + stride * uint64_t(h.height));
-    bmp.Assign(out);
+    bmp = std::move(out);
 }
 
 bool BmpPictureSize(std::string_view bytes, int& width, int& height)

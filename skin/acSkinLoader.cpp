@@ -121,9 +121,9 @@ uint64_t ClaimedPixels(const std::string& bytes, const std::string& name, TacPic
 // included. A PNG decodes into its own bitmap of at most 32 bits. A JPEG
 // decodes into 24 bits beside its working memory (up to 6 bytes a pixel for
 // a progressive one). A BMP is read in its own format (the bits a pixel its
-// header gives, 32 when it gives none the reader takes): the reader holds a
-// copy of the file, its bitmap and the copy it hands over at once; unless it
-// is 24-bit, the picture is then copied into 24 bits beside it.
+// header gives, 32 when it gives none the reader takes), into the bitmap it
+// hands over; unless it is 24-bit, the picture is then copied into 24 bits
+// beside it.
 uint64_t DecodeBytes(uint64_t pixels, const std::string& bytes, const std::string& name, TacPictureKind kind)
 {
     if (kind == pkJpeg)
@@ -135,7 +135,7 @@ uint64_t DecodeBytes(uint64_t pixels, const std::string& bytes, const std::strin
     // after the sizes, which the oldest header writes in 16 bits.
     const int bits = u16(14) == 12 ? u16(24) : u16(28);
     const uint64_t own = bits >= 1 && bits <= 32 ? (pixels * uint64_t(bits) + 7) / 8 : 4 * pixels;
-    return 3 * own + (bits == 24 || kind == pkPictureAsIs ? 0 : 3 * pixels);
+    return own + (bits == 24 || kind == pkPictureAsIs ? 0 : 3 * pixels);
 }
 
 // The bytes a decoded picture holds.

@@ -340,8 +340,8 @@ TEST(SkinLoad, PackedEntriesAreUnpackedWhenNamedWithinTheBudget)
     EXPECT_EQ(three.UnpackedBytes(), int64_t(three.Options.size() + 3 * bmp.size()));
     const uint64_t picture = 1024 * 1024 * 3;
     EXPECT_EQ(pictures.HeldBytes(), 3 * picture);
-    // At most two pictures, one file and what the reader takes for it (three
-    // copies of a 24-bit picture) at a time.
-    EXPECT_EQ(pictures.PeakBytes(), 2 * picture + bmp.size() + 3 * picture);
+    // At most two pictures, one file and the 24-bit picture the reader
+    // decodes it into, at a time.
+    EXPECT_EQ(pictures.PeakBytes(), 2 * picture + bmp.size() + picture);
     EXPECT_FALSE(pictures.OverBudget());
 }
