@@ -64,6 +64,20 @@ bool ReadAll(int fd, uint8_t* to, size_t count)
     return true;
 }
 
+// Why an open file cannot be the image of a chip of `size` bytes; empty
+// when it can.
+std::string Unusable(int fd, size_t size)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISREG(st.st_mode))
+        return KindOf(st.st_mode);
+    if (static_cast<uint64_t>(st.st_size) != size)
+        return SizeMismatch(st.st_size, size);
+    return std::string();
+}
+
 } // namespace
 
 TChipImage::TChipImage(size_t size, uint8_t erased, std::string nativePath)
@@ -73,7 +87,10 @@ TChipImage::TChipImage(size_t size, uint8_t erased, std::string nativePath)
         Examine(true);
 }
 
-TChipImage::~TChipImage() { Release(); }
+TChipImage::~TChipImage()
+{
+    Release();
+}
 
 TChipImage::TChipImage(TChipImage&& other) noexcept
     : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)),
@@ -102,15 +119,8 @@ std::string TChipImage::Examine(bool load)
             std::fill(data_.begin(), data_.end(), erased_);
         return FileWritable(FolderOf(file_)) ? std::string() : "there is no such file and its folder cannot be written";
     }
-    struct stat st {};
-    std::string why;
-    if (::fstat(fd, &st) != 0)
-        why = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        why = KindOf(st.st_mode);
-    else if (static_cast<uint64_t>(st.st_size) != data_.size())
-        why = SizeMismatch(st.st_size, data_.size());
-    else if (load && !ReadAll(fd, data_.data(), data_.size()))
+    std::string why = Unusable(fd, data_.size());
+    if (why.empty() && load && !ReadAll(fd, data_.data(), data_.size()))
         why = "it cannot be read";
     ::close(fd);
     if (!why.empty()) {
@@ -139,17 +149,11 @@ std::string TChipImage::Write(size_t offset, const uint8_t* bytes, size_t count)
     // of each.
     const bool oneBlock = offset / UncutBlock == (offset + count - 1) / UncutBlock;
     if (fd >= 0) {
-        struct stat st {};
-        std::string why;
-        if (::fstat(fd, &st) != 0)
-            why = std::strerror(errno);
-        else if (!S_ISREG(st.st_mode))
-            why = KindOf(st.st_mode);
-        else if (static_cast<uint64_t>(st.st_size) != data_.size())
-            why = SizeMismatch(st.st_size, data_.size());
-        else if (!FileWritable(file_))
+        std::string why = Unusable(fd, data_.size());
+        if (why.empty() && !FileWritable(file_))
             why = "it is read-only";
-        else if (oneBlock && ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+        else if (why.empty() && oneBlock &&
+                 ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
             why = std::strerror(errno);
         if (::close(fd) != 0 && why.empty())
             why = std::strerror(errno);
