@@ -284,10 +284,9 @@ std::optional<std::vector<uint8_t>> InsertTextBytes(const std::vector<std::strin
     return bytes;
 }
 
-bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<uint8_t>& image,
-                   std::string& message)
+bool LoadFileImage(const std::string& nativePath, int64_t bufferSize, std::vector<uint8_t>& image, std::string& message)
 {
-    const int64_t fileSize = FileSize(NativePath(fileName));
+    const int64_t fileSize = FileSize(nativePath);
     if (fileSize < 0) {
         message.clear();
         return false;
@@ -296,7 +295,7 @@ bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<
     // buffer the file's bytes are never compared.
     const int64_t size = std::max(bufferSize, std::min(fileSize, MaxDumpBufferSize)) + 1;
     image.assign(size_t(size), 0xFF);
-    return LoadFileToArray(image, fileName, &message);
+    return LoadFileToArray(image, nativePath, &message);
 }
 
 int64_t CompareWithImage(TDumpBuffer& buffer, const std::vector<uint8_t>& image)

@@ -68,7 +68,8 @@ std::optional<std::vector<uint8_t>> InsertTextBytes(const std::vector<std::strin
 // Reads a dump file (any format LoadFileToArray takes) into a file image
 // large enough for both the buffer and the file, bytes past the file's end
 // 0xFF. false when the file cannot be read (with the reason, if known).
-bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<uint8_t>& image,
+// The file by the system's path.
+bool LoadFileImage(const std::string& nativePath, int64_t bufferSize, std::vector<uint8_t>& image,
                    std::string& message);
 
 // Marks every byte that differs from the image (the image holds at least

@@ -215,7 +215,7 @@ bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& 
     }
     const bool append = merge && FileExists(native);
     return WriteDumpText(
-        fileName,
+        native,
         [&](const TTextSink& sink) {
             if (append && !CopyFileTo(native, sink))
                 return false;

@@ -63,7 +63,7 @@ void TMainForm::LoadDumpFromLibrary(const std::string& fileName, const std::stri
     if (switchChip)
         LoadModule(entry);
     PumpMessages();
-    if (!LoadFromFile(HexDump1->Buffer(), fileName))
+    if (!LoadFromFile(HexDump1->Buffer(), NativePath(fileName)))
         return;
     HexDump1->FileLoaded();
     Buffer1Loaded(fileName, false);
@@ -78,7 +78,7 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
     int filter = 1;
     if (!RunSaveDialog(dialog, LibrarySaveFilter, inFolder ? 2 : 1, {}, file, filter))
         return {};
-    if (!SaveToFile(HexDump1->Buffer(), file))
+    if (!SaveToFile(HexDump1->Buffer(), NativePath(file)))
         return {};
     WatchedFileName = file;
     WatchFile(Buffer1Watch, file);
@@ -114,7 +114,7 @@ void TMainForm::CompareWithLibraryFile(const std::string& fileName)
     THexDump* view = ActiveView();
     std::vector<uint8_t> image;
     std::string message;
-    if (!LoadFileImage(fileName, view->Buffer().GetSize(), image, message)) {
+    if (!LoadFileImage(NativePath(fileName), view->Buffer().GetSize(), image, message)) {
         ReportUnreadable(fileName, message);
         return;
     }
@@ -126,7 +126,7 @@ void TMainForm::CompareWithLibraryFile(const std::string& fileName)
 void TMainForm::XorWithLibraryFile(const std::string& fileName)
 {
     std::string message;
-    if (!XorWithDumpFile(ActiveView()->Buffer(), fileName, message)) {
+    if (!XorWithDumpFile(ActiveView()->Buffer(), NativePath(fileName), message)) {
         ReportUnreadable(fileName, message);
         return;
     }

@@ -57,7 +57,7 @@ void TMainEdit::CompareClick(THexDump& view)
     const std::string name = dialog->CompareFileName;
     std::vector<uint8_t> image;
     std::string reason;
-    if (!LoadFileImage(name, view.GetSize(), image, reason)) {
+    if (!LoadFileImage(NativePath(name), view.GetSize(), image, reason)) {
         ShowMessageBox(WithReason("Error open file " + Quoted(name), reason), "Compare", MB_OK | MB_ICONWARNING);
         return;
     }

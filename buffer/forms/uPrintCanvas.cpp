@@ -81,7 +81,8 @@ bool PrintOnPrinter(QPrinter& printer, const TDumpBuffer& buffer, const TPrintJo
 bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const TDumpBuffer& buffer,
                     const TPrintJob& job, std::string& error)
 {
-    TSafeFileWriter file(NativePath(fileName));
+    const std::string nativePath = NativePath(fileName);
+    TSafeFileWriter file(nativePath);
     TSafeFileDevice device(file);
     device.open(QIODevice::WriteOnly);
     bool printed;
@@ -93,7 +94,7 @@ bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const
     }
     if (printed && device.Written() && file.Commit())
         return true;
-    error = CannotWriteMessage(DisplayPath(fileName));
+    error = CannotWriteMessage(nativePath);
     return false;
 }
 
