@@ -1,9 +1,8 @@
 #include "buffer/forms/uPrintCanvas.h"
 
-#include "buffer/HDumpChars.h"
 #include "buffer/FileServFiles.h"
+#include "buffer/HDumpChars.h"
 #include "buffer/forms/HDump.h"
-#include "platform/Paths.h"
 #include "platform/SafeFileDevice.h"
 
 #include <QFontMetrics>
@@ -78,10 +77,9 @@ bool PrintOnPrinter(QPrinter& printer, const TDumpBuffer& buffer, const TPrintJo
     return PrintPages(printer, buffer, job, error);
 }
 
-bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const TDumpBuffer& buffer,
+bool PrintToPdfFile(const std::string& nativePath, const QPrinter& settings, const TDumpBuffer& buffer,
                     const TPrintJob& job, std::string& error)
 {
-    const std::string nativePath = NativePath(fileName);
     TSafeFileWriter file(nativePath);
     TSafeFileDevice device(file);
     device.open(QIODevice::WriteOnly);
