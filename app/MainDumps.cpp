@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-bool XorWithDumpFile(TDumpBuffer& buffer, const std::string& fileName, std::string& message)
+bool XorWithDumpFile(TDumpBuffer& buffer, const std::string& nativePath, std::string& message)
 {
     // The dump is read as the editor reads it, into a buffer of its own
     // size: what lies past its end is no part of it and stays as it is.
     TDumpBuffer dump;
     dump.EditorMode = true;
     TDumpLoadInfo info;
-    if (!LoadDumpFile(dump, fileName, info)) {
+    if (!LoadDumpFile(dump, nativePath, info)) {
         message = info.Error;
         return false;
     }

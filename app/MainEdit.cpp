@@ -5,7 +5,6 @@
 #include "buffer/uPrint.h"
 #include "engine/Global.h"
 #include "platform/Files.h"
-#include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -19,9 +18,9 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 uint8_t HexPair(char high, char low) { return uint8_t(HexDigitValue(high) * 16 + HexDigitValue(low)); }
 
 // Reads n bytes at offset of a file; false when it holds fewer.
-bool ReadFileAt(const std::string& fileName, int64_t offset, uint8_t* dest, size_t n)
+bool ReadFileAt(const std::string& nativePath, int64_t offset, uint8_t* dest, size_t n)
 {
-    FILE* f = OpenRegularFileForReading(NativePath(fileName));
+    FILE* f = OpenRegularFileForReading(nativePath);
     if (!f)
         return false;
     const bool ok = fseeko(f, offset, SEEK_SET) == 0 && std::fread(dest, 1, n, f) == n;
@@ -284,10 +283,9 @@ std::optional<std::vector<uint8_t>> InsertTextBytes(const std::vector<std::strin
     return bytes;
 }
 
-bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<uint8_t>& image,
-                   std::string& message)
+bool LoadFileImage(const std::string& nativePath, int64_t bufferSize, std::vector<uint8_t>& image, std::string& message)
 {
-    const int64_t fileSize = FileSize(NativePath(fileName));
+    const int64_t fileSize = FileSize(nativePath);
     if (fileSize < 0) {
         message.clear();
         return false;
@@ -296,7 +294,7 @@ bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<
     // buffer the file's bytes are never compared.
     const int64_t size = std::max(bufferSize, std::min(fileSize, MaxDumpBufferSize)) + 1;
     image.assign(size_t(size), 0xFF);
-    return LoadFileToArray(image, fileName, &message);
+    return LoadFileToArray(image, nativePath, &message);
 }
 
 int64_t CompareWithImage(TDumpBuffer& buffer, const std::vector<uint8_t>& image)
@@ -311,9 +309,9 @@ int64_t CompareWithImage(TDumpBuffer& buffer, const std::vector<uint8_t>& image)
     return mismatches;
 }
 
-bool XorWithFile(TDumpBuffer& buffer, const std::string& fileName)
+bool XorWithFile(TDumpBuffer& buffer, const std::string& nativePath)
 {
-    FILE* f = OpenRegularFileForReading(NativePath(fileName));
+    FILE* f = OpenRegularFileForReading(nativePath);
     if (!f)
         return false;
     // Read in blocks: the buffer may be hundreds of megabytes.
@@ -335,19 +333,19 @@ bool XorWithFile(TDumpBuffer& buffer, const std::string& fileName)
     return true;
 }
 
-TCopyFromFile CopyAreaFromFile(TDumpBuffer& buffer, const std::string& fileName, int64_t offset)
+TCopyFromFile CopyAreaFromFile(TDumpBuffer& buffer, const std::string& nativePath, int64_t offset)
 {
     const auto range = SelectionRange(buffer);
     if (!range)
         return TCopyFromFile::NoSelection;
-    const int64_t fileSize = FileSize(NativePath(fileName));
+    const int64_t fileSize = FileSize(nativePath);
     if (fileSize < 0)
         return TCopyFromFile::Missing;
     const int64_t count = range->Last - range->First + 1;
     if (offset < 0 || fileSize < offset + count)
         return TCopyFromFile::TooSmall;
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    if (!ReadFileAt(fileName, offset, bytes.data(), bytes.size()))
+    if (!ReadFileAt(nativePath, offset, bytes.data(), bytes.size()))
         return TCopyFromFile::TooSmall;
     std::copy(bytes.begin(), bytes.end(), buffer.Data.begin() + range->First);
     // The buffer now differs from what was loaded or saved: leaving the flag

@@ -68,7 +68,8 @@ std::optional<std::vector<uint8_t>> InsertTextBytes(const std::vector<std::strin
 // Reads a dump file (any format LoadFileToArray takes) into a file image
 // large enough for both the buffer and the file, bytes past the file's end
 // 0xFF. false when the file cannot be read (with the reason, if known).
-bool LoadFileImage(const std::string& fileName, int64_t bufferSize, std::vector<uint8_t>& image,
+// The file by the system's path.
+bool LoadFileImage(const std::string& nativePath, int64_t bufferSize, std::vector<uint8_t>& image,
                    std::string& message);
 
 // Marks every byte that differs from the image (the image holds at least
@@ -78,13 +79,13 @@ int64_t CompareWithImage(TDumpBuffer& buffer, const std::vector<uint8_t>& image)
 // XORs the buffer with the file's raw bytes from offset 0 up to the file's
 // or the buffer's end; a byte that became 0 is marked as normal, any other
 // as differing; the buffer becomes modified. false when the file cannot be
-// read (nothing is changed).
-bool XorWithFile(TDumpBuffer& buffer, const std::string& fileName);
+// read (nothing is changed). The file by the system's path.
+bool XorWithFile(TDumpBuffer& buffer, const std::string& nativePath);
 
 // Copies the selected area's length from the file at `offset` into the
-// buffer at the selection's start.
+// buffer at the selection's start. The file by the system's path.
 enum class TCopyFromFile { Ok, NoSelection, Missing, TooSmall };
-TCopyFromFile CopyAreaFromFile(TDumpBuffer& buffer, const std::string& fileName, int64_t offset);
+TCopyFromFile CopyAreaFromFile(TDumpBuffer& buffer, const std::string& nativePath, int64_t offset);
 
 // The largest address the go-to dialog accepts: the last word index in word
 // mode, else the last byte index.

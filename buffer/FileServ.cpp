@@ -75,15 +75,16 @@ TDumpFormat DumpFormatOf(const std::string& fileName)
 
 namespace {
 
-bool ReadDumpFile(TDumpParser parse, const std::string& fileName, TDumpImage& image, TDumpError& error)
+bool ReadDumpFile(TDumpParser parse, const std::string& nativePath, TDumpImage& image, TDumpError& error)
 {
-    return parse(TDumpFileLines(fileName), image, error);
+    return parse(TDumpFileLines(nativePath), image, error);
 }
 
-std::string TooLargeMessage(const std::string& fileName, uint64_t size)
+std::string TooLargeMessage(const std::string& nativePath, uint64_t size)
 {
-    return "The file \"" + fileName + "\" describes " + IntToStr(int64_t(std::min<uint64_t>(size, INT64_MAX))) +
-           " bytes, more than the largest buffer of " + IntToStr(MaxDumpBufferSize) + " bytes.";
+    return "The file \"" + ShownFileName(nativePath) + "\" describes " +
+           IntToStr(int64_t(std::min<uint64_t>(size, INT64_MAX))) + " bytes, more than the largest buffer of " +
+           IntToStr(MaxDumpBufferSize) + " bytes.";
 }
 
 // The old EEF file's text as far as its first complete data record line:
@@ -127,19 +128,19 @@ size_t DataArrayLength(int64_t n)
 
 } // namespace
 
-bool ReadHexFile(const std::string& fileName, TDumpImage& image, TDumpError& error)
+bool ReadHexFile(const std::string& nativePath, TDumpImage& image, TDumpError& error)
 {
-    return ReadDumpFile(ParseHexLines, fileName, image, error);
+    return ReadDumpFile(ParseHexLines, nativePath, image, error);
 }
 
-bool ReadS19File(const std::string& fileName, TDumpImage& image, TDumpError& error)
+bool ReadS19File(const std::string& nativePath, TDumpImage& image, TDumpError& error)
 {
-    return ReadDumpFile(ParseS19Lines, fileName, image, error);
+    return ReadDumpFile(ParseS19Lines, nativePath, image, error);
 }
 
-bool ReadEefFile(const std::string& fileName, TDumpImage& image, TDumpError& error)
+bool ReadEefFile(const std::string& nativePath, TDumpImage& image, TDumpError& error)
 {
-    return ReadDumpFile(ParseEefLines, fileName, image, error);
+    return ReadDumpFile(ParseEefLines, nativePath, image, error);
 }
 
 namespace {
@@ -155,13 +156,13 @@ struct TDumpLoad {
     bool HasMarkers = false;
 };
 
-bool ReadRawDump(const TDumpBuffer& buffer, const std::string& fileName, int64_t fileSize, TDumpLoad& load,
+bool ReadRawDump(const TDumpBuffer& buffer, const std::string& nativePath, int64_t fileSize, TDumpLoad& load,
                  TDumpLoadInfo& info)
 {
     info.Size = fileSize;
     if (buffer.EditorMode) {
         if (fileSize > MaxDumpBufferSize) {
-            info.Error = TooLargeMessage(fileName, uint64_t(fileSize));
+            info.Error = TooLargeMessage(nativePath, uint64_t(fileSize));
             return false;
         }
         load.Raw.resize(DataArrayLength(fileSize));
@@ -170,14 +171,14 @@ bool ReadRawDump(const TDumpBuffer& buffer, const std::string& fileName, int64_t
         load.Loaded = std::min(fileSize, buffer.GetSize());
         load.Raw.resize(size_t(load.Loaded));
     }
-    if (ReadFileStart(NativePath(fileName), load.Raw.data(), size_t(load.Loaded)) != size_t(load.Loaded)) {
-        info.Error = CannotReadMessage(fileName);
+    if (ReadFileStart(nativePath, load.Raw.data(), size_t(load.Loaded)) != size_t(load.Loaded)) {
+        info.Error = CannotReadMessage(nativePath);
         return false;
     }
     return true;
 }
 
-bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::string& fileName, int64_t fileSize,
+bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::string& nativePath, int64_t fileSize,
                   TDumpLoad& load, TDumpLoadInfo& info)
 {
     load.Text = true;
@@ -187,19 +188,21 @@ bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::strin
     image.Limit = buffer.EditorMode ? uint64_t(MaxDumpBufferSize) : uint64_t(buffer.GetSize());
     image.Expected = size_t(fileSize / 2); // two digits a byte at least
     TDumpError error;
-    if (!ReadDumpFile(parse, fileName, image, error)) {
-        info.Error =
-            error.Line < 0 ? error.Text : "Error in the file \"" + fileName + "\":\r\n" + DumpErrorMessage(error);
+    if (!ReadDumpFile(parse, nativePath, image, error)) {
+        info.Error = error.Line < 0
+                         ? error.Text
+                         : "Error in the file \"" + ShownFileName(nativePath) + "\":\r\n" + DumpErrorMessage(error);
         return false;
     }
     if (buffer.EditorMode && image.Size > uint64_t(MaxDumpBufferSize)) {
-        info.Error = TooLargeMessage(fileName, image.Size);
+        info.Error = TooLargeMessage(nativePath, image.Size);
         return false;
     }
     // A chip's buffer keeps its bytes rather than become blank for a file
     // that gives it nothing.
     if (!buffer.EditorMode && !image.HasData) {
-        info.Error = "The file \"" + fileName + "\" holds no data records; the buffer is left as it was.";
+        info.Error =
+            "The file \"" + ShownFileName(nativePath) + "\" holds no data records; the buffer is left as it was.";
         return false;
     }
     info.Size = int64_t(image.Size);
@@ -209,17 +212,16 @@ bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::strin
 }
 
 // A marker file shorter than the buffer marks what it covers.
-bool ReadMarkers(const std::string& fileName, TDumpLoad& load, TDumpLoadInfo& info)
+bool ReadMarkers(const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
 {
-    const std::string markerName = fileName + ".mrk";
-    const std::string markerNative = NativePath(markerName);
-    const int64_t markerSize = FileSize(markerNative);
+    const std::string markerPath = nativePath + ".mrk";
+    const int64_t markerSize = FileSize(markerPath);
     load.HasMarkers = markerSize >= 0;
     if (!load.HasMarkers)
         return true;
     load.Markers.resize(size_t(std::min(markerSize, load.NewSize)));
-    if (ReadFileStart(markerNative, load.Markers.data(), load.Markers.size()) != load.Markers.size()) {
-        info.Error = CannotReadMessage(markerName);
+    if (ReadFileStart(markerPath, load.Markers.data(), load.Markers.size()) != load.Markers.size()) {
+        info.Error = CannotReadMessage(markerPath);
         return false;
     }
     return true;
@@ -257,45 +259,45 @@ void CommitData(TDumpBuffer& buffer, TDumpLoad& load)
 // The dump and its markers, both read from one save: no program commits
 // them while they are read. The lock is let go before anything is asked,
 // so that a question left open holds up no other program's save.
-bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& fileName, TDumpLoad& load, TDumpLoadInfo& info)
+bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
 {
-    const std::string pair[] = {NativePath(fileName), NativePath(fileName + ".mrk")};
+    const std::string pair[] = {nativePath, nativePath + ".mrk"};
     const TPairReading reading(pair);
     if (reading.Cancelled()) {
-        info.Error = "\"" + fileName + "\" was not read: another program is saving it.";
+        info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: another program is saving it.";
         return false;
     }
-    const int64_t fileSize = FileSize(NativePath(fileName));
+    const int64_t fileSize = FileSize(nativePath);
     if (fileSize < 0) {
-        info.Error = "File not found: \"" + fileName + "\".";
+        info.Error = "File not found: \"" + ShownFileName(nativePath) + "\".";
         return false;
     }
     // Dumps are often renamed (".srec", ".mot", ".s28"): a name the program
     // does not give lets the content decide.
-    TDumpParser parse = DumpParserOf(DumpFormatOf(fileName));
-    if (!parse && AnsiUpperCase(ExtractFileExt(fileName)) != ".BIN")
-        parse = SniffDumpFormat(fileName);
+    TDumpParser parse = DumpParserOf(DumpFormatOf(nativePath));
+    if (!parse && AnsiUpperCase(ExtractFileExt(nativePath)) != ".BIN")
+        parse = SniffDumpFormat(nativePath);
 
-    if (parse ? !ReadTextDump(parse, buffer, fileName, fileSize, load, info)
-              : !ReadRawDump(buffer, fileName, fileSize, load, info))
+    if (parse ? !ReadTextDump(parse, buffer, nativePath, fileSize, load, info)
+              : !ReadRawDump(buffer, nativePath, fileSize, load, info))
         return false;
     // Loading nothing would leave the old bytes under the new name.
     if (!buffer.EditorMode && info.Size == 0 && buffer.GetSize() > 0) {
-        info.Error = "The file \"" + fileName + "\" is empty; the buffer is left as it was.";
+        info.Error = "The file \"" + ShownFileName(nativePath) + "\" is empty; the buffer is left as it was.";
         return false;
     }
     load.NewSize = buffer.EditorMode ? load.Loaded : buffer.GetSize();
-    return ReadMarkers(fileName, load, info);
+    return ReadMarkers(nativePath, load, info);
 }
 
-bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
+bool LoadDump(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo& info)
 {
     // Everything is read before the buffer changes.
     TDumpLoad load;
-    if (!ReadDumpPair(buffer, fileName, load, info))
+    if (!ReadDumpPair(buffer, nativePath, load, info))
         return false;
     if (!buffer.EditorMode && info.Size != buffer.GetSize() && ConfirmDumpSize &&
-        !ConfirmDumpSize(buffer, fileName, info.Size, DumpSizeQuestion(info.Size, buffer.GetSize())))
+        !ConfirmDumpSize(buffer, nativePath, info.Size, DumpSizeQuestion(info.Size, buffer.GetSize())))
         return false;
 
     CommitData(buffer, load);
@@ -312,36 +314,38 @@ bool LoadDump(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& i
 
 } // namespace
 
-bool LoadDumpFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info)
+bool LoadDumpFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo& info)
 {
     info = TDumpLoadInfo();
     try {
-        return LoadDump(buffer, fileName, info);
+        return LoadDump(buffer, nativePath, info);
     } catch (const std::bad_alloc&) {
-        info.Error = OutOfMemoryMessage(fileName);
+        info.Error = OutOfMemoryMessage(nativePath);
         return false;
     }
 }
 
-bool LoadFromFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo* info)
+bool LoadFromFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo* info)
 {
     TDumpLoadInfo local;
     TDumpLoadInfo& result = info ? *info : local;
-    if (LoadDumpFile(buffer, fileName, result))
+    if (LoadDumpFile(buffer, nativePath, result))
         return true;
     if (!result.Error.empty())
         ShowMessageBox(result.Error, "Read file", MB_OK | MB_ICONWARNING);
     return false;
 }
 
-bool WriteHexFile(const TDumpBuffer& buffer, const std::string& fileName, std::string& error)
+bool WriteHexFile(const TDumpBuffer& buffer, const std::string& nativePath, std::string& error)
 {
-    return WriteDumpText(fileName, [&](const TTextSink& sink) { return WriteHexText(buffer, sink); }, error);
+    return WriteDumpText(
+        nativePath, [&](const TTextSink& sink) { return WriteHexText(buffer, sink); }, error);
 }
 
-bool WriteS19File(const TDumpBuffer& buffer, const std::string& fileName, std::string& error)
+bool WriteS19File(const TDumpBuffer& buffer, const std::string& nativePath, std::string& error)
 {
-    return WriteDumpText(fileName, [&](const TTextSink& sink) { return WriteS19Text(buffer, sink); }, error);
+    return WriteDumpText(
+        nativePath, [&](const TTextSink& sink) { return WriteS19Text(buffer, sink); }, error);
 }
 
 namespace {
@@ -352,16 +356,16 @@ std::string eefTooLargeMessage()
 }
 
 // The text of the buffer in the format its name asks for.
-std::function<bool(const TTextSink&)> dumpProducer(const TDumpBuffer& buffer, const std::string& fileName,
+std::function<bool(const TTextSink&)> dumpProducer(const TDumpBuffer& buffer, const std::string& nativePath,
                                                    const std::string& eefDescription)
 {
-    switch (DumpFormatOf(fileName)) {
+    switch (DumpFormatOf(nativePath)) {
     case TDumpFormat::Hex:
         return [&buffer](const TTextSink& sink) { return WriteHexText(buffer, sink); };
     case TDumpFormat::S19:
         return [&buffer](const TTextSink& sink) { return WriteS19Text(buffer, sink); };
     case TDumpFormat::Eef:
-        return [&buffer, &eefDescription, old = ReadEefHead(NativePath(fileName))](const TTextSink& sink) {
+        return [&buffer, &eefDescription, old = ReadEefHead(nativePath)](const TTextSink& sink) {
             return WriteEefText(buffer, old, eefDescription, sink);
         };
     case TDumpFormat::Raw:
@@ -374,20 +378,20 @@ std::function<bool(const TTextSink&)> dumpProducer(const TDumpBuffer& buffer, co
 
 } // namespace
 
-bool WriteEefFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& description,
+bool WriteEefFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& description,
                   std::string& error)
 {
     if (buffer.GetSize() > EefMaxSize) {
         error = eefTooLargeMessage();
         return false;
     }
-    return WriteDumpText(fileName, dumpProducer(buffer, fileName, description), error);
+    return WriteDumpText(nativePath, dumpProducer(buffer, nativePath, description), error);
 }
 
-bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& eefDescription,
+bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& eefDescription,
                   std::string& error)
 {
-    if (DumpFormatOf(fileName) == TDumpFormat::Eef && buffer.GetSize() > EefMaxSize) {
+    if (DumpFormatOf(nativePath) == TDumpFormat::Eef && buffer.GetSize() > EefMaxSize) {
         error = eefTooLargeMessage();
         return false;
     }
@@ -395,42 +399,42 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& fileName, const 
     // before either replaces its file, and committed as one, so that a
     // refused marker file leaves the old dump in place too and two programs
     // saving one dump never leave one's dump beside the other's markers.
-    TSafeFileWriter dump(NativePath(fileName));
-    if (!PrepareDumpText(dump, fileName, dumpProducer(buffer, fileName, eefDescription), error))
+    TSafeFileWriter dump(nativePath);
+    if (!PrepareDumpText(dump, nativePath, dumpProducer(buffer, nativePath, eefDescription), error))
         return false;
     if (!buffer.UseMarkersFile) {
         if (dump.Commit())
             return true;
-        error = CannotWriteMessage(fileName);
+        error = CannotWriteMessage(nativePath);
         return false;
     }
-    const std::string markerName = fileName + ".mrk";
-    TSafeFileWriter markers(NativePath(markerName));
+    const std::string markerPath = nativePath + ".mrk";
+    TSafeFileWriter markers(markerPath);
     const auto produce = [&](const TTextSink& sink) {
         return sink(reinterpret_cast<const char*>(buffer.Markers.data()), size_t(buffer.GetSize()));
     };
-    if (!PrepareDumpText(markers, markerName, produce, error))
+    if (!PrepareDumpText(markers, markerPath, produce, error))
         return false;
     TSafeFileWriter* const pair[] = {&dump, &markers};
     size_t failed = 0;
     std::string note;
     if (CommitTogether(pair, &failed, &note))
         return true;
-    error = CannotWriteMessage(failed == 0 ? fileName : markerName) + (note.empty() ? "" : "\r\n" + note);
+    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 
-bool SaveToFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& eefDescription)
+bool SaveToFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& eefDescription)
 {
     // The user agreed to replace a dump and with it its markers; a marker
     // file beside a name that holds no dump is another's: left by a dump
     // removed without it, or a file of the user's own.
-    const std::string markerName = fileName + ".mrk";
-    if (buffer.UseMarkersFile && !FileExists(NativePath(fileName)) && FileExists(NativePath(markerName)) &&
-        !AskReplaceFile(markerName))
+    const std::string markerPath = nativePath + ".mrk";
+    if (buffer.UseMarkersFile && !FileExists(nativePath) && FileExists(markerPath) &&
+        !AskReplaceFile(ShownFileName(markerPath)))
         return false;
     std::string error;
-    if (SaveDumpFile(buffer, fileName, eefDescription, error))
+    if (SaveDumpFile(buffer, nativePath, eefDescription, error))
         return true;
     ShowMessageBox(error, "Tarku", MB_OK | MB_ICONWARNING);
     return false;

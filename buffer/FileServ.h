@@ -2,9 +2,13 @@
 // Dump files of a device buffer and of the raw file buffer: loading and
 // saving by extension (".HEX" Intel HEX, ".S19" S-records, ".EEF" EEF,
 // anything else raw bytes), the marker side file (the dump's name + ".mrk"),
-// and text dumps of an address range. File names are code page 1251
-// program paths. Record formats: FileServRecords.h; the file dialogs that
-// call these: buffer/forms/FileServDialogs.h.
+// and text dumps of an address range. The loaders and writers take the
+// system's path of their file (nativePath), which the caller finds once
+// where the name comes in (NativePath of a program path, QStringToPath and
+// NativePath of a window's text); their messages show it as program text.
+// The dialogs' choices below are program paths, as the dialogs give them
+// and the settings keep them. Record formats: FileServRecords.h; the file
+// dialogs that call these: buffer/forms/FileServDialogs.h.
 #include "buffer/FileServRecords.h"
 #include "buffer/HDumpBuffer.h"
 
@@ -22,8 +26,8 @@ extern std::string OpenedFileChip;
 // question to show (DumpSizeQuestion); false leaves the buffer as it was,
 // and the load fails without a message. Unset: the file is loaded as far as
 // it fits.
-using TDumpSizeQuestion = std::function<bool(const TDumpBuffer& buffer, const std::string& fileName,
-                                             int64_t fileSize, const std::string& question)>;
+using TDumpSizeQuestion = std::function<bool(const TDumpBuffer& buffer, const std::string& nativePath, int64_t fileSize,
+                                             const std::string& question)>;
 extern TDumpSizeQuestion ConfirmDumpSize;
 
 // What loading a file of another size does to a chip's buffer, "%1" the
@@ -69,18 +73,18 @@ struct TDumpLoadInfo {
 // a file of another size is loaded only when ConfirmDumpSize agrees. Text dumps are read
 // in blocks of lines, never whole; a file whose extension is none of those
 // above but ".bin" is read as the text dump its content shows, if any.
-bool LoadDumpFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo& info);
+bool LoadDumpFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo& info);
 // The same, showing a failure in a message box (a load the user declined
 // has none).
-bool LoadFromFile(TDumpBuffer& buffer, const std::string& fileName, TDumpLoadInfo* info = nullptr);
+bool LoadFromFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo* info = nullptr);
 
 // Writes the buffer in its file's format and, with UseMarkersFile, the
 // marker side file. EEF files get `eefDescription` in a new header.
-bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& eefDescription,
+bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& eefDescription,
                   std::string& error);
 // The same, showing a failure in a message box. A marker file beside a
 // name that holds no dump yet is replaced only when the user agrees.
-bool SaveToFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& eefDescription = "");
+bool SaveToFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& eefDescription = "");
 
 // Raw file buffer. The readers store inside raw (its size, normally
 // RawFileBufferSize); data addressed beyond it is left out. On success the
@@ -88,14 +92,14 @@ bool SaveToFile(const TDumpBuffer& buffer, const std::string& fileName, const st
 // was and sets the message.
 // Intel HEX; the message is "Line " + the line's index counted from 0 + ": "
 // + what is wrong (an empty file: "Line 0: Emtpy string.").
-bool ReadHexToArray(std::vector<uint8_t>& raw, const std::string& fileName, std::string& message);
-bool ReadS19ToArray(std::vector<uint8_t>& raw, const std::string& fileName, std::string* message = nullptr);
+bool ReadHexToArray(std::vector<uint8_t>& raw, const std::string& nativePath, std::string& message);
+bool ReadS19ToArray(std::vector<uint8_t>& raw, const std::string& nativePath, std::string* message = nullptr);
 // Any dump, whatever its extension: a file whose first record is Intel HEX,
 // S-records or EEF is read as that format; else a ".hex", ".s19" or ".eef"
 // file as its extension says, anything else as raw bytes (at most
 // raw.size() - 1). A missing or empty file, or a dump that fails to parse,
 // gives false and the message (lines counted from 1).
-bool LoadFileToArray(std::vector<uint8_t>& raw, const std::string& fileName, std::string* message = nullptr);
+bool LoadFileToArray(std::vector<uint8_t>& raw, const std::string& nativePath, std::string* message = nullptr);
 
 // Text dump lines of bytes from .. to of the buffer, rows of 16 bytes from
 // the row holding `from`: address (5 hex digits at least), ": ", the hex

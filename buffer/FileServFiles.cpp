@@ -2,26 +2,31 @@
 
 #include "buffer/FileServRecords.h"
 
+#include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
 
-
-std::string CannotReadMessage(const std::string& fileName)
+std::string ShownFileName(const std::string& nativePath)
 {
-    return "Cannot read the file \"" + fileName + "\".";
+    return NativeNameToCp1251(nativePath);
 }
 
-std::string CannotWriteMessage(const std::string& fileName)
+std::string CannotReadMessage(const std::string& nativePath)
 {
-    return "Cannot write the file \"" + fileName + "\".";
+    return "Cannot read the file \"" + ShownFileName(nativePath) + "\".";
 }
 
-std::string OutOfMemoryMessage(const std::string& fileName)
+std::string CannotWriteMessage(const std::string& nativePath)
 {
-    return "Not enough memory to load the file \"" + fileName + "\".";
+    return "Cannot write the file \"" + ShownFileName(nativePath) + "\".";
+}
+
+std::string OutOfMemoryMessage(const std::string& nativePath)
+{
+    return "Not enough memory to load the file \"" + ShownFileName(nativePath) + "\".";
 }
 
 bool AskReplaceFile(const std::string& fileName)
@@ -30,32 +35,32 @@ bool AskReplaceFile(const std::string& fileName)
                           MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-bool PrepareDumpText(TSafeFileWriter& out, const std::string& fileName,
+bool PrepareDumpText(TSafeFileWriter& out, const std::string& nativePath,
                      const std::function<bool(const TTextSink&)>& produce, std::string& error)
 {
     const TTextSink sink = [&](const char* text, size_t n) { return out.Write(text, n); };
     if (produce(sink) && out.Finish())
         return true;
-    error = CannotWriteMessage(fileName);
+    error = CannotWriteMessage(nativePath);
     return false;
 }
 
-bool WriteDumpText(const std::string& fileName, const std::function<bool(const TTextSink&)>& produce,
+bool WriteDumpText(const std::string& nativePath, const std::function<bool(const TTextSink&)>& produce,
                    std::string& error)
 {
-    TSafeFileWriter out(NativePath(fileName));
-    if (!PrepareDumpText(out, fileName, produce, error))
+    TSafeFileWriter out(nativePath);
+    if (!PrepareDumpText(out, nativePath, produce, error))
         return false;
     if (out.Commit())
         return true;
-    error = CannotWriteMessage(fileName);
+    error = CannotWriteMessage(nativePath);
     return false;
 }
 
-bool WriteDumpBytes(const std::string& fileName, const uint8_t* bytes, size_t n, std::string& error)
+bool WriteDumpBytes(const std::string& nativePath, const uint8_t* bytes, size_t n, std::string& error)
 {
     return WriteDumpText(
-        fileName, [&](const TTextSink& sink) { return sink(reinterpret_cast<const char*>(bytes), n); }, error);
+        nativePath, [&](const TTextSink& sink) { return sink(reinterpret_cast<const char*>(bytes), n); }, error);
 }
 
 TDumpParser DumpParserOf(TDumpFormat format)
@@ -73,11 +78,10 @@ TDumpParser DumpParserOf(TDumpFormat format)
     return nullptr;
 }
 
-TDumpParser SniffDumpFormat(const std::string& fileName)
+TDumpParser SniffDumpFormat(const std::string& nativePath)
 {
-    const std::string native = NativePath(fileName);
-    std::string head(size_t(std::max<int64_t>(0, std::min<int64_t>(FileSize(native), 4096))), '\0');
-    head.resize(ReadFileStart(native, reinterpret_cast<uint8_t*>(head.data()), head.size()));
+    std::string head(size_t(std::max<int64_t>(0, std::min<int64_t>(FileSize(nativePath), 4096))), '\0');
+    head.resize(ReadFileStart(nativePath, reinterpret_cast<uint8_t*>(head.data()), head.size()));
     std::string first;
     ForEachDumpLine(head, [&](int64_t, const char* b, const char* e) {
         if (b == e)

@@ -9,13 +9,18 @@
 #include <functional>
 #include <string>
 
-// Message texts naming a file (code page 1251 name).
-std::string CannotReadMessage(const std::string& fileName);
-std::string CannotWriteMessage(const std::string& fileName);
-std::string OutOfMemoryMessage(const std::string& fileName);
+// The files here are named by the system's path (nativePath), as the
+// caller found it once where the name came in; messages show it as
+// program text, converted here alone.
+std::string ShownFileName(const std::string& nativePath);
 
-// Asks whether the file of that name (its name part shown) may be
-// replaced: true when the user answers Yes.
+// Message texts naming a file.
+std::string CannotReadMessage(const std::string& nativePath);
+std::string CannotWriteMessage(const std::string& nativePath);
+std::string OutOfMemoryMessage(const std::string& nativePath);
+
+// Asks whether the file of that code page 1251 name (its name part shown)
+// may be replaced: true when the user answers Yes.
 bool AskReplaceFile(const std::string& fileName);
 
 class TSafeFileWriter;
@@ -23,14 +28,14 @@ class TSafeFileWriter;
 // Writes the text into the writer's temporary, the file itself untouched
 // until the writer is committed; false with a message, also when the file
 // exists and is read-only or its folder is.
-bool PrepareDumpText(TSafeFileWriter& out, const std::string& fileName,
+bool PrepareDumpText(TSafeFileWriter& out, const std::string& nativePath,
                      const std::function<bool(const TTextSink&)>& produce, std::string& error);
 // Writes beside the file and renames over it; false with a message, also
 // when the file exists and is read-only.
 // `produce` hands the file's text to the sink it is given, piece by piece.
-bool WriteDumpText(const std::string& fileName, const std::function<bool(const TTextSink&)>& produce,
+bool WriteDumpText(const std::string& nativePath, const std::function<bool(const TTextSink&)>& produce,
                    std::string& error);
-bool WriteDumpBytes(const std::string& fileName, const uint8_t* bytes, size_t n, std::string& error);
+bool WriteDumpBytes(const std::string& nativePath, const uint8_t* bytes, size_t n, std::string& error);
 
 // A text format's reader; null for raw files.
 using TDumpParser = bool (*)(const TDumpLines&, TDumpImage&, TDumpError&);
@@ -38,4 +43,4 @@ TDumpParser DumpParserOf(TDumpFormat format);
 // The reader of a file whose first record line is a sound Intel HEX,
 // S-record or EEF record, whatever its name; null for anything else (and
 // for a file that cannot be read).
-TDumpParser SniffDumpFormat(const std::string& fileName);
+TDumpParser SniffDumpFormat(const std::string& nativePath);

@@ -1,7 +1,6 @@
 #include "buffer/FileServLines.h"
 
 #include "buffer/FileServFiles.h"
-#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,8 +96,8 @@ int64_t TDumpTextLines::Read(char* out, size_t n, std::string&) const
     return int64_t(n);
 }
 
-TDumpFileLines::TDumpFileLines(const std::string& fileName, size_t blockSize)
-    : TDumpLines(blockSize), fileName_(fileName), file_(NativePath(fileName))
+TDumpFileLines::TDumpFileLines(const std::string& nativePath, size_t blockSize)
+    : TDumpLines(blockSize), nativePath_(nativePath), file_(nativePath)
 {
 }
 
@@ -106,16 +105,19 @@ bool TDumpFileLines::Rewind(std::string& error) const
 {
     if (file_.Rewind())
         return true;
-    error = CannotReadMessage(fileName_);
+    error = CannotReadMessage(nativePath_);
     return false;
 }
 
-int64_t TDumpFileLines::Length() const { return FileSize(NativePath(fileName_)); }
+int64_t TDumpFileLines::Length() const
+{
+    return FileSize(nativePath_);
+}
 
 int64_t TDumpFileLines::Read(char* out, size_t n, std::string& error) const
 {
     const int64_t got = file_.Read(out, n);
     if (got < 0)
-        error = CannotReadMessage(fileName_);
+        error = CannotReadMessage(nativePath_);
     return got;
 }

@@ -56,13 +56,13 @@ private:
     int64_t Read(char* out, size_t n, std::string& error) const override;
 };
 
-// A file by its code page 1251 program name.
+// A file by the system's path.
 class TDumpFileLines : public TDumpLines {
 public:
-    explicit TDumpFileLines(const std::string& fileName, size_t blockSize = DumpLineBlockSize);
+    explicit TDumpFileLines(const std::string& nativePath, size_t blockSize = DumpLineBlockSize);
 
 private:
-    std::string fileName_;
+    std::string nativePath_;
     mutable TFileReader file_;
     bool Rewind(std::string& error) const override;
     int64_t Length() const override;

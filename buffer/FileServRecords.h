@@ -24,11 +24,11 @@ bool ParseHexText(const std::string& text, TDumpImage& image, TDumpError& error)
 bool ParseS19Text(const std::string& text, TDumpImage& image, TDumpError& error);
 bool ParseEefText(const std::string& text, TDumpImage& image, TDumpError& error);
 
-// The same for a file by name (code page 1251 program path). A file that
+// The same for a file by the system's path. A file that
 // cannot be read is an error without a line.
-bool ReadHexFile(const std::string& fileName, TDumpImage& image, TDumpError& error);
-bool ReadS19File(const std::string& fileName, TDumpImage& image, TDumpError& error);
-bool ReadEefFile(const std::string& fileName, TDumpImage& image, TDumpError& error);
+bool ReadHexFile(const std::string& nativePath, TDumpImage& image, TDumpError& error);
+bool ReadS19File(const std::string& nativePath, TDumpImage& image, TDumpError& error);
+bool ReadEefFile(const std::string& nativePath, TDumpImage& image, TDumpError& error);
 
 // Runs `line`(index, begin, end, message) over the lines: it answers 1 to
 // go on, 0 at the end of the data, -1 for a fault described in message.
@@ -94,7 +94,7 @@ bool MakeEefText(const TDumpBuffer& buffer, const std::string& oldText, const st
 
 // Writers to a file (written beside it and renamed over it). false with a
 // message when the file cannot be written.
-bool WriteHexFile(const TDumpBuffer& buffer, const std::string& fileName, std::string& error);
-bool WriteS19File(const TDumpBuffer& buffer, const std::string& fileName, std::string& error);
-bool WriteEefFile(const TDumpBuffer& buffer, const std::string& fileName, const std::string& description,
+bool WriteHexFile(const TDumpBuffer& buffer, const std::string& nativePath, std::string& error);
+bool WriteS19File(const TDumpBuffer& buffer, const std::string& nativePath, std::string& error);
+bool WriteEefFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& description,
                   std::string& error);

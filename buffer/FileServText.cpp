@@ -143,7 +143,7 @@ bool SaveBufferChosen(const TDumpBuffer& buffer, const std::string& chosen, int 
     SaveDirectory = FolderOf(chosen);
     const std::string name = SettleSaveName(chosen, SaveBufferFilter, filterIndex);
     // The buffer's file stays what it was unless the save really wrote it.
-    if (!SaveToFile(buffer, name, eefDescription))
+    if (!SaveToFile(buffer, NativePath(name), eefDescription))
         return false;
     fileName = name;
     return true;
@@ -153,7 +153,7 @@ bool OpenBufferChosen(TDumpBuffer& buffer, const std::string& chosen, int filter
 {
     SaveDirectory = FolderOf(chosen);
     OpenFileExtension = filterIndex;
-    if (!LoadFromFile(buffer, chosen))
+    if (!LoadFromFile(buffer, NativePath(chosen)))
         return false;
     fileName = chosen;
     return true;
@@ -169,8 +169,9 @@ bool SaveArrayRangeChosen(const TDumpBuffer& buffer, int64_t from, int64_t to, b
         return false;
     }
     const std::string name = SettleSaveName(chosen, SaveRangeFilter, filterIndex);
+    const std::string nativePath = NativePath(name);
     if (AnsiUpperCase(ExtractFileExt(name)) == ".TXT")
         return WriteDumpText(
-            name, [&](const TTextSink& sink) { return WriteTextDump(buffer, from, to, wordMode, sink); }, error);
-    return WriteDumpBytes(name, buffer.Data.data() + from, size_t(to - from + 1), error);
+            nativePath, [&](const TTextSink& sink) { return WriteTextDump(buffer, from, to, wordMode, sink); }, error);
+    return WriteDumpBytes(nativePath, buffer.Data.data() + from, size_t(to - from + 1), error);
 }

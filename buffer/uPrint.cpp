@@ -204,20 +204,19 @@ bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarg
     return true;
 }
 
-bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
+bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
                     std::string& error)
 {
-    const std::string native = NativePath(fileName);
-    const std::string folder = ExtractFilePath(native);
+    const std::string folder = ExtractFilePath(nativePath);
     if (!folder.empty() && !ForceDirectories(folder)) {
-        error = "Cannot create the folder \"" + ExtractFilePath(fileName) + "\".";
+        error = "Cannot create the folder \"" + ExtractFilePath(ShownFileName(nativePath)) + "\".";
         return false;
     }
-    const bool append = merge && FileExists(native);
+    const bool append = merge && FileExists(nativePath);
     return WriteDumpText(
-        fileName,
+        nativePath,
         [&](const TTextSink& sink) {
-            if (append && !CopyFileTo(native, sink))
+            if (append && !CopyFileTo(nativePath, sink))
                 return false;
             TFileTarget target(sink);
             return WritePrintLines(buffer, job, target);

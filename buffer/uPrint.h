@@ -82,11 +82,11 @@ public:
 // the target stopped it.
 bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarget& target);
 
-// Writes the lines, each ending in CR LF, to the file (program path, code
-// page 1251), making its folder when missing. With `merge` the lines follow
+// Writes the lines, each ending in CR LF, to the file (the system's path),
+// making its folder when missing. With `merge` the lines follow
 // an existing file's content. The file is replaced only when everything was
 // written; false with a message otherwise.
-bool WritePrintFile(const std::string& fileName, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
+bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
                     std::string& error);
 
 // The default description: " CHIP: <chip>, Date: <date>, Time: <time>"

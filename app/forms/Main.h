@@ -178,15 +178,17 @@ public:
     // names (chipName; empty: none) when that differs from the current one.
     // A buffer-1 editor-only mode skips the chip unless inEditorMode. Each
     // modified buffer the load would replace is offered for saving first.
-    void LoadDumpFromLibrary(const std::string& fileName, const std::string& chipName, bool inEditorMode);
+    // The dump by the system's path.
+    void LoadDumpFromLibrary(const std::string& nativePath, const std::string& chipName, bool inEditorMode);
     // Saves buffer 1 as a library dump chosen in a save dialog starting in
     // folder (inFolder: the BIN filter first) and asks for its note. The
     // saved file, or "" when cancelled or failed.
     std::string AddBufferToLibrary(const std::string& folder, bool inFolder);
     // The active buffer against a library dump: match marks and the count
-    // of differing bytes / XOR up to the dump's end.
-    void CompareWithLibraryFile(const std::string& fileName);
-    void XorWithLibraryFile(const std::string& fileName);
+    // of differing bytes / XOR up to the dump's end. The dump by the
+    // system's path.
+    void CompareWithLibraryFile(const std::string& nativePath);
+    void XorWithLibraryFile(const std::string& nativePath);
     // Editor options, module defaults (MainOptions.cpp).
     void ShowEditorOptions();
     void GroupBox1MouseDown(); // a Ctrl + left click: the module's defaults

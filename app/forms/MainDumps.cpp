@@ -29,9 +29,9 @@
 
 namespace {
 
-void ReportUnreadable(const std::string& fileName, const std::string& reason)
+void ReportUnreadable(const std::string& nativePath, const std::string& reason)
 {
-    std::string text = "Error open file \"" + fileName + "\"";
+    std::string text = "Error open file \"" + NativeNameToCp1251(nativePath) + "\"";
     if (!reason.empty())
         text += "\n" + reason;
     ShowMessageBox(text, "Compare", MB_OK | MB_ICONWARNING);
@@ -47,10 +47,10 @@ void TMainForm::mmDumpsClick()
     LibraryChanged();
     if (!library.Result || library.Choice.DumpFile.empty())
         return;
-    LoadDumpFromLibrary(library.Choice.DumpFile, library.ChipName, true);
+    LoadDumpFromLibrary(NativePath(library.Choice.DumpFile), library.ChipName, true);
 }
 
-void TMainForm::LoadDumpFromLibrary(const std::string& fileName, const std::string& chipName, bool inEditorMode)
+void TMainForm::LoadDumpFromLibrary(const std::string& nativePath, const std::string& chipName, bool inEditorMode)
 {
     std::string entry;
     if (inEditorMode || !HexDump1->Buffer().EditorMode)
@@ -63,10 +63,10 @@ void TMainForm::LoadDumpFromLibrary(const std::string& fileName, const std::stri
     if (switchChip)
         LoadModule(entry);
     PumpMessages();
-    if (!LoadFromFile(HexDump1->Buffer(), fileName))
+    if (!LoadFromFile(HexDump1->Buffer(), nativePath))
         return;
     HexDump1->FileLoaded();
-    Buffer1Loaded(fileName, false);
+    Buffer1Loaded(NativeNameToCp1251(nativePath), false);
     UpdateCaption();
 }
 
@@ -78,7 +78,7 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
     int filter = 1;
     if (!RunSaveDialog(dialog, LibrarySaveFilter, inFolder ? 2 : 1, {}, file, filter))
         return {};
-    if (!SaveToFile(HexDump1->Buffer(), file))
+    if (!SaveToFile(HexDump1->Buffer(), NativePath(file)))
         return {};
     WatchedFileName = file;
     WatchFile(Buffer1Watch, file);
@@ -109,13 +109,13 @@ std::string TMainForm::AddBufferToLibrary(const std::string& folder, bool inFold
 
 void TMainForm::Addfiletodumplibrary1Click() { AddBufferToLibrary(LibraryRoot(), false); }
 
-void TMainForm::CompareWithLibraryFile(const std::string& fileName)
+void TMainForm::CompareWithLibraryFile(const std::string& nativePath)
 {
     THexDump* view = ActiveView();
     std::vector<uint8_t> image;
     std::string message;
-    if (!LoadFileImage(fileName, view->Buffer().GetSize(), image, message)) {
-        ReportUnreadable(fileName, message);
+    if (!LoadFileImage(nativePath, view->Buffer().GetSize(), image, message)) {
+        ReportUnreadable(nativePath, message);
         return;
     }
     const int64_t mismatches = CompareWithImage(view->Buffer(), image);
@@ -123,11 +123,11 @@ void TMainForm::CompareWithLibraryFile(const std::string& fileName)
     ShowMessageBox("Mismatch: " + IntToStr(mismatches), "Compare", MB_OK | MB_ICONINFORMATION);
 }
 
-void TMainForm::XorWithLibraryFile(const std::string& fileName)
+void TMainForm::XorWithLibraryFile(const std::string& nativePath)
 {
     std::string message;
-    if (!XorWithDumpFile(ActiveView()->Buffer(), fileName, message)) {
-        ReportUnreadable(fileName, message);
+    if (!XorWithDumpFile(ActiveView()->Buffer(), nativePath, message)) {
+        ReportUnreadable(nativePath, message);
         return;
     }
     BuffersChanged();

@@ -57,7 +57,7 @@ void TMainEdit::CompareClick(THexDump& view)
     const std::string name = dialog->CompareFileName;
     std::vector<uint8_t> image;
     std::string reason;
-    if (!LoadFileImage(name, view.GetSize(), image, reason)) {
+    if (!LoadFileImage(NativePath(name), view.GetSize(), image, reason)) {
         ShowMessageBox(WithReason("Error open file " + Quoted(name), reason), "Compare", MB_OK | MB_ICONWARNING);
         return;
     }
@@ -88,7 +88,7 @@ void TMainEdit::XorWithFileClick(THexDump& view)
 
 void TMainEdit::XorWithFileNamed(THexDump& view, const std::string& fileName)
 {
-    if (!XorWithFile(view.Buffer(), fileName)) {
+    if (!XorWithFile(view.Buffer(), NativePath(fileName))) {
         ShowMessageBox("Error open file " + Quoted(fileName), "XOR with file", MB_OK | MB_ICONWARNING);
         return;
     }
@@ -116,7 +116,7 @@ void TMainEdit::CopyFromFileClick(THexDump& view)
     const int64_t offset = dialog->RadioButton1->isChecked()   ? range->First
                            : dialog->RadioButton2->isChecked() ? 0
                                                                : dialog->CustomAddress;
-    switch (CopyAreaFromFile(view.Buffer(), name, offset)) {
+    switch (CopyAreaFromFile(view.Buffer(), NativePath(name), offset)) {
     case TCopyFromFile::Ok:
         view.Paint();
         break;

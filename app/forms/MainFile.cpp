@@ -108,7 +108,7 @@ void TMainForm::LoadOpenedFileChip(const std::string& fileName)
     if ((moduleLoaded_ && FindChipEntry(ChipList, entry) >= 0 && entry == CurrentChip) || !AskBeforeModuleLoad())
         return;
     LoadModule(OpenedFileChip);
-    if (!LoadFromFile(HexDump1->Buffer(), fileName))
+    if (!LoadFromFile(HexDump1->Buffer(), NativePath(fileName)))
         return;
     HexDump1->FileLoaded();
     Buffer1Loaded(fileName, false);
@@ -161,12 +161,13 @@ void TMainForm::OpenRecentFile(int index)
     if (index < 0 || index >= RecentFiles.Count())
         return;
     const std::string fileName = RecentFiles[index];
-    if (!FileExists(NativePath(fileName)) || RunActive())
+    const std::string nativePath = NativePath(fileName);
+    if (!FileExists(nativePath) || RunActive())
         return;
     std::string watched = WatchedFileName;
     if (!AskSaveBeforeReplace(*HexDump1, watched, ""))
         return;
-    if (!LoadFromFile(HexDump1->Buffer(), fileName))
+    if (!LoadFromFile(HexDump1->Buffer(), nativePath))
         return;
     HexDump1->FileLoaded();
     Buffer1Loaded(fileName, true);
@@ -262,7 +263,7 @@ void TMainForm::SaveWindowSettings()
 
 void TMainForm::LoadCommandLineDump(const std::string& fileName)
 {
-    if (fileName.empty() || !LoadFromFile(HexDump1->Buffer(), fileName))
+    if (fileName.empty() || !LoadFromFile(HexDump1->Buffer(), NativePath(fileName)))
         return;
     HexDump1->FileLoaded();
     Buffer1Loaded(fileName, false);

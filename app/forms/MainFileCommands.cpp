@@ -193,12 +193,13 @@ void TMainForm::dropEvent(QDropEvent* event)
 // watched file; the buffer counts as modified.
 void TMainForm::DropFile(const std::string& fileName)
 {
-    if (RunActive() || !FileExists(NativePath(fileName)))
+    const std::string nativePath = NativePath(fileName);
+    if (RunActive() || !FileExists(nativePath))
         return;
     if (ShowMessageBox(DropQuestion(fileName), "Tarku", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     THexDump& view = Buffer2Active() ? *HexDump2 : *HexDump1;
-    if (!LoadFromFile(view.Buffer(), fileName))
+    if (!LoadFromFile(view.Buffer(), nativePath))
         return;
     view.FileLoaded();
     if (&view == HexDump1) {
@@ -243,7 +244,7 @@ bool TMainForm::ReloadWatched(THexDump& view, TWatchedFile& watch, const std::st
     const std::string text = buffer.empty() ? MessageText(msgReloadFile) : buffer + ": " + MessageText(msgReloadFile);
     if (ShowMessageBox(text, "Tarku", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    if (!LoadFromFile(view.Buffer(), watch.Name))
+    if (!LoadFromFile(view.Buffer(), NativePath(watch.Name)))
         return false;
     view.FileLoaded();
     view.Buffer().Modified = false;

@@ -293,21 +293,20 @@ void TFileWindow::N19Click()
     std::string chip;
     if (!Memo1->toPlainText().isEmpty())
         chip = NoteChipName(QStringToCp1251(Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0)));
-    const std::string file = SelectedFile();
-    DumpFileName = file;
-    form_.LoadDumpFromLibrary(file, chip, false);
+    DumpFileName = SelectedFile();
+    form_.LoadDumpFromLibrary(FileView1->CurrentNativePath(), chip, false);
 }
 
 void TFileWindow::N21Click()
 {
     if (FileSelected())
-        form_.CompareWithLibraryFile(SelectedFile());
+        form_.CompareWithLibraryFile(FileView1->CurrentNativePath());
 }
 
 void TFileWindow::XOR2Click()
 {
     if (!DumpFileName.empty())
-        form_.XorWithLibraryFile(DumpFileName);
+        form_.XorWithLibraryFile(NativePath(DumpFileName));
 }
 
 void TFileWindow::GLabel2MouseDown(Qt::MouseButton button)

@@ -106,6 +106,11 @@ std::string TFileView::NodePath(const QTreeWidgetItem* node)
 
 std::string TFileView::NodeFileName(const QTreeWidgetItem* node) const
 {
+    return node ? NativeNameToCp1251(NodeNativePath(node)) : std::string();
+}
+
+std::string TFileView::NodeNativePath(const QTreeWidgetItem* node) const
+{
     if (!node)
         return {};
     // Joined with "/" to the root as the system names it: taken exactly as
@@ -113,7 +118,7 @@ std::string TFileView::NodeFileName(const QTreeWidgetItem* node) const
     std::string path = NativePath(rootDir_);
     for (const std::string& name : NodeNames(node))
         path += "/" + name;
-    return NativeNameToCp1251(path);
+    return path;
 }
 
 bool TFileView::IsFolder(const QTreeWidgetItem* node) { return node->data(0, FolderRole).toBool(); }
@@ -243,6 +248,12 @@ std::string TFileView::CurrentFileName() const
 {
     const QTreeWidgetItem* node = currentItem();
     return node && !IsFolder(node) ? NodeFileName(node) : std::string();
+}
+
+std::string TFileView::CurrentNativePath() const
+{
+    const QTreeWidgetItem* node = currentItem();
+    return node && !IsFolder(node) ? NodeNativePath(node) : std::string();
 }
 
 void TFileView::UpdateCurrentFolder()

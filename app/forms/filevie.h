@@ -33,6 +33,8 @@ public:
     // The selected file's full path; empty without a selection or when a
     // folder is selected.
     std::string CurrentFileName() const;
+    // The same as the system names it, for reading the file.
+    std::string CurrentNativePath() const;
     bool ShowExtension() const { return showExtension_; }
     // Affects listings made after the change.
     void SetShowExtension(bool show) { showExtension_ = show; }
@@ -55,6 +57,8 @@ public:
     // The full path of a node, from the names it was listed under (never
     // from the texts shown, which cannot hold every name); empty for none.
     std::string NodeFileName(const QTreeWidgetItem* node) const;
+    // The same as the system names it.
+    std::string NodeNativePath(const QTreeWidgetItem* node) const;
     // The path of a node below the root: its listed names from the top
     // level down, "\"-joined.
     static std::string NodePath(const QTreeWidgetItem* node);

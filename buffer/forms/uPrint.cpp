@@ -301,7 +301,8 @@ bool TfmPrint::PrintDump(THexDump& view)
         // name that shows like several files is none of them.
         bool ambiguous = false;
         const std::string target = QStringToPath(Edit1->text(), &ambiguous);
-        done = !ambiguous && WritePrintFile(target, CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+        done =
+            !ambiguous && WritePrintFile(NativePath(target), CheckBox2->isChecked(), view.Buffer(), Job(view), error);
         if (ambiguous)
             error = ShownAlikeText(target);
     }
@@ -325,15 +326,16 @@ bool TfmPrint::PrintToPrinter(const THexDump& view, std::string& error)
     if (printer_.outputFormat() != QPrinter::PdfFormat)
         return PrintOnPrinter(printer_, view.Buffer(), Job(view), error);
     const std::string pdf = PdfFileName();
+    const std::string nativePath = NativePath(pdf);
     if (!pdfChosen_) {
-        if (!ForceDirectories(ExtractFilePath(NativePath(pdf)))) {
+        if (!ForceDirectories(ExtractFilePath(nativePath))) {
             error = "Cannot create the folder \"" + ExtractFilePath(pdf) + "\".";
             return false;
         }
         // Nobody chose this name (it follows the text file's): a file of it
         // is replaced only when the user agrees.
-        if (FileExists(NativePath(pdf)) && !AskReplaceFile(pdf))
+        if (FileExists(nativePath) && !AskReplaceFile(pdf))
             return false;
     }
-    return PrintToPdfFile(pdf, printer_, view.Buffer(), Job(view), error);
+    return PrintToPdfFile(nativePath, printer_, view.Buffer(), Job(view), error);
 }

@@ -1,9 +1,8 @@
 #include "buffer/forms/uPrintCanvas.h"
 
-#include "buffer/HDumpChars.h"
 #include "buffer/FileServFiles.h"
+#include "buffer/HDumpChars.h"
 #include "buffer/forms/HDump.h"
-#include "platform/Paths.h"
 #include "platform/SafeFileDevice.h"
 
 #include <QFontMetrics>
@@ -78,10 +77,10 @@ bool PrintOnPrinter(QPrinter& printer, const TDumpBuffer& buffer, const TPrintJo
     return PrintPages(printer, buffer, job, error);
 }
 
-bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const TDumpBuffer& buffer,
+bool PrintToPdfFile(const std::string& nativePath, const QPrinter& settings, const TDumpBuffer& buffer,
                     const TPrintJob& job, std::string& error)
 {
-    TSafeFileWriter file(NativePath(fileName));
+    TSafeFileWriter file(nativePath);
     TSafeFileDevice device(file);
     device.open(QIODevice::WriteOnly);
     bool printed;
@@ -93,7 +92,7 @@ bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const
     }
     if (printed && device.Written() && file.Commit())
         return true;
-    error = CannotWriteMessage(DisplayPath(fileName));
+    error = CannotWriteMessage(nativePath);
     return false;
 }
 

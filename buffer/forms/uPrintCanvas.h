@@ -42,10 +42,10 @@ private:
 // message when the printer refuses.
 bool PrintOnPrinter(QPrinter& printer, const TDumpBuffer& buffer, const TPrintJob& job, std::string& error);
 
-// Prints the job as the printer would into a PDF file (program path),
+// Prints the job as the printer would into a PDF file (the system's path),
 // through a temporary, so that a failure keeps the file that was there;
 // false with a message naming the file.
-bool PrintToPdfFile(const std::string& fileName, const QPrinter& settings, const TDumpBuffer& buffer,
+bool PrintToPdfFile(const std::string& nativePath, const QPrinter& settings, const TDumpBuffer& buffer,
                     const TPrintJob& job, std::string& error);
 
 // The first page of the job on a white image of the given size.

@@ -160,7 +160,7 @@ TEST_F(LibraryNamesTest, EachNameIsTheFileTheLibraryShowsLoadsAndNotes)
             ASSERT_TRUE(library.btLoad->isEnabled());
             SaveScreenshot(library, "LibraryNamesTest_" + QString(row.Name).replace(' ', '_').toStdString());
             library.btLoad->click();
-            form_->LoadDumpFromLibrary(library.Choice.DumpFile, library.ChipName, true);
+            form_->LoadDumpFromLibrary(NativePath(library.Choice.DumpFile), library.ChipName, true);
             EXPECT_EQ(Buffer1Bytes(), row.Dump);
             EXPECT_EQ(testsupport::FolderContents(Lib()), before);
 

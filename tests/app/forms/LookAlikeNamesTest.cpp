@@ -3,17 +3,18 @@
 // exactly the file pointed at, byte for byte, and changes no other file.
 #include "LookAlikes.h"
 #include "MainWindowTest.h"
+#include "app/MainRecentFiles.h"
 #include "app/forms/MainDock.h"
 #include "app/forms/MainFileView.h"
 #include "app/forms/filevie.h"
 #include "app/forms/fmAddFolder.h"
 #include "app/forms/uSaveFileDescription.h"
 #include "app/uBinList.h"
+#include "buffer/forms/FileServDialogs.h"
+#include "engine/Global.h"
 #include "engine/forms/uExecute.h"
 #include "engine/forms/uPinsTest.h"
-#include "buffer/forms/FileServDialogs.h"
 #include "platform/forms/FileDialogFolder.h"
-#include "engine/Global.h"
 
 #include <QDropEvent>
 #include <QLineEdit>
@@ -114,6 +115,22 @@ TEST_F(LookAlikeNamesTest, ADropNamesItsFile)
         QApplication::sendEvent(form_, &drop);
         QCoreApplication::sendPostedEvents(form_, QEvent::MetaCall);
         EXPECT_TRUE(answers_.empty());
+        EXPECT_EQ(Buffer1Bytes(), ReadFileBytes(At(name)));
+        EXPECT_EQ(NativePath(form_->WatchedFileName), At(name));
+    }
+    ExpectUntouched();
+}
+
+// A recent file, kept as program text, names its file.
+TEST_F(LookAlikeNamesTest, ARecentFileNamesItsFile)
+{
+    Start();
+    for (const char* name : {TLookAlikes::FileFF, TLookAlikes::FileFFFD, "d\xFF/b.bin", "d\xEF\xBF\xBD/b.bin"}) {
+        SCOPED_TRACE(name);
+        RecentFiles.Clear();
+        AddRecentFile(RecentFiles, NativeNameToCp1251(At(name)));
+        form_->OpenRecentFile(0);
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
         EXPECT_EQ(Buffer1Bytes(), ReadFileBytes(At(name)));
         EXPECT_EQ(NativePath(form_->WatchedFileName), At(name));
     }
@@ -240,6 +257,29 @@ TEST_F(LookAlikeFileWindowTest, SaveHereWritesIntoTheFolderSelected)
         EXPECT_EQ(NativePath(Tree().NodeFileName(Tree().currentItem())), At(folder));
         std::filesystem::remove(At(folder + "/saved.bin"));
     }
+}
+
+// Compare and XOR read the dump selected: against itself it matches
+// throughout and XORs to zeros, where its look-alike would not.
+TEST_F(LookAlikeFileWindowTest, CompareAndXorReadTheFileSelected)
+{
+    for (const std::string path :
+         {std::string(TLookAlikes::FileFF), std::string(TLookAlikes::FileFFFD),
+          std::string(TLookAlikes::FolderFF) + "/a.bin", std::string(TLookAlikes::FolderFFFD) + "/a.bin"}) {
+        SCOPED_TRACE(path);
+        ASSERT_NE(Select(path), nullptr);
+        Files().N19Click();
+        ASSERT_EQ(Buffer1Bytes(), TLookAlikes::Bytes(path));
+        boxes_.clear();
+        Files().N21Click();
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Mismatch: 0"});
+        boxes_.clear();
+        Files().XOR2Click();
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+        EXPECT_EQ(Buffer1Bytes(), std::string(TLookAlikes::Bytes(path).size(), '\0'));
+        form_->HexDump1->Buffer().Modified = false;
+    }
+    ExpectUntouched();
 }
 
 // A file dialog opened in a folder whose name shows alike with another's

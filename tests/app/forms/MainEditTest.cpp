@@ -3,12 +3,13 @@
 // real program started on a copy of the program folder. Message boxes are
 // answered by the platform's handler, dialogs by a timer with a ceiling
 // that fails the test instead of hanging it.
+#include "app/forms/MainEdit.h"
 #include "AppStateGuard.h"
+#include "LookAlikes.h"
+#include "ModalAnswer.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
-#include "ModalAnswer.h"
 #include "app/forms/Main.h"
-#include "app/forms/MainEdit.h"
 #include "app/forms/MainProgram.h"
 #include "buffer/FileServ.h"
 #include "buffer/forms/HDump.h"
@@ -560,6 +561,34 @@ TEST_F(MainEditWindow, SelectionCommands)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].Text, "File \"" + source + "\" too small");
     EXPECT_EQ(Contents(view), (Bytes{0x12, 0x34, 0x10, 0x11, 0}));
+}
+
+// The copy-from-file dialog's list keeps a name as program text: each of
+// two names shown alike copies from its own file.
+TEST_F(MainEditWindow, CopyFromFileReadsTheLookAlikeChosen)
+{
+    Start();
+    const std::string root = dir_.file("look");
+    testsupport::TLookAlikes::Make(root);
+    for (const char* name : {testsupport::TLookAlikes::FileFF, testsupport::TLookAlikes::FileFFFD}) {
+        SCOPED_TRACE(name);
+        const std::string file = root + "/" + name;
+        THexDump& view = Buffer(1, Bytes(12, 0));
+        // Bytes 8 to 11, where the two files differ.
+        Select(view, 8, 11);
+        Answer<TfmInsertFromFile>([&](TfmInsertFromFile& d) {
+            d.AddSourceFile(NativeNameToCp1251(file));
+            d.RadioButton1->setChecked(true);
+            d.SpeedButton2Click();
+        });
+        Run(view, "mmSelInserFromFile", pcCopyFromFile, false);
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front().Text;
+        const std::string bytes = ReadFileBytes(file);
+        Bytes expected(12, 0);
+        std::copy(bytes.begin() + 8, bytes.begin() + 12, expected.begin() + 8);
+        EXPECT_EQ(Contents(view), expected);
+    }
+    EXPECT_EQ(testsupport::FolderContents(root), testsupport::TLookAlikes::Made());
 }
 
 TEST_F(MainEditWindow, GoToAddressCountsWordsInWordMode)
