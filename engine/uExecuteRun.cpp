@@ -132,6 +132,10 @@ void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)
 {
     if (read)
         lastRead_ = outcome;
+    // The script sees a missing reply only, which it would blame on the
+    // link or the chip: a fault of the device code is what happened.
+    if (outcome == TLinkOutcome::NoReply && StopOnDeviceFault())
+        return;
     // A reply that did not come is the script's to handle first, in its own
     // words (the end of the script says the rest); a failure leaves it
     // nothing to go on with.
@@ -301,6 +305,7 @@ void TExecuteRun::StepUntilTheEnd()
 {
     ExitValue = 0;
     deviceRan_ = false;
+    faultTold_ = false;
     filled_ = nullptr;
     filledEnd_ = 0;
     filledInOrder_ = true;
@@ -323,11 +328,27 @@ void TExecuteRun::StepUntilTheEnd()
         SayWhereTheReadStopped();
 }
 
+bool TExecuteRun::StopOnDeviceFault()
+{
+    if (!deviceRan_ || faultTold_ || Tag == -1)
+        return false;
+    const std::string fault = UsbDeviceFault();
+    if (fault.empty())
+        return false;
+    faultTold_ = true;
+    const std::string stopped = ReadStoppedLine();
+    AddLine("Device fault: " + fault);
+    if (!stopped.empty())
+        AddLine(stopped);
+    StopWithError("Device fault: " + fault + (stopped.empty() ? std::string() : "\n" + stopped));
+    return true;
+}
+
 void TExecuteRun::ShowDeviceFault()
 {
     // The fault stays with the programmer until its next procedure starts:
     // only a run that started one may report it.
-    if (!deviceRan_)
+    if (!deviceRan_ || faultTold_)
         return;
     const std::string fault = UsbDeviceFault();
     if (!fault.empty())

@@ -120,8 +120,13 @@ private:
     // start ("Read stopped at ..."), else that only those bytes are the
     // chip's; empty when it wrote none.
     std::string ReadStoppedLine() const;
-    // A fault of the device code the run started, as a log line.
+    // A fault of the device code the run started, as a log line, unless
+    // StopOnDeviceFault told it already.
     void ShowDeviceFault();
+    // A reply that did not come because the device code stopped on a fault:
+    // the run stops there with the fault in the log and a box. False when
+    // the device code has no fault.
+    bool StopOnDeviceFault();
     void PowerDown();
     void WriteBack();
 
@@ -162,8 +167,10 @@ private:
 
     TExecuteView& view_;
     int pumpCounter_ = 0;
-    // Whether this run started a device procedure.
+    // Whether this run started a device procedure, and whether its fault
+    // was told.
     bool deviceRan_ = false;
+    bool faultTold_ = false;
     // The buffer the script wrote first, the end of the run of bytes it
     // wrote there from address 0, and whether every byte it wrote lies in
     // that run: only then does the end say where the chip's bytes end.

@@ -218,6 +218,11 @@ TEST_P(ImageThatStopsTakingChanges, StopsTheOperationWithItsName)
         b.Run(operation);
         ASSERT_TRUE(madeReadOnly);
         EXPECT_NE(Told(b).find(images.Image), std::string::npos) << "the image is not named\n" << Told(b);
+        // The run stops at the fault, in a box that names it, before the
+        // script can take the missing reply for a lost programmer.
+        ASSERT_EQ(b.Boxes.size(), 1u) << Told(b);
+        EXPECT_NE(b.Boxes[0].find("Device fault: The chip image " + images.Image), std::string::npos) << b.Boxes[0];
+        EXPECT_EQ(Told(b).find("not present"), std::string::npos) << Told(b);
     } else {
         testsupport::TempDir pipes;
         vprogtool::TVprogTool tool({pipes.path(), images.SocketFile});
