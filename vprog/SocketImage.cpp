@@ -140,6 +140,10 @@ std::string TChipImage::Examine(bool load)
 std::string TChipImage::Write(size_t offset, const uint8_t* bytes, size_t count)
 {
     const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Said alike whether the permissions bind this user or only the mode
+    // bits tell.
+    if (fd < 0 && errno == EACCES)
+        return "it is read-only";
     if (fd < 0 && errno != ENOENT)
         return std::strerror(errno);
     // A change inside one block goes over the file's bytes in place: a
