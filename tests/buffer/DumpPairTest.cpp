@@ -3,6 +3,7 @@
 // while another saves it.
 #include "buffer/FileServ.h"
 
+#include "DumpSaves.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -21,18 +22,6 @@ using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 
 namespace {
-
-// A buffer of n bytes, every data and marker byte `id`.
-TDumpBuffer SaveOf(uint8_t id, int64_t n)
-{
-    TDumpBuffer b;
-    b.EditorMode = true;
-    b.SetSize(n);
-    std::fill(b.Data.begin(), b.Data.begin() + n, id);
-    std::fill(b.Markers.begin(), b.Markers.begin() + n, id);
-    b.UseMarkersFile = true;
-    return b;
-}
 
 // The save whose bytes a dump and its markers both are; 0 for a mix, a
 // missing file or one of two saves.

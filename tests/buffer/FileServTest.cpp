@@ -2,6 +2,7 @@
 // sizing, marker side files, and failures that leave the buffer untouched.
 #include "buffer/FileServ.h"
 
+#include "DumpSaves.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -602,23 +603,6 @@ TEST(DumpFiles, EefTextAndUnwritableTargets)
     huge.SetSize(EefMaxSize + 1);
     EXPECT_FALSE(SaveDumpFile(huge, dir.file("h.eef"), "", error));
     EXPECT_NE(error.find("EEF"), std::string::npos);
-}
-
-} // namespace
-
-namespace {
-
-// A buffer of n bytes, every data and marker byte `id`: a save told apart
-// from any other by any one of its bytes.
-TDumpBuffer SaveOf(uint8_t id, int64_t n)
-{
-    TDumpBuffer b;
-    b.EditorMode = true;
-    b.SetSize(n);
-    std::fill(b.Data.begin(), b.Data.begin() + n, id);
-    std::fill(b.Markers.begin(), b.Markers.begin() + n, id);
-    b.UseMarkersFile = true;
-    return b;
 }
 
 } // namespace

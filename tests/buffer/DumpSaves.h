@@ -1,0 +1,19 @@
+#pragma once
+// Saves told apart by any one of their bytes, for the tests of dumps and
+// their marker files saved, killed and read at once.
+#include "buffer/HDumpBuffer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// A buffer of n bytes, every data and marker byte `id`, saved with markers.
+inline TDumpBuffer SaveOf(uint8_t id, int64_t n)
+{
+    TDumpBuffer b;
+    b.EditorMode = true;
+    b.SetSize(n);
+    std::fill(b.Data.begin(), b.Data.begin() + n, id);
+    std::fill(b.Markers.begin(), b.Markers.begin() + n, id);
+    b.UseMarkersFile = true;
+    return b;
+}
