@@ -152,9 +152,10 @@ int MakeTemporary(const std::string& folder, std::string& name)
     return -1;
 }
 
-void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep)
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
+                             const std::set<std::string>& keep)
 {
-    for (const std::string& name : ListFolderAsIs(folder, false, true)) {
+    for (const std::string& name : names) {
         const TTempKind kind = temporaryKind(name);
         if (kind == TTempKind::None || keep.count(name) != 0)
             continue;

@@ -29,9 +29,10 @@ std::string NewTemporaryStem(const std::string& folder);
 int MakeTemporary(const std::string& folder, std::string& name);
 // Removes the temporaries in the folder that programs killed while saving
 // left behind: nobody holds their lock, or where files cannot be locked,
-// their names tell of a program of this place that is gone. Names in `keep`
-// (those an unfinished commit needs) stay.
-void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep);
+// their names tell of a program of this place that is gone. `names` lists
+// the folder's files; those in `keep` (an unfinished commit needs them) stay.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
+                            const std::set<std::string>& keep);
 
 // Every rename of a commit into its target; a test may fail the one into
 // a given target (FailCommitForTest).

@@ -156,8 +156,10 @@ TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
     if (target_.empty() || !replaceable(target_, danglingLink))
         return;
     const std::string folder = NativeFolderOf(target_);
-    RecoverUnfinishedCommits(folder);
-    RemoveStaleTemporaries(folder, JournaledNames(folder));
+    // One listing serves the recovery of commits cut short (only when it
+    // shows a journal) and the clean-up of dead temporaries.
+    const std::vector<std::string> names = ListFolder(folder, false, true);
+    RemoveStaleTemporaries(folder, names, JournaledNames(folder, names));
     fd_ = MakeTemporary(folder, temp_);
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);

@@ -102,13 +102,18 @@ bool decode(const std::string& text, TJournal& j)
     return ok && field() == "end" && j.Files.size() == files && j.Copies.size() == copies;
 }
 
-std::vector<std::string> journalsIn(const std::string& folder)
+std::vector<std::string> journalsAmong(const std::string& folder, const std::vector<std::string>& names)
 {
     std::vector<std::string> found;
-    for (const std::string& name : ListFolderAsIs(folder, false, true))
+    for (const std::string& name : names)
         if (IsJournalName(name))
             found.push_back(folder + "/" + name);
     return found;
+}
+
+std::vector<std::string> journalsIn(const std::string& folder)
+{
+    return journalsAmong(folder, ListFolderAsIs(folder, false, true));
 }
 
 bool readJournal(const std::string& path, TJournal& j)
@@ -369,14 +374,14 @@ bool IsJournalName(const std::string& name)
            name.ends_with(JournalSuffix);
 }
 
-std::set<std::string> JournaledNames(const std::string& folder)
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
 {
     std::set<std::string> names;
     const auto add = [&](const std::string& path) {
         if (!path.empty() && NativeFolderOf(path) == absolute(folder))
             names.insert(baseName(path));
     };
-    for (const std::string& path : journalsIn(folder)) {
+    for (const std::string& path : journalsAmong(folder, listing)) {
         TJournal j;
         if (!readJournal(path, j))
             continue;
