@@ -528,12 +528,11 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     }
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    // A commit cut short between the recovery and the lock is found under
-    // the lock; one that cannot be finished (a folder the user may not
-    // write) is read as it is after a few tries.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        for (const std::string& folder : folders)
-            RecoverUnfinishedCommits(folder);
+    // Journals are looked for under the lock, and only where one is found
+    // is it let go for the recovery, which locks the folders exclusively;
+    // a commit that cannot be finished (a folder the user may not write)
+    // is read as it is after a few tries.
+    for (int recoveries = 0;; ++recoveries) {
         auto locks = std::make_unique<TLocks>();
         if (!lockAll(folders, TFolderLockMode::Shared, locks->Held)) {
             cancelled_ = true;
@@ -541,10 +540,13 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         }
         const bool clear = std::none_of(folders.begin(), folders.end(),
                                         [](const std::string& f) { return !journalsIn(f).empty(); });
-        if (clear || attempt == 2) {
+        if (clear || recoveries == 3) {
             locks_ = locks.release();
             return;
         }
+        locks.reset();
+        for (const std::string& folder : folders)
+            RecoverUnfinishedCommits(folder);
     }
 }
 
