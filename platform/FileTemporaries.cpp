@@ -160,21 +160,36 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
         if (kind == TTempKind::None || keep.count(name) != 0)
             continue;
         const std::string path = folder + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        const int fd = OpenRegularNoFollow(path, st);
         if (fd < 0)
             continue;
-        struct stat st {}, now {};
-        const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                          (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
+        const bool dead = (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
                           (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
                            (errno == ENOLCK && makerGone(name)));
         // Removed while locked, and only the file that was looked at.
-        if (dead && ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+        if (dead && StillNames(path, st)) {
             BeforeFileCall();
             ::unlink(path.c_str());
         }
         ::close(fd);
     }
+}
+
+int OpenRegularNoFollow(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool StillNames(const std::string& path, const struct stat& st)
+{
+    struct stat now {};
+    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
 }
 
 bool RenameInto(const std::string& from, const std::string& target)

@@ -3,6 +3,7 @@
 // commit of files that belong together (PairCommit.cpp): their names, how
 // one is made, how one left by a killed program is told from one in use.
 #include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ int MakeTemporary(const std::string& folder, std::string& name);
 // the folder's files; those in `keep` (an unfinished commit needs them) stay.
 void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
                             const std::set<std::string>& keep);
+
+// Opens `path` for reading only when it is itself a regular file, not
+// through a link and without waiting (a FIFO put in its place never blocks):
+// -1 otherwise. `st` is what was opened.
+int OpenRegularNoFollow(const std::string& path, struct stat& st);
+// Whether `path` still names the file that `st` was taken of.
+bool StillNames(const std::string& path, const struct stat& st);
 
 // Every rename of a commit into its target; a test may fail the one into
 // a given target (FailCommitForTest).

@@ -117,9 +117,8 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
         }
         // The holder before may have removed the file meanwhile: a lock on
         // it keeps nobody out.
-        struct stat held {}, now {};
-        if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
-            held.st_dev == now.st_dev)
+        struct stat held {};
+        if (::fstat(fd_, &held) == 0 && StillNames(path_, held))
             return;
         ::close(fd_);
         fd_ = -1;

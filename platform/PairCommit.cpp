@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -260,10 +259,9 @@ public:
         const std::string folder = NativeFolderOf(target);
         if (S_ISREG(st.st_mode)) {
             BeforeFileCall();
-            fd_ = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat opened {};
-            if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
-                opened.st_ino != st.st_ino)
+            fd_ = OpenRegularNoFollow(target, opened);
+            if (fd_ < 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
                 return;
             // Locked while it is kept, so that no clean-up takes its second
             // name for a dead temporary before the journal names it.
