@@ -37,19 +37,6 @@ int PairOnDisk(const std::string& name, size_t size)
     return OneSave(ReadFileBytes(name), ReadFileBytes(name + ".mrk"), size);
 }
 
-struct BoxCatcher {
-    std::vector<std::string> texts;
-    MessageBoxHandler old;
-    BoxCatcher()
-    {
-        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return int(IDOK);
-        });
-    }
-    ~BoxCatcher() { SetMessageBoxHandler(old); }
-};
-
 int calls = 0;
 int killAt = 0;
 
