@@ -308,6 +308,12 @@ bool TFileReader::Rewind()
     return file_ && std::fseek(file_, 0, SEEK_SET) == 0;
 }
 
+int64_t TFileReader::Size() const
+{
+    struct stat st {};
+    return file_ && ::fstat(::fileno(file_), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
 bool (*FailWritesForTest)() = nullptr;
 bool (*FailCommitForTest)(const std::string& target) = nullptr;
 void (*FileCallForTest)() = nullptr;
