@@ -143,8 +143,7 @@ int MakeTemporary(const std::string& folder, std::string& name)
         if (RenameNoReplace(fresh, name))
             return fd;
         const bool taken = errno == EEXIST;
-        BeforeFileCall();
-        ::unlink(fresh.c_str());
+        RemoveSaveFile(fresh);
         ::close(fd);
         if (!taken)
             return -1;
@@ -169,8 +168,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
                            (errno == ENOLCK && makerGone(name)));
         // Removed while locked, and only the file that was looked at.
         if (dead && StillNames(path, st)) {
-            BeforeFileCall();
-            ::unlink(path.c_str());
+            RemoveSaveFile(path);
         }
         ::close(fd);
     }
@@ -237,6 +235,14 @@ int LockFile(int fd, int operation)
     while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
     }
     return result;
+}
+
+void RemoveSaveFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    BeforeFileCall();
+    ::unlink(path.c_str());
 }
 
 void BeforeFileCall()

@@ -54,6 +54,9 @@ void SyncFolder(const std::string& folder);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);
+// Removes a file a save made or kept (counted as a file call, as below);
+// nothing for an empty name.
+void RemoveSaveFile(const std::string& path);
 // Before each system call of a save that changes something on disk: a test
 // counts them here, or kills the program at one.
 void BeforeFileCall();

@@ -181,8 +181,7 @@ TSafeFileWriter::~TSafeFileWriter()
         ::close(fd_);
     // Removed before its lock goes, so that nobody takes it for dead.
     if (!temp_.empty() && !committed_) {
-        BeforeFileCall();
-        ::unlink(temp_.c_str());
+        RemoveSaveFile(temp_);
     }
     if (lockFd_ >= 0)
         ::close(lockFd_);

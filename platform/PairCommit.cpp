@@ -137,14 +137,6 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void removeFile(const std::string& path)
-{
-    if (path.empty())
-        return;
-    BeforeFileCall();
-    ::unlink(path.c_str());
-}
-
 std::string pairText(const TJournal& j)
 {
     std::string names;
@@ -174,7 +166,7 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
     std::string kept;
     if (!cutBeforeTheLast) {
         for (const TJournalFile& f : j.Files)
-            removeFile(f.Backup);
+            RemoveSaveFile(f.Backup);
     } else {
         for (size_t k = j.Files.size(); k-- > 0;) {
             const TJournalFile& f = j.Files[k];
@@ -184,7 +176,7 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
             const bool missing = ::lstat(f.Target.c_str(), &st) != 0;
             // A target replaced since by a save of its own keeps that.
             if (!missing && (st.st_dev != f.Dev || st.st_ino != f.Ino)) {
-                removeFile(f.Backup);
+                RemoveSaveFile(f.Backup);
                 continue;
             }
             if (!putBack(f))
@@ -194,13 +186,13 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
         if (kept.empty())
             for (const TJournalFile& f : j.Files)
                 if (exists(f.Temp)) {
-                    removeFile(f.Temp);
-                    removeFile(f.Backup);
+                    RemoveSaveFile(f.Temp);
+                    RemoveSaveFile(f.Backup);
                 }
     }
     if (kept.empty())
         for (const std::string& c : j.Copies)
-            removeFile(c);
+            RemoveSaveFile(c);
     for (const std::string& folder : foldersOf(j))
         SyncFolder(folder);
     notes.push_back("A save of " + pairText(j) + " was cut short" +
@@ -281,7 +273,7 @@ public:
     ~TKeptFile()
     {
         if (!keep_)
-            removeFile(backup_);
+            RemoveSaveFile(backup_);
         if (copyFd_ >= 0)
             ::close(copyFd_);
         if (fd_ >= 0)
@@ -315,7 +307,7 @@ private:
             ::fsync(copyFd_) == 0)
             backup_ = name;
         else
-            removeFile(name);
+            RemoveSaveFile(name);
     }
 
     std::string backup_;
@@ -347,7 +339,7 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::str
         BeforeFileCall();
         ok = ok && RenameNoReplace(temp, copy);
         if (!ok)
-            removeFile(temp);
+            RemoveSaveFile(temp);
         BeforeFileCall();
         ::close(fd);
         if (!ok)
@@ -361,7 +353,7 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::str
 void removeJournal(const TJournal& j)
 {
     for (const std::string& copy : j.Copies)
-        removeFile(copy);
+        RemoveSaveFile(copy);
 }
 
 } // namespace
