@@ -111,7 +111,7 @@ bool TDumpFileLines::Rewind(std::string& error) const
 
 int64_t TDumpFileLines::Length() const
 {
-    return FileSize(nativePath_);
+    return file_.Size();
 }
 
 int64_t TDumpFileLines::Read(char* out, size_t n, std::string& error) const

@@ -143,8 +143,7 @@ int MakeTemporary(const std::string& folder, std::string& name)
         if (RenameNoReplace(fresh, name))
             return fd;
         const bool taken = errno == EEXIST;
-        BeforeFileCall();
-        ::unlink(fresh.c_str());
+        RemoveSaveFile(fresh);
         ::close(fd);
         if (!taken)
             return -1;
@@ -152,28 +151,43 @@ int MakeTemporary(const std::string& folder, std::string& name)
     return -1;
 }
 
-void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep)
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
+                             const std::set<std::string>& keep)
 {
-    for (const std::string& name : ListFolderAsIs(folder, false, true)) {
+    for (const std::string& name : names) {
         const TTempKind kind = temporaryKind(name);
         if (kind == TTempKind::None || keep.count(name) != 0)
             continue;
         const std::string path = folder + "/" + name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        const int fd = OpenRegularNoFollow(path, st);
         if (fd < 0)
             continue;
-        struct stat st {}, now {};
-        const bool dead = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                          (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
+        const bool dead = (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
                           (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
                            (errno == ENOLCK && makerGone(name)));
         // Removed while locked, and only the file that was looked at.
-        if (dead && ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
-            BeforeFileCall();
-            ::unlink(path.c_str());
+        if (dead && StillNames(path, st)) {
+            RemoveSaveFile(path);
         }
         ::close(fd);
     }
+}
+
+int OpenRegularNoFollow(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool StillNames(const std::string& path, const struct stat& st)
+{
+    struct stat now {};
+    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
 }
 
 bool RenameInto(const std::string& from, const std::string& target)
@@ -221,6 +235,14 @@ int LockFile(int fd, int operation)
     while ((result = ::flock(fd, operation)) != 0 && errno == EINTR) {
     }
     return result;
+}
+
+void RemoveSaveFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    BeforeFileCall();
+    ::unlink(path.c_str());
 }
 
 void BeforeFileCall()

@@ -3,6 +3,7 @@
 // commit of files that belong together (PairCommit.cpp): their names, how
 // one is made, how one left by a killed program is told from one in use.
 #include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,17 @@ std::string NewTemporaryStem(const std::string& folder);
 int MakeTemporary(const std::string& folder, std::string& name);
 // Removes the temporaries in the folder that programs killed while saving
 // left behind: nobody holds their lock, or where files cannot be locked,
-// their names tell of a program of this place that is gone. Names in `keep`
-// (those an unfinished commit needs) stay.
-void RemoveStaleTemporaries(const std::string& folder, const std::set<std::string>& keep);
+// their names tell of a program of this place that is gone. `names` lists
+// the folder's files; those in `keep` (an unfinished commit needs them) stay.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
+                            const std::set<std::string>& keep);
+
+// Opens `path` for reading only when it is itself a regular file, not
+// through a link and without waiting (a FIFO put in its place never blocks):
+// -1 otherwise. `st` is what was opened.
+int OpenRegularNoFollow(const std::string& path, struct stat& st);
+// Whether `path` still names the file that `st` was taken of.
+bool StillNames(const std::string& path, const struct stat& st);
 
 // Every rename of a commit into its target; a test may fail the one into
 // a given target (FailCommitForTest).
@@ -45,6 +54,9 @@ void SyncFolder(const std::string& folder);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);
+// Removes a file a save made or kept (counted as a file call, as below);
+// nothing for an empty name.
+void RemoveSaveFile(const std::string& path);
 // Before each system call of a save that changes something on disk: a test
 // counts them here, or kills the program at one.
 void BeforeFileCall();

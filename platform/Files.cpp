@@ -156,8 +156,10 @@ TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
     if (target_.empty() || !replaceable(target_, danglingLink))
         return;
     const std::string folder = NativeFolderOf(target_);
-    RecoverUnfinishedCommits(folder);
-    RemoveStaleTemporaries(folder, JournaledNames(folder));
+    // One listing serves the recovery of commits cut short (only when it
+    // shows a journal) and the clean-up of dead temporaries.
+    const std::vector<std::string> names = ListFolder(folder, false, true);
+    RemoveStaleTemporaries(folder, names, JournaledNames(folder, names));
     fd_ = MakeTemporary(folder, temp_);
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -179,8 +181,7 @@ TSafeFileWriter::~TSafeFileWriter()
         ::close(fd_);
     // Removed before its lock goes, so that nobody takes it for dead.
     if (!temp_.empty() && !committed_) {
-        BeforeFileCall();
-        ::unlink(temp_.c_str());
+        RemoveSaveFile(temp_);
     }
     if (lockFd_ >= 0)
         ::close(lockFd_);
@@ -304,6 +305,12 @@ int64_t TFileReader::Read(void* out, size_t n)
 bool TFileReader::Rewind()
 {
     return file_ && std::fseek(file_, 0, SEEK_SET) == 0;
+}
+
+int64_t TFileReader::Size() const
+{
+    struct stat st {};
+    return file_ && ::fstat(::fileno(file_), &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 bool (*FailWritesForTest)() = nullptr;

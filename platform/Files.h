@@ -121,6 +121,8 @@ public:
     int64_t Read(void* out, size_t n);
     // Back to the start; false when that fails.
     bool Rewind();
+    // The size of the file open, -1 when it is not.
+    int64_t Size() const;
 
 private:
     std::FILE* file_ = nullptr;

@@ -117,9 +117,8 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
         }
         // The holder before may have removed the file meanwhile: a lock on
         // it keeps nobody out.
-        struct stat held {}, now {};
-        if (::fstat(fd_, &held) == 0 && ::lstat(path_.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
-            held.st_dev == now.st_dev)
+        struct stat held {};
+        if (::fstat(fd_, &held) == 0 && StillNames(path_, held))
             return;
         ::close(fd_);
         fd_ = -1;
@@ -135,8 +134,7 @@ TFolderLock::~TFolderLock()
         std::string now;
         const std::string path = folder_ + "/" + OwnerName;
         if (ReadWholeFile(path, now) && now == owner_) {
-            BeforeFileCall();
-            ::unlink(path.c_str());
+            RemoveSaveFile(path);
         }
     }
     if (fd_ < 0)
@@ -145,8 +143,7 @@ TFolderLock::~TFolderLock()
     // holds it any more.
     BeforeFileCall();
     if (LockFile(fd_, LOCK_EX | LOCK_NB) == 0) {
-        BeforeFileCall();
-        ::unlink(path_.c_str());
+        RemoveSaveFile(path_);
     }
     BeforeFileCall();
     ::close(fd_);
@@ -178,8 +175,7 @@ bool TFolderLock::lockless()
         BeforeFileCall();
         const bool made = written && ::link(temp.c_str(), path.c_str()) == 0;
         const int why = errno;
-        BeforeFileCall();
-        ::unlink(temp.c_str());
+        RemoveSaveFile(temp);
         ::close(fd);
         if (made) {
             owner_ = record;
@@ -198,8 +194,7 @@ bool TFolderLock::lockless()
                 ReadWholeFile(aside, moved);
                 if (moved != held)
                     (void)::link(aside.c_str(), path.c_str());
-                BeforeFileCall();
-                ::unlink(aside.c_str());
+                RemoveSaveFile(aside);
             }
             continue;
         }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,13 +101,18 @@ bool decode(const std::string& text, TJournal& j)
     return ok && field() == "end" && j.Files.size() == files && j.Copies.size() == copies;
 }
 
-std::vector<std::string> journalsIn(const std::string& folder)
+std::vector<std::string> journalsAmong(const std::string& folder, const std::vector<std::string>& names)
 {
     std::vector<std::string> found;
-    for (const std::string& name : ListFolderAsIs(folder, false, true))
+    for (const std::string& name : names)
         if (IsJournalName(name))
             found.push_back(folder + "/" + name);
     return found;
+}
+
+std::vector<std::string> journalsIn(const std::string& folder)
+{
+    return journalsAmong(folder, ListFolderAsIs(folder, false, true));
 }
 
 bool readJournal(const std::string& path, TJournal& j)
@@ -131,14 +135,6 @@ bool exists(const std::string& path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-}
-
-void removeFile(const std::string& path)
-{
-    if (path.empty())
-        return;
-    BeforeFileCall();
-    ::unlink(path.c_str());
 }
 
 std::string pairText(const TJournal& j)
@@ -170,7 +166,7 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
     std::string kept;
     if (!cutBeforeTheLast) {
         for (const TJournalFile& f : j.Files)
-            removeFile(f.Backup);
+            RemoveSaveFile(f.Backup);
     } else {
         for (size_t k = j.Files.size(); k-- > 0;) {
             const TJournalFile& f = j.Files[k];
@@ -180,7 +176,7 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
             const bool missing = ::lstat(f.Target.c_str(), &st) != 0;
             // A target replaced since by a save of its own keeps that.
             if (!missing && (st.st_dev != f.Dev || st.st_ino != f.Ino)) {
-                removeFile(f.Backup);
+                RemoveSaveFile(f.Backup);
                 continue;
             }
             if (!putBack(f))
@@ -190,13 +186,13 @@ void recover(const TJournal& j, std::vector<std::string>& notes)
         if (kept.empty())
             for (const TJournalFile& f : j.Files)
                 if (exists(f.Temp)) {
-                    removeFile(f.Temp);
-                    removeFile(f.Backup);
+                    RemoveSaveFile(f.Temp);
+                    RemoveSaveFile(f.Backup);
                 }
     }
     if (kept.empty())
         for (const std::string& c : j.Copies)
-            removeFile(c);
+            RemoveSaveFile(c);
     for (const std::string& folder : foldersOf(j))
         SyncFolder(folder);
     notes.push_back("A save of " + pairText(j) + " was cut short" +
@@ -255,10 +251,9 @@ public:
         const std::string folder = NativeFolderOf(target);
         if (S_ISREG(st.st_mode)) {
             BeforeFileCall();
-            fd_ = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             struct stat opened {};
-            if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev ||
-                opened.st_ino != st.st_ino)
+            fd_ = OpenRegularNoFollow(target, opened);
+            if (fd_ < 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
                 return;
             // Locked while it is kept, so that no clean-up takes its second
             // name for a dead temporary before the journal names it.
@@ -278,7 +273,7 @@ public:
     ~TKeptFile()
     {
         if (!keep_)
-            removeFile(backup_);
+            RemoveSaveFile(backup_);
         if (copyFd_ >= 0)
             ::close(copyFd_);
         if (fd_ >= 0)
@@ -312,7 +307,7 @@ private:
             ::fsync(copyFd_) == 0)
             backup_ = name;
         else
-            removeFile(name);
+            RemoveSaveFile(name);
     }
 
     std::string backup_;
@@ -344,7 +339,7 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::str
         BeforeFileCall();
         ok = ok && RenameNoReplace(temp, copy);
         if (!ok)
-            removeFile(temp);
+            RemoveSaveFile(temp);
         BeforeFileCall();
         ::close(fd);
         if (!ok)
@@ -358,7 +353,7 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::str
 void removeJournal(const TJournal& j)
 {
     for (const std::string& copy : j.Copies)
-        removeFile(copy);
+        RemoveSaveFile(copy);
 }
 
 } // namespace
@@ -369,14 +364,14 @@ bool IsJournalName(const std::string& name)
            name.ends_with(JournalSuffix);
 }
 
-std::set<std::string> JournaledNames(const std::string& folder)
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
 {
     std::set<std::string> names;
     const auto add = [&](const std::string& path) {
         if (!path.empty() && NativeFolderOf(path) == absolute(folder))
             names.insert(baseName(path));
     };
-    for (const std::string& path : journalsIn(folder)) {
+    for (const std::string& path : journalsAmong(folder, listing)) {
         TJournal j;
         if (!readJournal(path, j))
             continue;
@@ -523,12 +518,11 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     }
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    // A commit cut short between the recovery and the lock is found under
-    // the lock; one that cannot be finished (a folder the user may not
-    // write) is read as it is after a few tries.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        for (const std::string& folder : folders)
-            RecoverUnfinishedCommits(folder);
+    // Journals are looked for under the lock, and only where one is found
+    // is it let go for the recovery, which locks the folders exclusively;
+    // a commit that cannot be finished (a folder the user may not write)
+    // is read as it is after a few tries.
+    for (int recoveries = 0;; ++recoveries) {
         auto locks = std::make_unique<TLocks>();
         if (!lockAll(folders, TFolderLockMode::Shared, locks->Held)) {
             cancelled_ = true;
@@ -536,10 +530,13 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         }
         const bool clear = std::none_of(folders.begin(), folders.end(),
                                         [](const std::string& f) { return !journalsIn(f).empty(); });
-        if (clear || attempt == 2) {
+        if (clear || recoveries == 3) {
             locks_ = locks.release();
             return;
         }
+        locks.reset();
+        for (const std::string& folder : folders)
+            RecoverUnfinishedCommits(folder);
     }
 }
 

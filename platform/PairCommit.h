@@ -16,6 +16,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 class TSafeFileWriter;
 
@@ -36,8 +37,9 @@ void RecoverUnfinishedCommits(const std::string& folder);
 // for the program's own folders at start-up.
 void RecoverUnfinishedCommitsBelow(const std::string& folder);
 
-// The file names (in `folder`) an unfinished commit's journal there needs.
-std::set<std::string> JournaledNames(const std::string& folder);
+// The file names (in `folder`) an unfinished commit's journal there needs,
+// the journals looked for among `listing`, the names of the folder's files.
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing);
 
 // Whether a file name is a commit's journal.
 bool IsJournalName(const std::string& name);

@@ -10,10 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/forms/FileDialogFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 
 QStringList DialogFilters(const char* filter)
 {
@@ -25,13 +22,6 @@ QStringList DialogFilters(const char* filter)
 }
 
 namespace {
-
-// Opens the dialog in the save folder.
-QFileDialog& InSaveFolder(QFileDialog& dialog)
-{
-    SetDialogFolder(dialog, SaveDirectory);
-    return dialog;
-}
 
 // Runs a dialog with the given filters, the filter `index` (from 1) chosen
 // and the file name `preset` (code page 1251) offered; on OK gives the
@@ -85,7 +75,7 @@ bool RunSaveDialog(QFileDialog& dialog, const char* filter, int index, const std
 bool SaveBufferDialog(THexDump& view, std::string& fileName, const std::string& eefDescription)
 {
     QFileDialog dialog(view.window());
-    InSaveFolder(dialog);
+    SetDialogFolder(dialog, SaveDirectory);
     std::string chosen;
     int index = 1;
     if (!RunSaveDialog(dialog, SaveBufferFilter, SaveFileExtension, fileName, chosen, index))
@@ -97,7 +87,7 @@ bool OpenBufferDialog(THexDump& view, std::string& fileName, bool* cancelled)
 {
     OpenedFileChip.clear();
     QFileDialog dialog(view.window());
-    InSaveFolder(dialog);
+    SetDialogFolder(dialog, SaveDirectory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The dialog starts in the save folder whatever folder the preset name
@@ -117,7 +107,7 @@ void SelectDumpFileName(std::string& fileName)
 {
     fileName.clear();
     QFileDialog dialog;
-    InSaveFolder(dialog);
+    SetDialogFolder(dialog, SaveDirectory);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     std::string chosen;
@@ -129,7 +119,7 @@ void SelectDumpFileName(std::string& fileName)
 bool SaveArrayRange(const TDumpBuffer& buffer, int64_t from, bool wordMode, int64_t to)
 {
     QFileDialog dialog;
-    InSaveFolder(dialog);
+    SetDialogFolder(dialog, SaveDirectory);
     std::string chosen;
     int index = 1;
     if (!RunSaveDialog(dialog, SaveRangeFilter, 1, {}, chosen, index))

@@ -37,18 +37,17 @@ int PairOnDisk(const std::string& name, size_t size)
     return OneSave(ReadFileBytes(name), ReadFileBytes(name + ".mrk"), size);
 }
 
-struct BoxCatcher {
-    std::vector<std::string> texts;
-    MessageBoxHandler old;
-    BoxCatcher()
-    {
-        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return int(IDOK);
-        });
-    }
-    ~BoxCatcher() { SetMessageBoxHandler(old); }
-};
+// The save a load of the dump with its markers, as the editor does it, gives
+// (OneSave); a fatal failure when the load fails.
+void LoadedSave(const std::string& name, size_t size, int& save)
+{
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
+    save = OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
+                   std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()), size);
+}
 
 int calls = 0;
 int killAt = 0;
@@ -121,13 +120,7 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
             int after = 0;
             switch (next) {
             case TNextAccess::Load: {
-                TDumpBuffer loaded;
-                loaded.EditorMode = true;
-                TDumpLoadInfo info;
-                ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
-                const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
-                const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
-                after = OneSave(data, markers, Size);
+                ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
                 EXPECT_EQ(after, PairOnDisk(name, Size)) << "the load is not what is on disk";
                 break;
             }
@@ -226,13 +219,8 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
                 TDumpLoadInfo info;
                 LoadDumpFile(loaded, name, info);
             });
-            TDumpBuffer loaded;
-            loaded.EditorMode = true;
-            TDumpLoadInfo info;
-            ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
-            const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
-            const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
-            const int after = OneSave(data, markers, Size);
+            int after = 0;
+            ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
             EXPECT_TRUE(after == 1 || after == 2);
             EXPECT_EQ(after, PairOnDisk(name, Size));
             EXPECT_FALSE(JournalIn(dir.path()));
@@ -269,13 +257,8 @@ TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
             break;
         mixedSeen += PairOnDisk(name, Size) == 0;
         BoxCatcher boxes;
-        TDumpBuffer loaded;
-        loaded.EditorMode = true;
-        TDumpLoadInfo info;
-        ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
-        const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
-        const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
-        const int after = OneSave(data, markers, Size);
+        int after = 0;
+        ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
         EXPECT_TRUE(after == 1 || after == 2);
         EXPECT_EQ(after, PairOnDisk(name, Size));
         ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
@@ -309,14 +292,10 @@ TEST(DumpPair, ALoadBesideASaveReadsOneSave)
     }
     int loads = 0, mixed = 0, status = 0;
     do {
-        TDumpBuffer loaded;
-        loaded.EditorMode = true;
-        TDumpLoadInfo info;
-        ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
-        const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize());
-        const std::string markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
+        int save = 0;
+        ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, save));
         ++loads;
-        mixed += OneSave(data, markers, Size) == 0;
+        mixed += save == 0;
     } while (::waitpid(writer, &status, WNOHANG) == 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves reported as failed";
     EXPECT_EQ(mixed, 0) << "of " << loads << " loads";

@@ -1,10 +1,14 @@
 #pragma once
 // Saves told apart by any one of their bytes, for the tests of dumps and
-// their marker files saved, killed and read at once.
+// their marker files saved, killed and read at once, and the boxes they
+// raise.
 #include "buffer/HDumpBuffer.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A buffer of n bytes, every data and marker byte `id`, saved with markers.
 inline TDumpBuffer SaveOf(uint8_t id, int64_t n)
@@ -17,3 +21,17 @@ inline TDumpBuffer SaveOf(uint8_t id, int64_t n)
     b.UseMarkersFile = true;
     return b;
 }
+
+// Collects message boxes (a recovery's notes) instead of showing them.
+struct BoxCatcher {
+    std::vector<std::string> texts;
+    MessageBoxHandler old;
+    BoxCatcher()
+    {
+        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
+            texts.push_back(text);
+            return int(IDOK);
+        });
+    }
+    ~BoxCatcher() { SetMessageBoxHandler(old); }
+};

@@ -41,20 +41,6 @@ std::vector<uint8_t> MarkersOf(const TDumpBuffer& b)
     return std::vector<uint8_t>(b.Markers.begin(), b.Markers.begin() + b.GetSize());
 }
 
-// Collects message boxes instead of showing them.
-struct BoxCatcher {
-    std::vector<std::string> texts;
-    MessageBoxHandler old;
-    BoxCatcher()
-    {
-        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return int(IDOK);
-        });
-    }
-    ~BoxCatcher() { SetMessageBoxHandler(old); }
-};
-
 TEST(DumpFiles, FormatFollowsTheUpperCasedExtension)
 {
     EXPECT_EQ(DumpFormatOf("a.hex"), TDumpFormat::Hex);

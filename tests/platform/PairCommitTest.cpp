@@ -4,6 +4,7 @@
 // file cannot be put back.
 #include "platform/PairCommit.h"
 
+#include "KilledSave.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
@@ -332,27 +333,11 @@ TEST(PairCommit, AFolderWithoutLocksStillKeepsASecondProgramOut)
 
     // The temporary of a save killed here goes with the next save; one
     // made elsewhere (another machine or container) may be in use and stays.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t killed = ::fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        TSafeFileWriter writer(dump);
-        writer.Write("half", 4);
-        (void)!::write(ready[1], "w", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::kill(killed, SIGKILL);
-    ::waitpid(killed, nullptr, 0);
+    ASSERT_NO_FATAL_FAILURE(KillMidSave(dump, 4));
     const std::string elsewhere = ".1.ffffffff000000000123456789abcdef01234567.tarku~";
     WriteFileBytes(dir.file(elsewhere), "in use elsewhere");
     ASSERT_EQ(Others(dir.path(), {"d.bin", "d.bin.mrk"}).size(), 2u);
     EXPECT_TRUE(WriteWholeFileSafely(dir.file("other.bin"), "other"));
     LocksFailForTest = nullptr;
     EXPECT_EQ(Others(dir.path(), {"d.bin", "d.bin.mrk", "other.bin"}), std::vector<std::string>{elsewhere});
-    ::close(ready[0]);
-    ::close(ready[1]);
 }

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/PairCommit.h"
 
+#include "KilledSave.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
@@ -110,41 +111,13 @@ TEST(SafeWrite, AFullFileSystemKeepsTheOldFile)
     ::umount(mountPoint.c_str());
 }
 
-namespace {
-
-// A program killed while it saves `target`, its temporary half written.
-void killMidSave(const std::string& target)
-{
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        TSafeFileWriter writer(target);
-        const std::string piece(1 << 20, 'n');
-        for (int i = 0; i < 4; ++i)
-            writer.Write(piece.data(), piece.size());
-        (void)!::write(ready[1], "w", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-}
-
-} // namespace
-
 TEST(SafeWrite, ATemporaryOfAKilledSaveIsRemovedByTheNextSave)
 {
     TempDir dir;
     const std::string target = dir.file("big.bin");
     WriteFileBytes(target, "old");
     WriteFileBytes(dir.file(".big.bin.notes.tarku~"), "a user's file of a look-alike name");
-    killMidSave(target);
+    KillMidSave(target, 4 << 20);
     EXPECT_EQ(ReadFileBytes(target), "old");
     ASSERT_EQ(temporariesIn(dir.path()).size(), 2u);
 
@@ -211,7 +184,7 @@ TEST(SafeWrite, TemporariesOfKilledSavesOfOtherFilesGoWhenTheFolderIsNextWritten
 {
     TempDir dir;
     WriteFileBytes(dir.file("a.bin"), "old");
-    killMidSave(dir.file("a.bin"));
+    KillMidSave(dir.file("a.bin"), 4 << 20);
     // An earlier build named its temporaries after the target.
     WriteFileBytes(dir.file(".b.bin.999999999.1.tarku~"), "left by a save killed long ago");
     WriteFileBytes(dir.file(".b.bin.notes.tarku~"), "a user's file of a look-alike name");
