@@ -202,8 +202,7 @@ bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::
         bytes = packed_->Unpacked(*f);
         return true;
     }
-    if (path.empty() || !FileExists(path))
-        return false;
+    // -1 for an empty path, a missing file or no regular file.
     const int64_t size = FileSize(path);
     if (size < 0 || !Charge(uint64_t(size)))
         return false;
