@@ -172,15 +172,19 @@ void SetBoolean(TsGeneralData& g, const std::string& value)
     if (value != "?")
         g.*Field = AnsiUpperCase(value) == "TRUE";
 }
+// A gradient's text and the steps parsed from it (none from " ").
+void GiveGradient(const std::string& value, TsSharedText& text, TsGradArray& steps)
+{
+    text = value;
+    steps = {};
+    if (value != " ")
+        ParseGradientData(value, steps);
+}
 template <auto Text, auto Steps>
 void SetGradient(TsGeneralData& g, const std::string& value)
 {
-    if (value == "?")
-        return;
-    g.*Text = value;
-    g.*Steps = {};
-    if (value != " ")
-        ParseGradientData(value, g.*Steps);
+    if (value != "?")
+        GiveGradient(value, g.*Text, g.*Steps);
 }
 
 const std::unordered_map<std::string, TKeySetter>& SectionKeys()
@@ -246,12 +250,8 @@ TsGeneralData ReadCommonSection(const TacOptionsFile& c, const std::string& name
     // A gradient the section does not give stays its parent's, steps and
     // all.
     auto gradient = [&](const char* key, TsSharedText& text, TsGradArray& steps) {
-        if (!c.ValueExists(name, key))
-            return;
-        text = c.ReadString(name, key, "");
-        steps = {};
-        if (text != " ")
-            ParseGradientData(text, steps);
+        if (c.ValueExists(name, key))
+            GiveGradient(c.ReadString(name, key, ""), text, steps);
     };
     auto b = [&](const char* key, bool& field) {
         if (c.ValueExists(name, key))
