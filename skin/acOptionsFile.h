@@ -24,7 +24,6 @@ public:
         std::vector<std::string> Keys() const;
         bool ValueExists(const std::string& key) const { return find(key) != nullptr; }
         std::string ReadString(const std::string& key, const std::string& def) const;
-        int ReadInteger(const std::string& key, int def) const { return ToInteger(ReadString(key, ""), def); }
         // Each key once (the first of its name), upper-cased, with its value,
         // in no given order: a reader of many keys looks at the section once
         // instead of once per key it knows.

@@ -202,8 +202,7 @@ bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::
         bytes = packed_->Unpacked(*f);
         return true;
     }
-    if (path.empty() || !FileExists(path))
-        return false;
+    // -1 for an empty path, a missing file or no regular file.
     const int64_t size = FileSize(path);
     if (size < 0 || !Charge(uint64_t(size)))
         return false;
@@ -235,7 +234,8 @@ std::shared_ptr<TBitmap> TacSkinFiles::Picture(const std::string& name, const st
         // which is refusal enough).
         const uint64_t claimed = std::min(ClaimedPixels(bytes, name, kind), PixelBudget + 1);
         pixels_ += claimed;
-        if (pixels_ <= PixelBudget && claimed <= MaxPicturePixels && Charge(DecodeBytes(claimed, bytes, name, kind))) {
+        const uint64_t decoderBytes = DecodeBytes(claimed, bytes, name, kind);
+        if (pixels_ <= PixelBudget && claimed <= MaxPicturePixels && Charge(decoderBytes)) {
             ++decodes_;
             bmp = DecodePicture(bytes, name, kind);
             // A picture larger than its header said is charged the rest.
@@ -243,7 +243,7 @@ std::shared_ptr<TBitmap> TacSkinFiles::Picture(const std::string& name, const st
                 pixels_ += Area(bmp->Width(), bmp->Height()) - claimed;
             // What the decoder held is let go, with the file's bytes; the
             // picture stays.
-            held_ -= DecodeBytes(claimed, bytes, name, kind);
+            held_ -= decoderBytes;
         }
         held_ -= fileBytes;
         bytes = std::string();

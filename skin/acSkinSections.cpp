@@ -172,15 +172,19 @@ void SetBoolean(TsGeneralData& g, const std::string& value)
     if (value != "?")
         g.*Field = AnsiUpperCase(value) == "TRUE";
 }
+// A gradient's text and the steps parsed from it (none from " ").
+void GiveGradient(const std::string& value, TsSharedText& text, TsGradArray& steps)
+{
+    text = value;
+    steps = {};
+    if (value != " ")
+        ParseGradientData(value, steps);
+}
 template <auto Text, auto Steps>
 void SetGradient(TsGeneralData& g, const std::string& value)
 {
-    if (value == "?")
-        return;
-    g.*Text = value;
-    g.*Steps = {};
-    if (value != " ")
-        ParseGradientData(value, g.*Steps);
+    if (value != "?")
+        GiveGradient(value, g.*Text, g.*Steps);
 }
 
 const std::unordered_map<std::string, TKeySetter>& SectionKeys()
@@ -243,9 +247,11 @@ TsGeneralData ReadCommonSection(const TacOptionsFile& c, const std::string& name
     g.ParentClass = AnsiUpperCase(c.ReadString(name, "PARENTCLASS", "-1"));
     g.GlowCount = g.GlowMargin = 0;
     auto i = [&](const char* key, int& field) { field = c.ReadInteger(name, key, field); };
-    auto s = [&](const char* key, TsSharedText& field) {
+    // A gradient the section does not give stays its parent's, steps and
+    // all.
+    auto gradient = [&](const char* key, TsSharedText& text, TsGradArray& steps) {
         if (c.ValueExists(name, key))
-            field = c.ReadString(name, key, "");
+            GiveGradient(c.ReadString(name, key, ""), text, steps);
     };
     auto b = [&](const char* key, bool& field) {
         if (c.ValueExists(name, key))
@@ -256,17 +262,12 @@ TsGeneralData ReadCommonSection(const TacOptionsFile& c, const std::string& name
     i("HOTTCLEFT", g.HotTCLeft), i("HOTTCTOP", g.HotTCTop), i("HOTTCRIGHT", g.HotTCRight);
     i("HOTTCBOTTOM", g.HotTCBottom), b("GIVEOWNFONT", g.GiveOwnFont), i("GLOW", g.GlowCount);
     i("GLOWMARGIN", g.GlowMargin), b("RESERVEDBOOLEAN", g.ReservedBoolean), i("TRANSPARENCY", g.Transparency);
-    i("GRADIENTPERCENT", g.GradientPercent), s("GRADIENTDATA", g.GradientData), i("IMAGEPERCENT", g.ImagePercent);
+    i("GRADIENTPERCENT", g.GradientPercent), i("IMAGEPERCENT", g.ImagePercent);
+    gradient("GRADIENTDATA", g.GradientData, g.GradientArray);
     b("SHOWFOCUS", g.ShowFocus), b("FADINGENABLED", g.FadingEnabled), i("FADINGITERATIONS", g.FadingIterations);
     i("HOTCOLOR", g.HotColor), i("HOTTRANSPARENCY", g.HotTransparency);
-    i("HOTGRADIENTPERCENT", g.HotGradientPercent), s("HOTGRADIENTDATA", g.HotGradientData);
+    i("HOTGRADIENTPERCENT", g.HotGradientPercent), gradient("HOTGRADIENTDATA", g.HotGradientData, g.HotGradientArray);
     i("HOTIMAGEPERCENT", g.HotImagePercent);
-    g.GradientArray = {};
-    g.HotGradientArray = {};
-    if (g.GradientData != " ")
-        ParseGradientData(g.GradientData, g.GradientArray);
-    if (g.HotGradientData != " ")
-        ParseGradientData(g.HotGradientData, g.HotGradientArray);
     return g;
 }
 

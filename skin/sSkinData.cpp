@@ -1,7 +1,6 @@
 #include "skin/sSkinData.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -37,13 +36,11 @@ int TacSkinContent::GetSkinIndex(const std::string& sectionName) const
     return -1;
 }
 
-// Walks from the section to its parents until a match; indexOf finds a
-// parent's section. A chain can be at most as long as the section list
-// without coming back to a section, so more steps than that mean a loop and
-// end the search.
-template <class Match, class IndexOf>
-int TacSkinContent::FindWithParents(int skinIndex, const std::string& sectionName, const Match& match,
-                                    const IndexOf& indexOf) const
+// Walks from the section to its parents until a match. A chain can be at
+// most as long as the section list without coming back to a section, so
+// more steps than that mean a loop and end the search.
+template <class Match>
+int TacSkinContent::FindWithParents(int skinIndex, const std::string& sectionName, const Match& match) const
 {
     if (skinIndex < 0 || sectionName.empty())
         return -1;
@@ -57,18 +54,12 @@ int TacSkinContent::FindWithParents(int skinIndex, const std::string& sectionNam
         const std::string& parent = gd[size_t(skinIndex)].ParentClass;
         if (parent.empty() || parent == section)
             return -1;
-        skinIndex = indexOf(parent);
+        skinIndex = GetSkinIndex(parent);
         if (skinIndex < 0)
             return -1;
         section = parent;
     }
     return -1;
-}
-
-template <class Match>
-int TacSkinContent::FindWithParents(int skinIndex, const std::string& sectionName, const Match& match) const
-{
-    return FindWithParents(skinIndex, sectionName, match, [this](const std::string& s) { return GetSkinIndex(s); });
 }
 
 int TacSkinContent::GetMaskIndex(int skinIndex, const std::string& sectionName, const std::string& propertyName) const

@@ -1,5 +1,6 @@
 #include "skin/acIcoFile.h"
 
+#include "HostileSkins.h"
 #include "IcoBuilder.h"
 #include "PngBuilder.h"
 
@@ -98,13 +99,6 @@ TEST(acIcoFile, PngPicturesAreDecoded)
     EXPECT_EQ(icon.Image.Alpha(2, 1), 200);
 }
 
-// A PNG that claims w x h and breaks in its first row.
-std::string BrokenPng(uint32_t w, uint32_t h)
-{
-    return pngtest::kSignature + pngtest::Chunk("IHDR", pngtest::IHDR(w, h, 8, 6)) +
-           pngtest::Chunk("IDAT", std::string("\x78\x9C\xFF\xFF\xFF\xFF", 6)) + pngtest::Chunk("IEND", "");
-}
-
 // An icon is bounded as a skin picture is, by the size its header claims:
 // one past the bound is refused before anything is decoded, one at the
 // bound is decoded.
@@ -119,8 +113,8 @@ TEST(acIcoFile, PicturesPastTheSkinPictureBoundAreRefused)
         const char* what;
         icotest::Picture picture;
     } refused[] = {
-        {"PNG of 8192 x 8192", {0, 0, 32, BrokenPng(8192, 8192)}},
-        {"PNG of 4097 x 4096", {0, 0, 32, BrokenPng(4097, 4096)}},
+        {"PNG of 8192 x 8192", {0, 0, 32, hostile::BrokenPng(8192, 8192)}},
+        {"PNG of 4097 x 4096", {0, 0, 32, hostile::BrokenPng(4097, 4096)}},
         {"bitmap of 8192 x 8192", dib(8192, 8192)},
     };
     for (const auto& c : refused) {
@@ -135,7 +129,7 @@ TEST(acIcoFile, PicturesPastTheSkinPictureBoundAreRefused)
     // At the bound the picture goes to the decoder, which finds its data
     // broken.
     try {
-        Load(File({{0, 0, 32, BrokenPng(4096, 4096)}}));
+        Load(File({{0, 0, 32, hostile::BrokenPng(4096, 4096)}}));
         ADD_FAILURE() << "a broken picture was read";
     } catch (const std::exception& e) {
         EXPECT_STRNE(e.what(), "Icon image is too large");
