@@ -31,16 +31,14 @@ public:
     // other end has gone so that no byte can come any more. Never blocks.
     virtual int Read(int handle, uint8_t* data, int count) = 0;
 
-    // Whether a read that found nothing may find bytes after a wait. The
-    // in-process programmer answers every poll at once, so waiting for it in
-    // real time would only slow the link down.
+    // Whether a read that found nothing may find bytes after a wait: the
+    // programmer runs on its own, in real time, as a device does, and a
+    // reply it does not give within the link's time-out means that it
+    // stopped answering. The in-process programmer runs only when polled:
+    // it answers every poll at once, so waiting for it in real time would
+    // only slow the link down, and a reply it does not give is its device
+    // code's doing.
     virtual bool WaitingHelps() const = 0;
-
-    // Whether the programmer runs on its own, in real time, as a device
-    // does: a reply it does not give within the link's time-out then means
-    // that it stopped answering. The in-process programmer runs only when
-    // polled, so a reply it does not give is its device code's doing.
-    virtual bool RunsOnItsOwn() const = 0;
 
     // Which programmer the command pipe last opened reaches, as far as
     // the transport can tell them apart; one plugged in since gives

@@ -125,7 +125,7 @@ bool TExecuteRun::LinkLostBy(TLinkOutcome outcome)
     // which its fault line tells.
     if (outcome == TLinkOutcome::Failed)
         return true;
-    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->RunsOnItsOwn();
+    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->WaitingHelps();
 }
 
 void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)

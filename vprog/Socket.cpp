@@ -3,7 +3,6 @@
 #include "vprog/Chip24Cxx.h"
 #include "vprog/Chip25Flash.h"
 
-#include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/Paths.h"
 
@@ -32,12 +31,13 @@ TSocketSetup LoadSocketSetup(const std::string& nativePath)
     // A socket file that is there but cannot be read as one must not leave
     // the default chip in the socket without a word.
     struct stat st {};
-    if (::stat(nativePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool there = ::stat(nativePath.c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode)) {
         setup.Chip.clear();
         setup.Error = "The socket file " + nativePath + " is not a regular file, and was not read.";
         return setup;
     }
-    if (FileSize(nativePath) > MaxSocketFileSize) {
+    if (there && st.st_size > MaxSocketFileSize) {
         setup.Chip.clear();
         setup.Error = "The socket file " + nativePath + " is larger than " + std::to_string(MaxSocketFileSize) +
                       " bytes: it is no socket file, and was not read.";

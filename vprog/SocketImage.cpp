@@ -65,8 +65,11 @@ bool ReadAll(int fd, uint8_t* to, size_t count)
 }
 
 // Why an open file cannot be the image of a chip of `size` bytes; empty
-// when it can.
-std::string Unusable(int fd, size_t size)
+// when it can. With `written` (a file opened for writing, which the
+// permissions let this process write) its mode bits must allow writing as
+// well, so that a user whom permissions do not bind still leaves a
+// read-only image alone.
+std::string Unusable(int fd, size_t size, bool written)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -75,6 +78,8 @@ std::string Unusable(int fd, size_t size)
         return KindOf(st.st_mode);
     if (static_cast<uint64_t>(st.st_size) != size)
         return SizeMismatch(st.st_size, size);
+    if (written && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return "it is read-only";
     return std::string();
 }
 
@@ -119,7 +124,7 @@ std::string TChipImage::Examine(bool load)
             std::fill(data_.begin(), data_.end(), erased_);
         return FileWritable(FolderOf(file_)) ? std::string() : "there is no such file and its folder cannot be written";
     }
-    std::string why = Unusable(fd, data_.size());
+    std::string why = Unusable(fd, data_.size(), false);
     if (why.empty() && load && !ReadAll(fd, data_.data(), data_.size()))
         why = "it cannot be read";
     ::close(fd);
@@ -153,11 +158,9 @@ std::string TChipImage::Write(size_t offset, const uint8_t* bytes, size_t count)
     // of each.
     const bool oneBlock = offset / UncutBlock == (offset + count - 1) / UncutBlock;
     if (fd >= 0) {
-        std::string why = Unusable(fd, data_.size());
-        if (why.empty() && !FileWritable(file_))
-            why = "it is read-only";
-        else if (why.empty() && oneBlock &&
-                 ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+        std::string why = Unusable(fd, data_.size(), true);
+        if (why.empty() && oneBlock &&
+            ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
             why = std::strerror(errno);
         if (::close(fd) != 0 && why.empty())
             why = std::strerror(errno);

@@ -18,7 +18,6 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "platform/forms/FileDialogFolder.h"
 #include "platform/Paths.h"
 #include "platform/forms/FileDialogFolder.h"
 #include "platform/Pump.h"

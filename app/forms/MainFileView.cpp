@@ -202,8 +202,8 @@ std::string TFileWindow::SelectedFile() const
 
 bool TFileWindow::FileSelected() const
 {
-    const std::string file = SelectedFile();
-    return !file.empty() && FileExists(NativePath(file));
+    const std::string file = FileView1->CurrentNativePath();
+    return !file.empty() && FileExists(file);
 }
 
 void TFileWindow::FileView1Change()

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +15,20 @@ namespace {
 
 using e2e::TBench;
 using e2e::TServedChip;
+
+// At the first open of the link once `due` holds, the programmer is
+// unplugged and plugged in again: the tool killed and started afresh, and
+// `replugged` set.
+void ReplugAtAClaimOnce(TServedChip& served, std::function<bool()> due, bool& replugged)
+{
+    served.Link->BeforeClaim = [&served, due = std::move(due), &replugged] {
+        if (!due() || replugged)
+            return;
+        served.Tool->Kill();
+        served.StartTool();
+        replugged = true;
+    };
+}
 
 // Where the tool is killed: once n reply bytes have been read, once n
 // command bytes have gone out, or just before the supply-off that follows
@@ -204,13 +220,7 @@ TEST_P(RunAfterAReplugBetweenSteps, SaysTheLinkWasLostAndTheNextReadGivesTheChip
         stepDone = stepDone || command == lastStep;
         startedThere = startedThere || (replugged && command == std::vector<uint8_t>{9, 0});
     };
-    served_->Link->BeforeClaim = [&] {
-        if (!stepDone || replugged)
-            return;
-        served_->Tool->Kill();
-        served_->StartTool();
-        replugged = true;
-    };
+    ReplugAtAClaimOnce(*served_, [&] { return stepDone; }, replugged);
     EXPECT_EQ(b.Run(c.Operation), 0u) << "no backup";
     ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
     EXPECT_EQ(uploaded, !c.CodeThere) << b.Log();
@@ -261,13 +271,7 @@ TEST_P(RunWithARestartBeforeTheNameIsStored, SaysTheLinkWasLostAndTheNextReadsGi
         nameToNewOne = nameToNewOne || (replugged && command == std::vector<uint8_t>{9, 3});
     };
     // The open after the upload's is the one that stores the name.
-    served_->Link->BeforeClaim = [&] {
-        if (!uploaded || replugged)
-            return;
-        served_->Tool->Kill();
-        served_->StartTool();
-        replugged = true;
-    };
+    ReplugAtAClaimOnce(*served_, [&] { return uploaded; }, replugged);
     EXPECT_EQ(b.Run(c.Operation), 0u);
     ASSERT_TRUE(replugged) << "the restart point was never reached\n" << b.Log();
     EXPECT_FALSE(nameToNewOne) << "the name went to a programmer without the code";

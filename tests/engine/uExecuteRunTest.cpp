@@ -62,7 +62,6 @@ public:
         return n;
     }
     bool WaitingHelps() const override { return false; }
-    bool RunsOnItsOwn() const override { return false; }
 
 private:
     TVirtualUsb inner_;

@@ -130,6 +130,18 @@ protected:
         return std::string(data.begin(), data.begin() + std::min<size_t>(n, data.size()));
     }
     TFileWindow& Files() const { return *form_->Docks->FileWindow; }
+    // The library, opened from the menu, adds a line to tv\dump.bin's note,
+    // applies it and closes.
+    void EditTvNoteInLibrary()
+    {
+        Answer<TfmBinList>([](TfmBinList& library) {
+            library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
+            library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
+            library.SpeedButton3->click();
+            library.SpeedButton1->click();
+        });
+        form_->Command("mmDumps")->trigger();
+    }
 };
 
 TEST_F(MainDumpsTest, TheLibraryShowsANoteWithItsPictureAndLoadSwitchesTheChip)
@@ -630,13 +642,7 @@ TEST_F(MainDumpsTest, TheFileWindowShowsANoteChangedElsewhere)
     ShowFileWindowAt(*form_, "tv\\dump.bin");
     ASSERT_TRUE(Files().isVisible());
     ASSERT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set");
-    Answer<TfmBinList>([](TfmBinList& library) {
-        library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
-        library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
-        library.SpeedButton3->click();
-        library.SpeedButton1->click();
-    });
-    form_->Command("mmDumps")->trigger();
+    EditTvNoteInLibrary();
     ASSERT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), LibraryNote);
     EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set\nEdited in the library");
     EXPECT_FALSE(Files().Button1->isEnabled());
@@ -677,13 +683,7 @@ TEST_F(MainDumpsTest, SavingANoteChangedSinceItWasShownAsksFirst)
         ShowFileWindowAt(*form_, "tv\\dump.bin");
         Files().Memo1->appendPlainText(QStringLiteral("Edited in the file window"));
         ASSERT_TRUE(Files().Button1->isEnabled());
-        Answer<TfmBinList>([](TfmBinList& library) {
-            library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
-            library.Memo1->appendPlainText(QStringLiteral("Edited in the library"));
-            library.SpeedButton3->click();
-            library.SpeedButton1->click();
-        });
-        form_->Command("mmDumps")->trigger();
+        EditTvNoteInLibrary();
         ASSERT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), LibraryNote);
         // The edit is the user's: it stays until they save or drop it.
         EXPECT_EQ(Files().Memo1->toPlainText().toStdString(), "chip= 24c02 \nFrom a TV set\nEdited in the file window");

@@ -46,7 +46,6 @@ public:
     }
     int Read(int, uint8_t*, int) override { return 0; }
     bool WaitingHelps() const override { return false; }
-    bool RunsOnItsOwn() const override { return false; }
 
 private:
     std::map<int, std::string> names_;
