@@ -18,10 +18,8 @@ bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
     SetDialogFolder(dialog, LibraryRoot());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    do
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, folder));
+    if (!ExecFileDialog(dialog, {}, folder))
+        return false;
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
         folder += "\\";
     LibraryFolder = folder;

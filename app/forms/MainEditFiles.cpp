@@ -79,10 +79,8 @@ void TMainEdit::XorWithFileClick(THexDump& view)
     dialog.setObjectName("XorFileDialog");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(DialogFilters("*.bin|*.bin"));
-    do
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, XorFileName));
+    if (!ExecFileDialog(dialog, {}, XorFileName))
+        return;
     XorWithFileNamed(view, XorFileName);
 }
 

@@ -41,10 +41,8 @@ bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std
     // The window shows a byte of the offered name that is no UTF-8 as U+FFFD
     // and gives that back: the offered name taken as it was is the offered
     // file, whatever else the window shows alike.
-    do
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), offered, chosen));
+    if (!ExecFileDialog(dialog, offered, chosen))
+        return false;
     chosenIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return true;
 }

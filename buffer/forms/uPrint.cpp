@@ -245,10 +245,8 @@ void TfmPrint::Button1Click()
     dialog.setNameFilters(DialogFilters("*.txt|*.txt"));
     dialog.selectFile(Cp1251ToQString(ExtractFileName(QStringToPath(Edit1->text()))));
     std::string chosen;
-    do
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, chosen));
+    if (!ExecFileDialog(dialog, {}, chosen))
+        return;
     Edit1->setText(Cp1251ToQString(chosen));
     PrintFolder = ExtractFilePath(chosen);
 }

@@ -171,12 +171,8 @@ void TfmShowImage::ReplacePicture()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"Pictures (*.bmp *.jpg *.jpeg)", "All files (*)"});
-    std::string chosen;
-    do
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return;
-    while (!DialogAnswerToPath(dialog, dialog.selectedFiles().first(), {}, chosen));
-    PicturePath = chosen;
+    if (!ExecFileDialog(dialog, {}, PicturePath))
+        return;
     LoadPicture();
     SpeedButton2->setEnabled(true);
 }

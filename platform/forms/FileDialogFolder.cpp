@@ -11,17 +11,10 @@ namespace {
 
 constexpr const char* StartFolderProperty = "tarkuStartFolder";
 
-} // namespace
-
-void SetDialogFolder(QFileDialog& dialog, const std::string& folder)
-{
-    const std::string native = NativePath(folder);
-    dialog.setProperty(StartFolderProperty, QByteArray::fromStdString(native));
-    dialog.setDirectory(PathToQString(folder));
-}
-
-bool DialogAnswerToPath(const QFileDialog& dialog, const QString& selected, const std::string& offered,
-                        std::string& path)
+// The answer `selected` as a program path; false when a name of it shows
+// like several entries of its folder (the user was told so).
+bool answerToPath(const QFileDialog& dialog, const QString& selected, const std::string& offered,
+                  std::string& path)
 {
     bool ambiguous = false;
     const QByteArray start = dialog.property(StartFolderProperty).toByteArray();
@@ -37,4 +30,24 @@ bool DialogAnswerToPath(const QFileDialog& dialog, const QString& selected, cons
         return true;
     ShowMessageBox(ShownAlikeText(path), "Tarku", MB_OK | MB_ICONWARNING);
     return false;
+}
+
+} // namespace
+
+void SetDialogFolder(QFileDialog& dialog, const std::string& folder)
+{
+    const std::string native = NativePath(folder);
+    dialog.setProperty(StartFolderProperty, QByteArray::fromStdString(native));
+    dialog.setDirectory(PathToQString(folder));
+}
+
+bool ExecFileDialog(QFileDialog& dialog, const std::string& offered, std::string& path)
+{
+    std::string chosen;
+    do
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+    while (!answerToPath(dialog, dialog.selectedFiles().first(), offered, chosen));
+    path = chosen;
+    return true;
 }
