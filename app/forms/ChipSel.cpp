@@ -345,7 +345,7 @@ void TSelectForm::ShowChip()
 
 void TSelectForm::ShowPicture(const std::string& nativePath)
 {
-    const QImage image = nativePath.empty() ? QImage() : ReadPictureFile(NativeNameToCp1251(nativePath));
+    const QImage image = ReadNativePictureFile(nativePath);
     PicturePath = image.isNull() ? std::string() : nativePath;
     Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     ScrollBox1->setVisible(!image.isNull());

@@ -83,7 +83,7 @@ TfmPinsTest::TfmPinsTest(QWidget* parent) : QDialog(parent)
 
 void TfmPinsTest::LoadPicture(const std::string& path)
 {
-    const QImage image = path.empty() ? QImage() : ReadPictureFile(NativeNameToCp1251(path));
+    const QImage image = ReadNativePictureFile(path);
     if (image.isNull()) {
         Image1->clear();
         Image1->resize(0, 0);

@@ -7,8 +7,13 @@
 
 QImage ReadPictureFile(const std::string& path)
 {
+    return path.empty() ? QImage() : ReadNativePictureFile(NativePath(path));
+}
+
+QImage ReadNativePictureFile(const std::string& nativePath)
+{
     std::string bytes;
-    if (path.empty() || !ReadWholeFile(NativePath(path), bytes))
+    if (nativePath.empty() || !ReadWholeFile(nativePath, bytes))
         return {};
     return QImage::fromData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }

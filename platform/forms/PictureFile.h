@@ -11,3 +11,5 @@
 // in the file at `path` (a program path, see NativePath); a null image when
 // the file is missing, no regular file, or no picture.
 QImage ReadPictureFile(const std::string& path);
+// The same for a path as the system names it.
+QImage ReadNativePictureFile(const std::string& nativePath);
