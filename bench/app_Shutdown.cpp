@@ -4,6 +4,7 @@
 // 256 bytes, a 25F16 of 2 MiB) with the in-process virtual programmer. The
 // time should not grow with the buffer.
 #include "BenchApp.h"
+#include "BenchProgramFolder.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainProgram.h"
 #include "buffer/forms/HDump.h"
@@ -30,27 +31,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // A copy of the shipped program folder with a dump of `size` bytes.
-class TProgramFolder {
+class TProgramFolder : public TBenchProgramFolder {
 public:
     explicit TProgramFolder(int64_t size)
     {
-        std::string templ = (fs::temp_directory_path() / "tarku-bench-XXXXXX").string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        path_ = templ;
-        fs::copy(TARKU_DATA, path_, fs::copy_options::recursive);
         std::ofstream(Dump(), std::ios::binary) << std::string(size_t(size), '\x5A');
     }
-    ~TProgramFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
     std::string Dump() const { return path_ + "/dump.bin"; }
-    std::string path_;
 };
 
 // The program's own message boxes, each answered by a click on "No" once

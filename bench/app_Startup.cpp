@@ -5,6 +5,7 @@
 // module with 10,000 parameter controls into the shown window, after
 // another module and again over itself.
 #include "BenchApp.h"
+#include "BenchProgramFolder.h"
 #include "GeneratedModules.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainModule.h"
@@ -25,8 +26,6 @@
 #include <fstream>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void StartupBench(benchmark::State& state, bool catalog)
 {
@@ -55,29 +54,10 @@ void BM_StartupScan(benchmark::State& state) { StartupBench(state, false); }
 BENCHMARK(BM_StartupCatalog)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartupScan)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A copy of the shipped program folder with a 25F16 in the socket.
-class TFlashFolder {
-public:
-    TFlashFolder()
-    {
-        std::string templ = (fs::temp_directory_path() / "tarku-bench-XXXXXX").string();
-        if (!mkdtemp(templ.data()))
-            throw std::runtime_error("cannot create a temp folder");
-        path_ = templ;
-        fs::copy(TARKU_DATA, path_, fs::copy_options::recursive);
-    }
-    ~TFlashFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string path_;
-};
-
 void BM_Read2MiBFlash(benchmark::State& state)
 {
     App();
-    static TFlashFolder folder;
+    static TBenchProgramFolder folder;
     SetProgramFolder(folder.path_);
     TSocketSetup setup;
     setup.Chip = "25F16";
@@ -132,7 +112,7 @@ void AddCrowdedModule(const std::string& folder)
 void ModuleLoadBench(benchmark::State& state, const char* before)
 {
     App();
-    TFlashFolder folder;
+    TBenchProgramFolder folder;
     AddCrowdedModule(folder.path_);
     SetProgramFolder(folder.path_);
     TMainForm* form = StartProgram({});
