@@ -1,17 +1,11 @@
 #include "platform/PairCommit.h"
 
-#include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
-#include "platform/FolderLock.h"
-#include "platform/MessageBox.h"
-#include "platform/PairJournal.h"
+#include "platform/PairRecovery.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <set>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,280 +14,6 @@
 
 namespace {
 
-std::string quoted(const std::string& nativePath)
-{
-    return "\"" + NativeNameToCp1251(nativePath) + "\"";
-}
-
-std::vector<std::string> journalsIn(const std::string& folder)
-{
-    return JournalsAmong(folder, ListFolderAsIs(folder, false, true));
-}
-
-std::vector<std::string> sortedUnique(std::vector<std::string> folders)
-{
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    return folders;
-}
-
-// The folders a journal's recovery locks.
-std::vector<std::string> foldersOf(const TJournal& j)
-{
-    std::vector<std::string> folders;
-    for (const std::string& c : j.Copies)
-        folders.push_back(CanonicalFolder(NativeFolderOf(c)));
-    return sortedUnique(folders);
-}
-
-std::string pairText(const TJournal& j)
-{
-    std::string names;
-    for (const TJournalFile& f : j.Files)
-        names += (names.empty() ? "" : " with ") + quoted(f.Target);
-    return names;
-}
-
-// Whether two regular files hold the same bytes.
-bool sameBytes(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    const int fa = OpenRegularNoFollow(a, sa);
-    const int fb = fa < 0 ? -1 : OpenRegularNoFollow(b, sb);
-    bool same = fa >= 0 && fb >= 0 && sa.st_size == sb.st_size;
-    std::vector<char> bufA(same ? 65536 : 0), bufB(bufA.size());
-    while (same) {
-        const ssize_t na = ::read(fa, bufA.data(), bufA.size());
-        ssize_t nb = 0;
-        while (na > 0 && nb < na) {
-            const ssize_t n = ::read(fb, bufB.data() + nb, size_t(na - nb));
-            if (n <= 0)
-                break;
-            nb += n;
-        }
-        same = na >= 0 && nb == na && std::memcmp(bufA.data(), bufB.data(), size_t(na)) == 0;
-        if (na <= 0)
-            break;
-    }
-    if (fa >= 0)
-        ::close(fa);
-    if (fb >= 0)
-        ::close(fb);
-    return same;
-}
-
-// ---- What a commit cut short left: judged by what the targets hold.
-
-enum class TStands { New, Old, Unknown };
-
-// A target holds the file the commit wrote, the one from before it, or
-// what cannot be told: the identities count only in the folder the commit
-// saw (not in a copy, or one mounted elsewhere), and a file that is
-// neither by them is the old one only when it holds the old one's bytes.
-TStands standing(const TJournalFile& f)
-{
-    if (!f.Placed)
-        return TStands::Unknown;
-    // Never renamed into its target, which is as it was.
-    if (NameTaken(f.Temp))
-        return TStands::Old;
-    const TFileIdentity now = IdentityOf(f.Target);
-    if (!now.Known())
-        return f.Backup.empty() ? TStands::Old : TStands::Unknown;
-    if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.Target)) == f.Folder) {
-        if (now == f.New)
-            return TStands::New;
-        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.Backup))
-            return TStands::Old;
-    }
-    if (!f.Backup.empty() && sameBytes(f.Target, f.Backup))
-        return TStands::Old;
-    return TStands::Unknown;
-}
-
-// The old file back in place of a new one (none, when there was none).
-bool putBack(const TJournalFile& f)
-{
-    if (f.Backup.empty()) {
-        BeforeFileCall();
-        return ::unlink(f.Target.c_str()) == 0 || errno == ENOENT;
-    }
-    return RenameInto(f.Backup, f.Target);
-}
-
-// What became of one journal's commit.
-struct TRecovered {
-    std::string Journal; // its name: the same in every folder
-    std::string Note;    // what the user is told
-    bool Settled = false; // the targets hold one save, whole
-    std::vector<std::string> Targets; // canonical
-};
-
-bool names(const TRecovered& r, const std::vector<std::string>& targets)
-{
-    return std::any_of(targets.begin(), targets.end(), [&](const std::string& t) {
-        return std::find(r.Targets.begin(), r.Targets.end(), t) != r.Targets.end();
-    });
-}
-
-std::string unsettledNote(const std::string& path, const TJournal& j, const std::vector<TStands>& stands,
-                          const std::string& failures)
-{
-    std::string text = "A save of " + pairText(j) + " was cut short";
-    text += j.OutOfPlaceFrom.empty() ? " and could not be put right."
-                                     : " in the folder " + quoted(j.OutOfPlaceFrom) +
-                                           ", of which this one is a move or a copy; nothing was changed here.";
-    text += failures;
-    for (size_t k = 0; k < j.Files.size(); ++k) {
-        const TJournalFile& f = j.Files[k];
-        text += "\r\n" + quoted(f.Target) +
-                (stands[k] == TStands::New   ? " holds what that save wrote."
-                 : stands[k] == TStands::Old ? " holds the file from before it."
-                                             : " cannot be told to hold either what that save wrote or the file "
-                                               "from before it (it was replaced, or the folder copied or mounted "
-                                               "elsewhere, since).");
-        if (stands[k] != TStands::Old && NameTaken(f.Backup))
-            text += " The file from before it is kept as " + quoted(f.Backup) + ".";
-    }
-    return text + "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "
-                  "take what you need and remove " +
-           quoted(path) + ".";
-}
-
-// The journal's leftovers gone once its targets hold one save: the old
-// files' second names, and the new files not renamed when the old stand.
-void cleanUp(const TJournal& j, bool finished)
-{
-    for (const TJournalFile& f : j.Files) {
-        if (!finished)
-            RemoveSaveFile(f.Temp);
-        RemoveSaveFile(f.Backup);
-    }
-    for (const std::string& c : j.Copies)
-        RemoveSaveFile(c);
-    for (const std::string& folder : foldersOf(j))
-        SyncFolder(folder);
-}
-
-// With the locks of the journal's folders held: the commit finished or
-// undone (when `act`, and the journal lies where it was written), and the
-// journal gone once the targets hold one save. Where that cannot be, all
-// is left as it is.
-TRecovered recover(const std::string& path, const TJournal& j, bool act)
-{
-    TRecovered r;
-    r.Journal = BaseName(path);
-    for (const TJournalFile& f : j.Files)
-        r.Targets.push_back(CanonicalPath(f.Target));
-    act = act && j.OutOfPlaceFrom.empty();
-    std::vector<TStands> stands;
-    for (const TJournalFile& f : j.Files)
-        stands.push_back(standing(f));
-    const auto all = [&](TStands s) { return std::all_of(stands.begin(), stands.end(), [s](TStands t) { return t == s; }); };
-    const auto any = [&](TStands s) { return std::find(stands.begin(), stands.end(), s) != stands.end(); };
-
-    std::string failures;
-    size_t putBackNow = 0;
-    if (act && !any(TStands::Unknown) && any(TStands::New) && any(TStands::Old))
-        for (size_t k = j.Files.size(); k-- > 0;) {
-            if (stands[k] != TStands::New)
-                continue;
-            if (putBack(j.Files[k])) {
-                stands[k] = TStands::Old;
-                ++putBackNow;
-            } else {
-                failures += " The old " + quoted(j.Files[k].Target) + " could not be put back (" +
-                            std::strerror(errno) + ").";
-            }
-        }
-    r.Settled = all(TStands::New) || all(TStands::Old);
-    if (!r.Settled) {
-        r.Note = unsettledNote(path, j, stands, failures);
-        return r;
-    }
-    if (act)
-        cleanUp(j, all(TStands::New));
-    r.Note = "A save of " + pairText(j) + " was cut short";
-    if (!j.OutOfPlaceFrom.empty())
-        r.Note += " in the folder " + quoted(j.OutOfPlaceFrom) + ", of which this one is a move or a copy";
-    r.Note += all(TStands::New) ? " after all its files were written; it was finished."
-              : putBackNow > 0  ? "; the files from before it were put back."
-                                : "; the files from before it stand.";
-    return r;
-}
-
-// The notes not told yet in this program: a commit that is left as it was
-// (a folder the user may not write) is told of once, not at every look.
-void tell(const std::vector<TRecovered>& recovered, const std::vector<std::string>& quiet = {})
-{
-    static std::set<std::string> told;
-    for (const TRecovered& r : recovered) {
-        if (!r.Settled && names(r, quiet))
-            continue;
-        if (told.insert(r.Journal + "\n" + r.Note).second)
-            ShowMessageBox(r.Note, "Tarku", MB_OK | MB_ICONINFORMATION);
-    }
-}
-
-using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
-
-// Every folder's lock, in one order, so that two programs never wait for
-// each other; false when the user gave up one.
-bool lockAll(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks)
-{
-    for (const std::string& folder : folders) {
-        locks.push_back(std::make_unique<TFolderLock>(folder, mode));
-        if (locks.back()->Cancelled()) {
-            locks.clear();
-            return false;
-        }
-    }
-    return true;
-}
-
-// The journals in the folder, each with its folders' locks.
-std::vector<TRecovered> recoverIn(const std::string& folder)
-{
-    std::vector<TRecovered> recovered;
-    for (const std::string& path : journalsIn(folder)) {
-        TJournal j;
-        if (!ReadJournal(path, j))
-            continue;
-        TLockList locks;
-        // Another program may have finished it meanwhile.
-        if (lockAll(foldersOf(j), TFolderLockMode::Exclusive, locks) && NameTaken(path))
-            recovered.push_back(recover(path, j, true));
-    }
-    return recovered;
-}
-
-// The journals in the held folders whose folders are all held.
-std::vector<TRecovered> recoverHeld(const std::vector<std::string>& held)
-{
-    std::vector<TRecovered> recovered;
-    for (const std::string& folder : held)
-        for (const std::string& path : journalsIn(folder)) {
-            TJournal j;
-            if (!ReadJournal(path, j))
-                continue;
-            const std::vector<std::string> need = foldersOf(j);
-            if (std::includes(held.begin(), held.end(), need.begin(), need.end()))
-                recovered.push_back(recover(path, j, true));
-        }
-    return recovered;
-}
-
-void recoverBelow(const std::string& folder, std::vector<TRecovered>& recovered)
-{
-    const std::vector<TRecovered> here = recoverIn(folder);
-    recovered.insert(recovered.end(), here.begin(), here.end());
-    for (const std::string& name : ListFolderAsIs(folder, true, false)) {
-        const std::string sub = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            recoverBelow(sub, recovered);
-    }
-}
 // A second name for the file a commit replaces, so that it can be put back:
 // a hard link, or where the file system has none, a copy. The file is
 // opened without waiting and only when it is the regular file looked at,
@@ -393,7 +113,7 @@ std::vector<std::string> commitFolders(const std::vector<TPart>& parts)
     std::vector<std::string> folders;
     for (const TPart& p : parts)
         folders.push_back(CanonicalFolder(NativeFolderOf(p.Target)));
-    return sortedUnique(folders);
+    return SortedUnique(folders);
 }
 
 // The folders' locks, held while the commit lives; what the recoveries
@@ -407,7 +127,7 @@ struct TCommitLocks {
     ~TCommitLocks()
     {
         Held.clear();
-        tell(Recovered, Targets);
+        TellRecovered(Recovered, Targets);
     }
 };
 
@@ -421,19 +141,19 @@ bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>
     for (const TPart& p : parts)
         locks.Targets.push_back(CanonicalPath(p.Target));
     for (const std::string& folder : folders) {
-        const std::vector<TRecovered> r = recoverIn(folder);
+        const std::vector<TRecovered> r = RecoverIn(folder);
         locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
     }
-    if (!lockAll(folders, TFolderLockMode::Exclusive, locks.Held)) {
+    if (!LockFolders(folders, TFolderLockMode::Exclusive, locks.Held)) {
         failedAt = 0;
         why = "The save was cancelled while another program held the folder; the files there are as they were.";
         return false;
     }
     // Those cut short meanwhile.
-    const std::vector<TRecovered> r = recoverHeld(folders);
+    const std::vector<TRecovered> r = RecoverHeld(folders);
     locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
     for (const TRecovered& rec : locks.Recovered) {
-        if (rec.Settled || !names(rec, locks.Targets))
+        if (rec.Settled || !NamesAny(rec, locks.Targets))
             continue;
         failedAt = 0;
         while (failedAt + 1 < locks.Targets.size() &&
@@ -531,45 +251,16 @@ std::string putBackRenamed(const TJournal& j, TKeptFiles& kept, size_t renamed)
 {
     std::string keptNote;
     for (size_t k = renamed; k-- > 0;) {
-        if (putBack(j.Files[k]))
+        if (PutBack(j.Files[k]))
             kept[k]->Release(); // its second name went with that
         else
-            keptNote += "The old " + quoted(j.Files[k].Target) + " could not be put back; it is kept as " +
-                        quoted(j.Files[k].Backup) + " until the folder is next read or saved.";
+            keptNote += "The old " + QuotedName(j.Files[k].Target) + " could not be put back; it is kept as " +
+                        QuotedName(j.Files[k].Backup) + " until the folder is next read or saved.";
     }
     return keptNote;
 }
 
 } // namespace
-
-std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
-{
-    // By name, whatever folder a journal names it in: a journal out of
-    // place, or one whose paths read otherwise, still keeps its files.
-    std::set<std::string> names;
-    for (const std::string& path : JournalsAmong(folder, listing)) {
-        TJournal j;
-        if (!ReadJournal(path, j))
-            continue;
-        for (const TJournalFile& f : j.Files)
-            for (const std::string* p : {&f.Temp, &f.Backup})
-                if (!p->empty())
-                    names.insert(BaseName(*p));
-    }
-    return names;
-}
-
-void RecoverUnfinishedCommits(const std::string& folder)
-{
-    tell(recoverIn(folder));
-}
-
-void RecoverUnfinishedCommitsBelow(const std::string& folder)
-{
-    std::vector<TRecovered> recovered;
-    recoverBelow(folder, recovered);
-    tell(recovered);
-}
 
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
 {
@@ -638,7 +329,7 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         targets.push_back(CanonicalPath(file));
         folders.push_back(CanonicalFolder(NativeFolderOf(file)));
     }
-    folders = sortedUnique(folders);
+    folders = SortedUnique(folders);
     locks_ = new TLocks;
     // Journals are looked for under the lock, and only where one is found
     // is it let go for the recovery, which locks the folders exclusively.
@@ -646,21 +337,21 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     // (a folder the user may not write, files that cannot be told) makes
     // the reading refused, with why.
     for (int look = 0;; ++look) {
-        if (!lockAll(folders, TFolderLockMode::Shared, locks_->Held)) {
+        if (!LockFolders(folders, TFolderLockMode::Shared, locks_->Held)) {
             cancelled_ = true;
             return;
         }
         std::vector<std::string> journals;
         for (const std::string& folder : folders)
-            for (const std::string& path : journalsIn(folder))
+            for (const std::string& path : JournalsIn(folder))
                 journals.push_back(path);
         if (look == 1 || journals.empty()) {
             for (const std::string& path : journals) {
                 TJournal j;
                 if (!ReadJournal(path, j))
                     continue;
-                TRecovered now = recover(path, j, false);
-                if (now.Settled || !names(now, targets))
+                TRecovered now = RecoverJournal(path, j, false);
+                if (now.Settled || !NamesAny(now, targets))
                     continue;
                 // Told as the recovery found it, which says why.
                 for (const TRecovered& r : locks_->Recovered)
@@ -673,7 +364,7 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         }
         locks_->Held.clear();
         for (const std::string& folder : folders) {
-            const std::vector<TRecovered> r = recoverIn(folder);
+            const std::vector<TRecovered> r = RecoverIn(folder);
             locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
         }
     }
@@ -682,6 +373,6 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
 TPairReading::~TPairReading()
 {
     locks_->Held.clear();
-    tell(locks_->Recovered, targets_);
+    TellRecovered(locks_->Recovered, targets_);
     delete locks_;
 }

@@ -34,8 +34,7 @@ class TSafeFileWriter;
 // program that the user gave up fails on the first file, with a note; so
 // does a commit of files that one cut short and not put right names, the
 // note saying why.
-bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr,
-                    std::string* note = nullptr);
+bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr, std::string* note = nullptr);
 
 // Finishes or undoes the commits cut short in the folder, with their
 // folders' locks, and tells the user of each.

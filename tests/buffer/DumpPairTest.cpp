@@ -421,9 +421,9 @@ void CutBetweenTheRenames(const std::string& name, int64_t size, std::string& ke
 // save replaces it (under its name, or kept as `kept`); the boxes are true
 // and each is shown once.
 struct TExpected {
-    int Load;              // the save loaded, or 0: refused
-    int Save;              // the save on disk after a save, or 0: refused
-    const char* Told;      // what the message says
+    int Load;         // the save loaded, or 0: refused
+    int Save;         // the save on disk after a save, or 0: refused
+    const char* Told; // what the message says
 };
 
 std::string WhatWentWrong(const std::string& folder, int64_t size, const std::string& kept, const TExpected& expected)
@@ -445,9 +445,9 @@ std::string WhatWentWrong(const std::string& folder, int64_t size, const std::st
     loaded.EditorMode = true;
     TDumpLoadInfo info;
     if (LoadDumpFile(loaded, name, info)) {
-        const int save = OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
-                                 std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()),
-                                 size_t(size));
+        const int save =
+            OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
+                    std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()), size_t(size));
         if (save != expected.Load)
             wrong += "the load gave save " + std::to_string(save) + " (0: a mix)\n";
     } else {
@@ -530,9 +530,7 @@ TEST(DumpPair, ASaveCutShortInAFolderChangedSinceNeverLoadsAMix)
             place = top.file("copy");
             fs::copy(folder, place, fs::copy_options::recursive);
             break;
-        case TAfterCut::ReadOnly:
-            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-            break;
+        case TAfterCut::ReadOnly: ASSERT_EQ(::chmod(folder.c_str(), 0555), 0); break;
         case TAfterCut::NewInode:
             fs::copy_file(folder + "/y.bin", folder + "/t");
             fs::rename(folder + "/t", folder + "/y.bin");
