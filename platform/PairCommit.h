@@ -37,7 +37,8 @@ class TSafeFileWriter;
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr, std::string* note = nullptr);
 
 // Finishes or undoes the commits cut short in the folder, with their
-// folders' locks, and tells the user of each.
+// folders' locks, and tells the user of each (once in the program's life,
+// for one left as it was).
 void RecoverUnfinishedCommits(const std::string& folder);
 
 // The same in the folder and every folder below it (not through links):
@@ -46,6 +47,8 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 
 // The file names (in `folder`) an unfinished commit's journal there needs,
 // the journals looked for among `listing`, the names of the folder's files.
+// Each file a journal names is kept by its name, whatever path the journal
+// gives it (one out of place names another folder).
 std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing);
 
 // Files read together, while it lives: no commit of them is under way or

@@ -8,7 +8,7 @@
 #include "UnprivilegedUser.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "platform/PairJournal.h"
+#include "platform/PairCommit.h"
 
 #include <gtest/gtest.h>
 
@@ -460,6 +460,8 @@ std::string WhatWentWrong(const std::string& folder, int64_t size, const std::st
     const std::vector<std::string> names = ListFolder(folder, false, true);
     if (std::find(names.begin(), names.end(), "y.bin") == names.end())
         wrong += "the listing lacks the dump\n";
+    // As at start-up, in the folder as a library.
+    RecoverUnfinishedCommitsBelow(folder);
     oldKept("listing");
 
     std::string error;
