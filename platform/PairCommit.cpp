@@ -153,7 +153,7 @@ bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>
     const std::vector<TRecovered> r = RecoverHeld(folders);
     locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
     for (const TRecovered& rec : locks.Recovered) {
-        if (rec.Settled || !NamesAny(rec, locks.Targets))
+        if (rec.Settled || !NamesAny(rec.Targets, locks.Targets))
             continue;
         failedAt = 0;
         while (failedAt + 1 < locks.Targets.size() &&
@@ -348,10 +348,10 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         if (look == 1 || journals.empty()) {
             for (const std::string& path : journals) {
                 TJournal j;
-                if (!ReadJournal(path, j))
+                if (!ReadJournal(path, j) || !NamesAny(TargetsOf(j), targets))
                     continue;
                 TRecovered now = RecoverJournal(path, j, false);
-                if (now.Settled || !NamesAny(now, targets))
+                if (now.Settled)
                     continue;
                 // Told as the recovery found it, which says why.
                 for (const TRecovered& r : locks_->Recovered)

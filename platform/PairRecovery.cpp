@@ -118,11 +118,18 @@ bool PutBack(const TJournalFile& f)
     return RenameInto(f.Backup, f.Target);
 }
 
-bool NamesAny(const TRecovered& r, const std::vector<std::string>& targets)
+std::vector<std::string> TargetsOf(const TJournal& j)
 {
-    return std::any_of(targets.begin(), targets.end(), [&](const std::string& t) {
-        return std::find(r.Targets.begin(), r.Targets.end(), t) != r.Targets.end();
-    });
+    std::vector<std::string> targets;
+    for (const TJournalFile& f : j.Files)
+        targets.push_back(CanonicalPath(f.Target));
+    return targets;
+}
+
+bool NamesAny(const std::vector<std::string>& named, const std::vector<std::string>& targets)
+{
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](const std::string& t) { return std::find(named.begin(), named.end(), t) != named.end(); });
 }
 
 namespace {
@@ -173,8 +180,7 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
 {
     TRecovered r;
     r.Journal = BaseName(path);
-    for (const TJournalFile& f : j.Files)
-        r.Targets.push_back(CanonicalPath(f.Target));
+    r.Targets = TargetsOf(j);
     act = act && j.OutOfPlaceFrom.empty();
     std::vector<TStands> stands;
     for (const TJournalFile& f : j.Files)
@@ -218,7 +224,7 @@ void TellRecovered(const std::vector<TRecovered>& recovered, const std::vector<s
 {
     static std::set<std::string> told;
     for (const TRecovered& r : recovered) {
-        if (!r.Settled && NamesAny(r, quiet))
+        if (!r.Settled && NamesAny(r.Targets, quiet))
             continue;
         if (told.insert(r.Journal + "\n" + r.Note).second)
             ShowMessageBox(r.Note, "Tarku", MB_OK | MB_ICONINFORMATION);

@@ -33,8 +33,10 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act);
 std::vector<TRecovered> RecoverIn(const std::string& folder);
 // The journals in the held folders whose folders are all held.
 std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held);
-// Whether the recovered commit names any of the (canonical) targets.
-bool NamesAny(const TRecovered& r, const std::vector<std::string>& targets);
+// The files a journal's commit replaces, canonical.
+std::vector<std::string> TargetsOf(const TJournal& j);
+// Whether any of the (canonical) targets is among those named.
+bool NamesAny(const std::vector<std::string>& named, const std::vector<std::string>& targets);
 // The notes not told yet in this program, but those of commits left cut
 // short that name one of `quiet` (told by whoever refuses those files): a
 // commit that is left as it was (a folder the user may not write) is told
