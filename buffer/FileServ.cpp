@@ -256,6 +256,12 @@ void CommitData(TDumpBuffer& buffer, TDumpLoad& load)
     image.CopyTo(buffer.Data.data(), size_t(load.NewSize));
 }
 
+} // namespace
+
+void (*BetweenPairReadsForTest)() = nullptr;
+
+namespace {
+
 // The dump and its markers, both read from one save: no program commits
 // them while they are read. The lock is let go before anything is asked,
 // so that a question left open holds up no other program's save.
@@ -265,6 +271,10 @@ bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDum
     const TPairReading reading(pair);
     if (reading.Cancelled()) {
         info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: another program is saving it.";
+        return false;
+    }
+    if (!reading.Unsettled().empty()) {
+        info.Error = "\"" + ShownFileName(nativePath) + "\" was not read.\r\n" + reading.Unsettled();
         return false;
     }
     const int64_t fileSize = FileSize(nativePath);
@@ -287,6 +297,8 @@ bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDum
         return false;
     }
     load.NewSize = buffer.EditorMode ? load.Loaded : buffer.GetSize();
+    if (BetweenPairReadsForTest)
+        BetweenPairReadsForTest();
     return ReadMarkers(nativePath, load, info);
 }
 

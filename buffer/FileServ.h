@@ -74,6 +74,9 @@ struct TDumpLoadInfo {
 // in blocks of lines, never whole; a file whose extension is none of those
 // above but ".bin" is read as the text dump its content shows, if any.
 bool LoadDumpFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo& info);
+// Called by a load between the reads of a dump and of its markers, so that
+// a test can save the pair there.
+extern void (*BetweenPairReadsForTest)();
 // The same, showing a failure in a message box (a load the user declined
 // has none).
 bool LoadFromFile(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo* info = nullptr);

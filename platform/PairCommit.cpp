@@ -1,13 +1,10 @@
 #include "platform/PairCommit.h"
 
-#include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
-#include "platform/FolderLock.h"
-#include "platform/MessageBox.h"
+#include "platform/PairRecovery.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <sys/file.h>
@@ -16,225 +13,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* JournalSuffix = ".tarku~pair";
-constexpr const char* JournalHead = "tarku~pair 1\n";
-
-struct TJournalFile {
-    std::string Target;
-    std::string Temp;   // the new file, until renamed into Target
-    std::string Backup; // second name of the old file; empty: there was none
-    dev_t Dev = 0;      // the new file's identity, to know it in Target
-    ino_t Ino = 0;
-};
-
-struct TJournal {
-    std::vector<TJournalFile> Files;
-    std::vector<std::string> Copies; // the journal in each folder involved
-};
-
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char* cwd = ::getcwd(nullptr, 0);
-    const std::string whole = cwd ? std::string(cwd) + "/" + path : path;
-    std::free(cwd);
-    return whole;
-}
-
-std::string baseName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string quoted(const std::string& nativePath)
-{
-    return "\"" + NativeNameToCp1251(nativePath) + "\"";
-}
-
-// Paths hold any byte but NUL: fields end in one.
-std::string encode(const TJournal& j)
-{
-    std::string text = JournalHead;
-    const auto field = [&](const std::string& s) { text += s, text += '\0'; };
-    field(std::to_string(j.Files.size()));
-    for (const TJournalFile& f : j.Files) {
-        field(f.Target), field(f.Temp), field(f.Backup);
-        field(std::to_string(f.Dev)), field(std::to_string(f.Ino));
-    }
-    field(std::to_string(j.Copies.size()));
-    for (const std::string& c : j.Copies)
-        field(c);
-    field("end");
-    return text;
-}
-
-bool decode(const std::string& text, TJournal& j)
-{
-    if (text.compare(0, std::char_traits<char>::length(JournalHead), JournalHead) != 0)
-        return false;
-    size_t at = std::char_traits<char>::length(JournalHead);
-    bool ok = true;
-    const auto field = [&]() {
-        const size_t end = text.find('\0', at);
-        if (end == std::string::npos) {
-            ok = false;
-            return std::string();
-        }
-        std::string s = text.substr(at, end - at);
-        at = end + 1;
-        return s;
-    };
-    const auto number = [&]() { return std::strtoull(field().c_str(), nullptr, 10); };
-    const size_t files = number();
-    for (size_t k = 0; ok && k < files && k < 16; ++k) {
-        TJournalFile f;
-        f.Target = field(), f.Temp = field(), f.Backup = field();
-        f.Dev = dev_t(number()), f.Ino = ino_t(number());
-        j.Files.push_back(f);
-    }
-    const size_t copies = number();
-    for (size_t k = 0; ok && k < copies && k < 16; ++k)
-        j.Copies.push_back(field());
-    return ok && field() == "end" && j.Files.size() == files && j.Copies.size() == copies;
-}
-
-std::vector<std::string> journalsAmong(const std::string& folder, const std::vector<std::string>& names)
-{
-    std::vector<std::string> found;
-    for (const std::string& name : names)
-        if (IsJournalName(name))
-            found.push_back(folder + "/" + name);
-    return found;
-}
-
-std::vector<std::string> journalsIn(const std::string& folder)
-{
-    return journalsAmong(folder, ListFolderAsIs(folder, false, true));
-}
-
-bool readJournal(const std::string& path, TJournal& j)
-{
-    std::string text;
-    return ReadWholeFile(path, text) && decode(text, j);
-}
-
-std::vector<std::string> foldersOf(const TJournal& j)
-{
-    std::vector<std::string> folders;
-    for (const std::string& c : j.Copies)
-        folders.push_back(NativeFolderOf(c));
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    return folders;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string pairText(const TJournal& j)
-{
-    std::string names;
-    for (const TJournalFile& f : j.Files)
-        names += (names.empty() ? "" : " with ") + quoted(f.Target);
-    return names;
-}
-
-// The old file back in place of a new one (none, when there was none):
-// false when it cannot be, the second name then kept.
-bool putBack(const TJournalFile& f)
-{
-    if (f.Backup.empty()) {
-        BeforeFileCall();
-        return ::unlink(f.Target.c_str()) == 0 || errno == ENOENT;
-    }
-    return RenameInto(f.Backup, f.Target);
-}
-
-// With the locks of the journal's folders held: the commit finished or
-// undone, and the journal gone once it is whole. What the user is to be
-// told goes to `notes`.
-void recover(const TJournal& j, std::vector<std::string>& notes)
-{
-    const bool cutBeforeTheLast = std::any_of(j.Files.begin(), j.Files.end(),
-                                              [](const TJournalFile& f) { return exists(f.Temp); });
-    std::string kept;
-    if (!cutBeforeTheLast) {
-        for (const TJournalFile& f : j.Files)
-            RemoveSaveFile(f.Backup);
-    } else {
-        for (size_t k = j.Files.size(); k-- > 0;) {
-            const TJournalFile& f = j.Files[k];
-            if (exists(f.Temp))
-                continue;
-            struct stat st {};
-            const bool missing = ::lstat(f.Target.c_str(), &st) != 0;
-            // A target replaced since by a save of its own keeps that.
-            if (!missing && (st.st_dev != f.Dev || st.st_ino != f.Ino)) {
-                RemoveSaveFile(f.Backup);
-                continue;
-            }
-            if (!putBack(f))
-                kept += "\r\nThe old " + quoted(f.Target) + " could not be put back; it is kept as " +
-                        quoted(f.Backup) + ".";
-        }
-        if (kept.empty())
-            for (const TJournalFile& f : j.Files)
-                if (exists(f.Temp)) {
-                    RemoveSaveFile(f.Temp);
-                    RemoveSaveFile(f.Backup);
-                }
-    }
-    if (kept.empty())
-        for (const std::string& c : j.Copies)
-            RemoveSaveFile(c);
-    for (const std::string& folder : foldersOf(j))
-        SyncFolder(folder);
-    notes.push_back("A save of " + pairText(j) + " was cut short" +
-                    (cutBeforeTheLast ? kept.empty() ? "; the files from before it were put back." : "." + kept
-                                      : " after all its files were written; it was finished."));
-}
-
-void tell(const std::vector<std::string>& notes)
-{
-    for (const std::string& note : notes)
-        ShowMessageBox(note, "Tarku", MB_OK | MB_ICONINFORMATION);
-}
-
-// The journals in the held folders whose folders are all held.
-void recoverHeld(const std::vector<std::string>& held, std::vector<std::string>& notes)
-{
-    for (const std::string& folder : held)
-        for (const std::string& path : journalsIn(folder)) {
-            TJournal j;
-            if (!readJournal(path, j))
-                continue;
-            const std::vector<std::string> need = foldersOf(j);
-            if (std::includes(held.begin(), held.end(), need.begin(), need.end()))
-                recover(j, notes);
-        }
-}
-
-using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
-
-// Every folder's lock, in one order, so that two programs never wait for
-// each other; false when the user gave up one.
-bool lockAll(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks)
-{
-    for (const std::string& folder : folders) {
-        locks.push_back(std::make_unique<TFolderLock>(folder, mode));
-        if (locks.back()->Cancelled()) {
-            locks.clear();
-            return false;
-        }
-    }
-    return true;
-}
 
 // A second name for the file a commit replaces, so that it can be put back:
 // a hard link, or where the file system has none, a copy. The file is
@@ -317,36 +95,95 @@ private:
     int copyFd_ = -1;
 };
 
-// The journal under one name in each folder, each written whole under a
-// temporary's name first: false with the folder where it could not be.
-bool writeJournal(TJournal& j, const std::vector<std::string>& folders, std::string& failedFolder)
+using TKeptFiles = std::vector<std::unique_ptr<TKeptFile>>;
+
+// ---- A commit, step by step.
+
+// One file of a commit: its target, the temporary that replaces it, and
+// the descriptor that holds the temporary's lock.
+struct TPart {
+    const std::string& Target;
+    const std::string& Temp;
+    int LockFd;
+};
+
+// The folders a commit locks: those of its targets, in one order.
+std::vector<std::string> commitFolders(const std::vector<TPart>& parts)
 {
-    const std::string unique = baseName(NewTemporaryStem(".")) + JournalSuffix;
-    for (const std::string& folder : folders)
-        j.Copies.push_back(absolute(folder + "/" + unique));
-    const std::string text = encode(j);
-    for (const std::string& copy : j.Copies) {
-        std::string temp;
-        failedFolder = NativeFolderOf(copy);
-        const int fd = MakeTemporary(failedFolder, temp);
-        if (fd < 0)
-            return false;
-        // Renamed while its lock still keeps clean-ups off it.
-        BeforeFileCall();
-        bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-        BeforeFileCall();
-        ok = ok && ::fsync(fd) == 0;
-        BeforeFileCall();
-        ok = ok && RenameNoReplace(temp, copy);
-        if (!ok)
-            RemoveSaveFile(temp);
-        BeforeFileCall();
-        ::close(fd);
-        if (!ok)
-            return false;
+    std::vector<std::string> folders;
+    for (const TPart& p : parts)
+        folders.push_back(CanonicalFolder(NativeFolderOf(p.Target)));
+    return SortedUnique(folders);
+}
+
+// The folders' locks, held while the commit lives; what the recoveries
+// before it found is told once they are let go, so that a box left open
+// holds up no other program. A commit cut short that could not be put
+// right is told as the reason of a refusal when it names the targets.
+struct TCommitLocks {
+    TLockList Held;
+    std::vector<TRecovered> Recovered;
+    std::vector<std::string> Targets;
+    ~TCommitLocks()
+    {
+        Held.clear();
+        TellRecovered(Recovered, Targets);
     }
-    for (const std::string& folder : folders)
-        SyncFolder(folder);
+};
+
+// Step 1: commits cut short in the folders finished or undone, and every
+// folder locked. False with the file to fail at and why: the user gave up
+// waiting for another program, or a commit cut short there that could not
+// be put right names a target (what it left is not to be saved over).
+bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>& folders, TCommitLocks& locks,
+                 size_t& failedAt, std::string& why)
+{
+    for (const TPart& p : parts)
+        locks.Targets.push_back(CanonicalPath(p.Target));
+    for (const std::string& folder : folders) {
+        const std::vector<TRecovered> r = RecoverIn(folder);
+        locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
+    }
+    if (!LockFolders(folders, TFolderLockMode::Exclusive, locks.Held)) {
+        failedAt = 0;
+        why = "The save was cancelled while another program held the folder; the files there are as they were.";
+        return false;
+    }
+    // Those cut short meanwhile.
+    const std::vector<TRecovered> r = RecoverHeld(folders);
+    locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
+    for (const TRecovered& rec : locks.Recovered) {
+        if (rec.Settled || !NamesAny(rec.Targets, locks.Targets))
+            continue;
+        failedAt = 0;
+        while (failedAt + 1 < locks.Targets.size() &&
+               std::find(rec.Targets.begin(), rec.Targets.end(), locks.Targets[failedAt]) == rec.Targets.end())
+            ++failedAt;
+        why = rec.Note;
+        return false;
+    }
+    return true;
+}
+
+// Step 2: a second name of each old file, and the journal's record of
+// each file. False with the file whose old one could not be kept.
+bool keepOldFiles(const std::vector<TPart>& parts, TKeptFiles& kept, TJournal& journal, size_t& failedAt)
+{
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const TPart& p = parts[k];
+        kept.push_back(std::make_unique<TKeptFile>(p.Target));
+        struct stat st {};
+        if (!kept.back()->Kept() || ::fstat(p.LockFd, &st) != 0) {
+            failedAt = k;
+            return false;
+        }
+        TJournalFile f;
+        f.Target = p.Target, f.Temp = p.Temp, f.Backup = kept.back()->Backup();
+        f.New = {st.st_dev, st.st_ino};
+        f.Old = IdentityOf(f.Backup);
+        f.Folder = FolderIdentity(NativeFolderOf(p.Target));
+        journal.Files.push_back(f);
+    }
     return true;
 }
 
@@ -356,131 +193,111 @@ void removeJournal(const TJournal& j)
         RemoveSaveFile(copy);
 }
 
-} // namespace
-
-bool IsJournalName(const std::string& name)
+// Step 3: the journal under one name in each folder, each written whole
+// under a temporary's name first and readable by every user who may read
+// the folder (a reader must know the files it names), whatever the umask.
+// False with the first file in the folder where it could not be.
+bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const std::vector<TPart>& parts,
+                  size_t& failedAt)
 {
-    return name.size() > std::char_traits<char>::length(JournalSuffix) && name[0] == '.' &&
-           name.ends_with(JournalSuffix);
-}
-
-std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
-{
-    std::set<std::string> names;
-    const auto add = [&](const std::string& path) {
-        if (!path.empty() && NativeFolderOf(path) == absolute(folder))
-            names.insert(baseName(path));
-    };
-    for (const std::string& path : journalsAmong(folder, listing)) {
-        TJournal j;
-        if (!readJournal(path, j))
-            continue;
-        for (const TJournalFile& f : j.Files)
-            add(f.Temp), add(f.Backup);
-    }
-    return names;
-}
-
-void RecoverUnfinishedCommits(const std::string& folder)
-{
-    std::vector<std::string> notes;
-    for (const std::string& path : journalsIn(folder)) {
-        TJournal j;
-        if (!readJournal(path, j))
-            continue;
-        TLockList locks;
-        // Another program may have finished it meanwhile.
-        if (lockAll(foldersOf(j), TFolderLockMode::Exclusive, locks) && exists(path))
-            recover(j, notes);
-    }
-    tell(notes);
-}
-
-void RecoverUnfinishedCommitsBelow(const std::string& folder)
-{
-    RecoverUnfinishedCommits(folder);
-    for (const std::string& name : ListFolderAsIs(folder, true, false)) {
-        const std::string sub = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            RecoverUnfinishedCommitsBelow(sub);
-    }
-}
-
-bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
-{
-    size_t failedAt = 0;
-    const auto fail = [&](size_t k) {
-        if (failed)
-            *failed = k;
-        return false;
-    };
-    for (TSafeFileWriter* w : writers) {
-        if (w->committed_ || !w->Finish())
-            return fail(failedAt);
-        ++failedAt;
-    }
-    std::vector<std::string> folders;
-    for (TSafeFileWriter* w : writers)
-        folders.push_back(absolute(NativeFolderOf(w->target_)));
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    const std::string name = NewJournalName();
     for (const std::string& folder : folders)
-        RecoverUnfinishedCommits(folder);
-
-    std::vector<std::string> notes;
-    TLockList locks;
-    if (!lockAll(folders, TFolderLockMode::Exclusive, locks)) {
-        if (note)
-            *note = "The save was cancelled while another program held the folder; the files there are as they were.";
-        return fail(0);
-    }
-    recoverHeld(folders, notes);
-
-    TJournal journal;
-    std::vector<std::unique_ptr<TKeptFile>> kept;
-    for (size_t k = 0; k < writers.size(); ++k) {
-        TSafeFileWriter& w = *writers[k];
-        kept.push_back(std::make_unique<TKeptFile>(w.target_));
-        struct stat st {};
-        if (!kept.back()->Kept() || ::fstat(w.lockFd_, &st) != 0) {
-            locks.clear();
-            tell(notes);
-            return fail(k);
+        j.Copies.push_back(folder + "/" + name);
+    for (const std::string& copy : j.Copies) {
+        const std::string folder = NativeFolderOf(copy);
+        const std::string text = EncodeJournal(j, folder);
+        std::string temp;
+        const int fd = MakeTemporary(folder, temp);
+        bool ok = fd >= 0;
+        // Renamed while its lock still keeps clean-ups off it.
+        BeforeFileCall();
+        ok = ok && ::fchmod(fd, 0644) == 0;
+        BeforeFileCall();
+        ok = ok && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        BeforeFileCall();
+        ok = ok && ::fsync(fd) == 0;
+        BeforeFileCall();
+        ok = ok && RenameNoReplace(temp, copy);
+        if (fd >= 0 && !ok)
+            RemoveSaveFile(temp);
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok) {
+            removeJournal(j);
+            failedAt = 0;
+            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
+                ++failedAt;
+            return false;
         }
-        journal.Files.push_back({absolute(w.target_), absolute(w.temp_), kept.back()->Backup().empty()
-                                                                             ? std::string()
-                                                                             : absolute(kept.back()->Backup()),
-                                 st.st_dev, st.st_ino});
-    }
-    if (std::string folder; !writeJournal(journal, folders, folder)) {
-        removeJournal(journal);
-        locks.clear();
-        tell(notes);
-        size_t k = 0;
-        while (k + 1 < writers.size() && absolute(NativeFolderOf(writers[k]->target_)) != folder)
-            ++k;
-        return fail(k);
-    }
-
-    size_t renamed = 0;
-    while (renamed < writers.size() && RenameInto(writers[renamed]->temp_, writers[renamed]->target_))
-        ++renamed;
-    const bool whole = renamed == writers.size();
-    std::string keptNote;
-    for (size_t j = whole ? 0 : renamed; j-- > 0;) {
-        if (putBack(journal.Files[j]))
-            kept[j]->Release(); // its second name went with that
-        else
-            keptNote += "The old " + quoted(journal.Files[j].Target) + " could not be put back; it is kept as " +
-                        quoted(journal.Files[j].Backup) + " until the folder is next read or saved.";
     }
     for (const std::string& folder : folders)
         SyncFolder(folder);
+    return true;
+}
+
+// Step 4: the renames, in order: how many were made.
+size_t renameAll(const std::vector<TPart>& parts)
+{
+    size_t renamed = 0;
+    while (renamed < parts.size() && RenameInto(parts[renamed].Temp, parts[renamed].Target))
+        ++renamed;
+    return renamed;
+}
+
+// Step 5, after a rename that failed: the old files back in place of the
+// new ones renamed, last first. Empty, or what could not be put back and
+// where it is kept.
+std::string putBackRenamed(const TJournal& j, TKeptFiles& kept, size_t renamed)
+{
+    std::string keptNote;
+    for (size_t k = renamed; k-- > 0;) {
+        if (PutBack(j.Files[k]))
+            kept[k]->Release(); // its second name went with that
+        else
+            keptNote += "The old " + QuotedName(j.Files[k].Target) + " could not be put back; it is kept as " +
+                        QuotedName(j.Files[k].Backup) + " until the folder is next read or saved.";
+    }
+    return keptNote;
+}
+
+} // namespace
+
+bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
+{
+    const auto fail = [&](size_t k, const std::string& why) {
+        if (failed)
+            *failed = k;
+        if (note)
+            *note = why;
+        return false;
+    };
+    for (size_t k = 0; k < writers.size(); ++k)
+        if (writers[k]->committed_ || !writers[k]->Finish())
+            return fail(k, {});
+    std::vector<TPart> parts;
+    for (TSafeFileWriter* w : writers)
+        parts.push_back({w->target_, w->temp_, w->lockFd_});
+    const std::vector<std::string> folders = commitFolders(parts);
+
+    TCommitLocks locks;
+    size_t failedAt = 0;
+    std::string why;
+    if (!lockFolders(parts, folders, locks, failedAt, why))
+        return fail(failedAt, why);
+    TJournal journal;
+    TKeptFiles kept;
+    if (!keepOldFiles(parts, kept, journal, failedAt) || !writeJournal(journal, folders, parts, failedAt))
+        return fail(failedAt, {});
+
+    const size_t renamed = renameAll(parts);
+    const bool whole = renamed == parts.size();
+    const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     if (keptNote.empty()) {
+        // Step 6: the journal gone, then the old files' second names (with
+        // `kept`), or the temporaries not renamed (with their writers).
         removeJournal(journal);
-        for (size_t j = 0; j < (whole ? writers.size() : renamed); ++j)
-            writers[j]->TempGone();
+        for (size_t k = 0; k < renamed; ++k)
+            writers[k]->TempGone();
     } else {
         // The journal stays, naming the old files, and so do the
         // temporaries not renamed, which tell that they are to go back.
@@ -490,57 +307,72 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             w->TempGone();
     }
     kept.clear();
-    if (whole)
-        for (const std::string& folder : folders)
-            SyncFolder(folder);
-    locks.clear();
-    tell(notes);
-    if (whole)
-        return true;
-    if (note)
-        *note = keptNote;
-    return fail(renamed);
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
+    return whole || fail(renamed, keptNote);
 }
 
 struct TPairReading::TLocks {
     TLockList Held;
+    std::vector<TRecovered> Recovered;
 };
 
 TPairReading::TPairReading(std::span<const std::string> nativePaths)
 {
     // The folders a commit of these files locks: those of the files links
     // lead to.
-    std::vector<std::string> folders;
+    std::vector<std::string> folders, targets;
     for (const std::string& path : nativePaths) {
         char* resolved = ::realpath(path.c_str(), nullptr);
-        folders.push_back(absolute(NativeFolderOf(resolved ? std::string(resolved) : path)));
+        const std::string file = resolved ? std::string(resolved) : path;
         std::free(resolved);
+        targets.push_back(CanonicalPath(file));
+        folders.push_back(CanonicalFolder(NativeFolderOf(file)));
     }
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    folders = SortedUnique(folders);
+    locks_ = new TLocks;
     // Journals are looked for under the lock, and only where one is found
-    // is it let go for the recovery, which locks the folders exclusively;
-    // a commit that cannot be finished (a folder the user may not write)
-    // is read as it is after a few tries.
-    for (int recoveries = 0;; ++recoveries) {
-        auto locks = std::make_unique<TLocks>();
-        if (!lockAll(folders, TFolderLockMode::Shared, locks->Held)) {
+    // is it let go for the recovery, which locks the folders exclusively.
+    // After one recovery, a commit of these files that is still cut short
+    // (a folder the user may not write, files that cannot be told) makes
+    // the reading refused, with why.
+    for (int look = 0;; ++look) {
+        if (!LockFolders(folders, TFolderLockMode::Shared, locks_->Held)) {
             cancelled_ = true;
             return;
         }
-        const bool clear = std::none_of(folders.begin(), folders.end(),
-                                        [](const std::string& f) { return !journalsIn(f).empty(); });
-        if (clear || recoveries == 3) {
-            locks_ = locks.release();
+        std::vector<std::string> journals;
+        for (const std::string& folder : folders)
+            for (const std::string& path : JournalsIn(folder))
+                journals.push_back(path);
+        if (look == 1 || journals.empty()) {
+            for (const std::string& path : journals) {
+                TJournal j;
+                if (!ReadJournal(path, j) || !NamesAny(TargetsOf(j), targets))
+                    continue;
+                TRecovered now = RecoverJournal(path, j, false);
+                if (now.Settled)
+                    continue;
+                // Told as the recovery found it, which says why.
+                for (const TRecovered& r : locks_->Recovered)
+                    if (r.Journal == now.Journal && !r.Settled)
+                        now.Note = r.Note;
+                unsettled_ = now.Note;
+                targets_ = targets;
+            }
             return;
         }
-        locks.reset();
-        for (const std::string& folder : folders)
-            RecoverUnfinishedCommits(folder);
+        locks_->Held.clear();
+        for (const std::string& folder : folders) {
+            const std::vector<TRecovered> r = RecoverIn(folder);
+            locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
+        }
     }
 }
 
 TPairReading::~TPairReading()
 {
+    locks_->Held.clear();
+    TellRecovered(locks_->Recovered, targets_);
     delete locks_;
 }

@@ -4,19 +4,25 @@
 //
 // A commit takes the lock of every folder involved (FolderLock.h), keeps a
 // second name of each file it replaces, and writes a journal into each of
-// those folders (".<unique>.tarku~pair": every target, the temporary that
-// replaces it and the second name of its old file) before it renames the
-// first temporary. The renames go in order; once all are done the journal
-// goes, then the second names. A journal found later (the committing
-// program was killed, or a file could not be put back) is a commit cut
-// short: while any of its temporaries is still there, the targets already
-// replaced get their old files back; when none is, the new files all stand
-// and only the second names go. Either way the user is told. Until then no
-// clean-up removes a file a journal names.
+// those folders (PairJournal.h: every target, the temporary that replaces
+// it and the second name of its old file) before it renames the first
+// temporary. The renames go in order; once all are done the journal goes,
+// then the second names. A journal found later (the committing program was
+// killed, or a file could not be put back) is a commit cut short, judged by
+// what its targets hold: when some hold the new files and the others the
+// old ones, the new are put back; once all hold the old files, or all the
+// new, what is left of the other save goes. Where a target holds what
+// cannot be told (replaced since, or the folder copied or mounted
+// elsewhere), or an old file cannot be put back (a folder the user may not
+// write), everything is left as it is, the pair is neither read nor saved
+// over, and no clean-up removes a file the journal names. The user is told
+// of each, once.
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/PairJournal.h"
 
 class TSafeFileWriter;
 
@@ -25,12 +31,14 @@ class TSafeFileWriter;
 // then holds its old file, and `note` is empty, or where one could not be
 // put back, `note` says where its old file is kept (found by the next read,
 // listing or save of the folder and put back then). A wait for another
-// program that the user gave up fails on the first file, with a note.
-bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr,
-                    std::string* note = nullptr);
+// program that the user gave up fails on the first file, with a note; so
+// does a commit of files that one cut short and not put right names, the
+// note saying why.
+bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr, std::string* note = nullptr);
 
 // Finishes or undoes the commits cut short in the folder, with their
-// folders' locks, and tells the user of each.
+// folders' locks, and tells the user of each (once in the program's life,
+// for one left as it was).
 void RecoverUnfinishedCommits(const std::string& folder);
 
 // The same in the folder and every folder below it (not through links):
@@ -39,14 +47,13 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 
 // The file names (in `folder`) an unfinished commit's journal there needs,
 // the journals looked for among `listing`, the names of the folder's files.
+// Each file a journal names is kept by its name, whatever path the journal
+// gives it (one out of place names another folder).
 std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing);
-
-// Whether a file name is a commit's journal.
-bool IsJournalName(const std::string& name);
 
 // Files read together, while it lives: no commit of them is under way or
 // cut short. It finishes or undoes one cut short and holds the folders'
-// locks shared.
+// locks shared; what it has to tell is told once they are let go.
 class TPairReading {
 public:
     explicit TPairReading(std::span<const std::string> nativePaths);
@@ -57,9 +64,15 @@ public:
     // The user gave up waiting for a program saving there: nothing read
     // now is sure to be one save.
     bool Cancelled() const { return cancelled_; }
+    // Not empty when a commit of these files was cut short and could not
+    // be put right: why, and where the old files are. Nothing read now is
+    // sure to be one save.
+    const std::string& Unsettled() const { return unsettled_; }
 
 private:
     struct TLocks;
     TLocks* locks_ = nullptr;
     bool cancelled_ = false;
+    std::string unsettled_;
+    std::vector<std::string> targets_;
 };

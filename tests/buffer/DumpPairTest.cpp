@@ -5,8 +5,10 @@
 
 #include "DumpSaves.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "platform/PairCommit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +69,18 @@ std::vector<std::string> LeftBehind(const std::string& folder, bool freshToo,
 }
 
 enum class TNextAccess { Load, Listing, Save };
+
+// A recovery's note says what the pair on disk is: the old files (save 1)
+// or those of the save cut short (save 2).
+void ExpectTrueOf(const std::string& note, int onDisk)
+{
+    if (onDisk == 1) {
+        EXPECT_EQ(note.find("was finished"), std::string::npos) << note;
+    }
+    if (onDisk == 2) {
+        EXPECT_EQ(note.find("from before it"), std::string::npos) << note;
+    }
+}
 
 } // namespace
 
@@ -141,8 +156,10 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
             if (before == 0) {
                 EXPECT_FALSE(boxes.texts.empty()) << "a mixed pair was mended without a word";
             }
-            for (const std::string& text : boxes.texts)
+            for (const std::string& text : boxes.texts) {
                 EXPECT_NE(text.find("was cut short"), std::string::npos) << text;
+                ExpectTrueOf(text, after);
+            }
             toldSeen += !boxes.texts.empty();
             for (const std::string& left : LeftBehind(dir.path(), true))
                 EXPECT_FALSE(left.ends_with(".tarku~pair")) << "a commit still unfinished: " << left;
@@ -223,6 +240,8 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
             ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
             EXPECT_TRUE(after == 1 || after == 2);
             EXPECT_EQ(after, PairOnDisk(name, Size));
+            for (const std::string& text : boxes.texts)
+                ExpectTrueOf(text, after);
             EXPECT_FALSE(JournalIn(dir.path()));
             ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
             EXPECT_EQ(PairOnDisk(name, Size), 4);
@@ -300,4 +319,331 @@ TEST(DumpPair, ALoadBesideASaveReadsOneSave)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "saves reported as failed";
     EXPECT_EQ(mixed, 0) << "of " << loads << " loads";
     EXPECT_GT(loads, 0);
+}
+
+namespace {
+int saverGo[2], saverSaid[2];
+char firstWord = 0;
+} // namespace
+
+// A save started while a load is between its read of the dump and that of
+// the markers waits for the load, which reads one save.
+TEST(DumpPair, ASaveWaitsForALoadBetweenItsReads)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    const std::string name = dir.file("pair.bin");
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+    ASSERT_EQ(::pipe(saverGo), 0);
+    ASSERT_EQ(::pipe(saverSaid), 0);
+    // Made before the load holds anything, so that it inherits no lock.
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        char c = 0;
+        if (::read(saverGo[0], &c, 1) != 1)
+            ::_exit(1);
+        // A wait for the folder says so, and waits on.
+        SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) {
+            (void)!::write(saverSaid[1], "w", 1);
+            return int(IDRETRY);
+        });
+        std::string e;
+        const bool saved = SaveDumpFile(SaveOf(2, Size), name, "", e);
+        (void)!::write(saverSaid[1], saved ? "s" : "f", 1);
+        ::_exit(0);
+    }
+    firstWord = 0;
+    BetweenPairReadsForTest = [] {
+        BetweenPairReadsForTest = nullptr;
+        (void)!::write(saverGo[1], "g", 1);
+        (void)!::read(saverSaid[0], &firstWord, 1);
+    };
+    int loaded = 0;
+    ::alarm(300); // a hang fails here
+    ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, loaded));
+    BetweenPairReadsForTest = nullptr;
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(firstWord, 'w') << "the save did not wait for the load";
+    char last = firstWord;
+    while (last == 'w' && ::read(saverSaid[0], &last, 1) == 1) {
+    }
+    ::alarm(0);
+    EXPECT_EQ(last, 's');
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    EXPECT_EQ(PairOnDisk(name, Size), 2);
+    for (int fd : {saverGo[0], saverGo[1], saverSaid[0], saverSaid[1]})
+        ::close(fd);
+}
+
+namespace {
+
+// A save of the pair (save 2 over save 1) killed between its two renames:
+// the new dump in place beside the old markers, and the journal that tells
+// so. The name under which the old dump is kept goes to `kept`.
+void CutBetweenTheRenames(const std::string& name, int64_t size, std::string& kept)
+{
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, size), name, "", error)) << error;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FailCommitForTest = [](const std::string& target) {
+            if (target.ends_with(".mrk"))
+                ::raise(SIGKILL);
+            return false;
+        };
+        std::string e;
+        SaveDumpFile(SaveOf(2, size), name, "", e);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(ReadFileBytes(name), std::string(size_t(size), '\2'));
+    ASSERT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(size), '\1'));
+    const std::string folder = fs::path(name).parent_path().string();
+    for (const std::string& left : LeftBehind(folder, true, {}))
+        if (IsJournalName(left)) {
+            TJournal j;
+            ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
+            kept = BaseName(j.Files.at(0).Backup);
+        }
+    ASSERT_FALSE(kept.empty()) << "no journal";
+    ASSERT_EQ(ReadFileBytes(folder + "/" + kept), std::string(size_t(size), '\1'));
+}
+
+// What a load, a listing and a save of the pair in `folder` did wrong, as
+// text, so that a child working as another user can hand it back. A load
+// is one save or refused saying why; the old dump stays on disk until a
+// save replaces it (under its name, or kept as `kept`); the boxes are true
+// and each is shown once.
+struct TExpected {
+    int Load;         // the save loaded, or 0: refused
+    int Save;         // the save on disk after a save, or 0: refused
+    const char* Told; // what the message says
+};
+
+std::string WhatWentWrong(const std::string& folder, int64_t size, const std::string& kept, const TExpected& expected)
+{
+    const std::string name = folder + "/y.bin";
+    const std::string oldDump(size_t(size), '\1');
+    std::string wrong, told;
+    std::vector<std::string> boxes;
+    MessageBoxHandler old = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return int(IDOK);
+    });
+    const auto oldKept = [&](const char* after) {
+        if (ReadFileBytes(name) != oldDump && ReadFileBytes(folder + "/" + kept) != oldDump)
+            wrong += std::string("the old dump is lost after the ") + after + "\n";
+    };
+
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    if (LoadDumpFile(loaded, name, info)) {
+        const int save =
+            OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
+                    std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()), size_t(size));
+        if (save != expected.Load)
+            wrong += "the load gave save " + std::to_string(save) + " (0: a mix)\n";
+    } else {
+        told += info.Error;
+        if (expected.Load != 0 || info.Error.find("cut short") == std::string::npos)
+            wrong += "the load was refused: " + info.Error + "\n";
+    }
+    oldKept("load");
+
+    const std::vector<std::string> names = ListFolder(folder, false, true);
+    if (std::find(names.begin(), names.end(), "y.bin") == names.end())
+        wrong += "the listing lacks the dump\n";
+    // As at start-up, in the folder as a library.
+    RecoverUnfinishedCommitsBelow(folder);
+    oldKept("listing");
+
+    std::string error;
+    if (SaveDumpFile(SaveOf(3, size), name, "", error)) {
+        if (expected.Save != 3 || PairOnDisk(name, size) != 3)
+            wrong += "the save went through\n";
+    } else {
+        told += error;
+        if (expected.Save != 0)
+            wrong += "the save was refused: " + error + "\n";
+        if (PairOnDisk(name, size) == 0 && expected.Load != 0)
+            wrong += "a mixed pair after the refused save\n";
+        oldKept("save");
+    }
+
+    SetMessageBoxHandler(old);
+    for (const std::string& box : boxes) {
+        told += box;
+        if (box.find("cut short") == std::string::npos)
+            wrong += "a box not about it: " + box + "\n";
+        if (std::count(boxes.begin(), boxes.end(), box) > 1)
+            wrong += "a box shown more than once: " + box + "\n";
+    }
+    if (told.find(expected.Told) == std::string::npos)
+        wrong += std::string("never told that ") + expected.Told + "; told: " + told + "\n";
+    return wrong;
+}
+
+enum class TAfterCut { Moved, Copied, ReadOnly, NewInode };
+
+} // namespace
+
+// A save cut short between its renames, then the folder moved, copied or
+// made read-only for the user who reads it, or the dump given a new inode,
+// each followed by a load, a listing and a save there: a moved folder is
+// put right; where a file cannot be told for what it is or cannot be put
+// back, nothing is changed, the pair is refused rather than read mixed,
+// the old dump stays kept, and the user is told why, once.
+TEST(DumpPair, ASaveCutShortInAFolderChangedSinceNeverLoadsAMix)
+{
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        TAfterCut after;
+        const char* what;
+        TExpected expected;
+    };
+    const TCase cases[] = {
+        {TAfterCut::Moved, "moved", {1, 3, "were put back"}},
+        {TAfterCut::Copied, "copied", {0, 0, "cannot be told"}},
+        {TAfterCut::ReadOnly, "read-only", {0, 0, "could not be put back"}},
+        {TAfterCut::NewInode, "given a new inode", {0, 0, "cannot be told"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("the folder or dump ") + c.what);
+        TempDir top;
+        ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+        const std::string folder = top.file("pair");
+        fs::create_directory(folder);
+        std::string kept;
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(folder + "/y.bin", Size, kept));
+        std::string place = folder;
+        switch (c.after) {
+        case TAfterCut::Moved:
+            place = top.file("moved");
+            fs::rename(folder, place);
+            break;
+        case TAfterCut::Copied:
+            place = top.file("copy");
+            fs::copy(folder, place, fs::copy_options::recursive);
+            break;
+        case TAfterCut::ReadOnly: ASSERT_EQ(::chmod(folder.c_str(), 0555), 0); break;
+        case TAfterCut::NewInode:
+            fs::copy_file(folder + "/y.bin", folder + "/t");
+            fs::rename(folder + "/t", folder + "/y.bin");
+            break;
+        }
+        if (c.after == TAfterCut::ReadOnly) {
+            EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return WhatWentWrong(place, Size, kept, c.expected); }),
+                      "");
+            // Its owner puts it right.
+            ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        } else {
+            EXPECT_EQ(WhatWentWrong(place, Size, kept, c.expected), "");
+        }
+        // The folder copied from is put right all the same.
+        if (c.after == TAfterCut::Copied || c.after == TAfterCut::ReadOnly) {
+            BoxCatcher boxes;
+            int loaded = 0;
+            ASSERT_NO_FATAL_FAILURE(LoadedSave(folder + "/y.bin", Size, loaded));
+            EXPECT_EQ(loaded, 1);
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("were put back"), std::string::npos) << boxes.texts[0];
+        }
+    }
+}
+
+namespace {
+
+// A journal as earlier builds wrote it: absolute paths.
+std::string OldJournalText(const TJournal& j)
+{
+    std::string text = "tarku~pair 1\n";
+    const auto field = [&](const std::string& s) { text += s, text += '\0'; };
+    field(std::to_string(j.Files.size()));
+    for (const TJournalFile& f : j.Files) {
+        field(f.Target), field(f.Temp), field(f.Backup);
+        field(std::to_string(f.New.Dev)), field(std::to_string(f.New.Ino));
+    }
+    field(std::to_string(j.Copies.size()));
+    for (const std::string& c : j.Copies)
+        field(c);
+    field("end");
+    return text;
+}
+
+} // namespace
+
+// A journal of an earlier build, naming absolute paths: in the folder it
+// names it is put right; in that folder moved, it touches nothing, the
+// pair is refused rather than read mixed, and no save there removes the
+// old dump it keeps.
+TEST(DumpPair, AnOldJournalIsPutRightOnlyInTheFolderItNames)
+{
+    constexpr int64_t Size = 4096;
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "in place");
+        TempDir top;
+        const std::string folder = top.file("pair");
+        fs::create_directory(folder);
+        std::string kept;
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(folder + "/y.bin", Size, kept));
+        for (const std::string& left : LeftBehind(folder, true, {}))
+            if (IsJournalName(left)) {
+                TJournal j;
+                ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
+                testsupport::WriteFileBytes(folder + "/" + left, OldJournalText(j));
+            }
+        const std::string place = moved ? top.file("moved") : folder;
+        if (moved)
+            fs::rename(folder, place);
+        const std::string name = place + "/y.bin";
+        BoxCatcher boxes;
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        TDumpLoadInfo info;
+        const bool read = LoadDumpFile(loaded, name, info);
+        if (!moved) {
+            EXPECT_TRUE(read) << info.Error;
+            EXPECT_EQ(PairOnDisk(name, Size), 1);
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("were put back"), std::string::npos) << boxes.texts[0];
+            continue;
+        }
+        EXPECT_FALSE(read) << "a mixed pair was read";
+        EXPECT_NE(info.Error.find(folder), std::string::npos) << info.Error;
+        ASSERT_TRUE(WriteWholeFileSafely(place + "/other.bin", "other"));
+        ListFolder(place, false, true);
+        std::string error;
+        EXPECT_FALSE(SaveDumpFile(SaveOf(3, Size), name, "", error));
+        EXPECT_EQ(ReadFileBytes(place + "/" + kept), std::string(size_t(Size), '\1')) << "the old dump was removed";
+        EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+        EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
+        EXPECT_EQ(std::count_if(boxes.texts.begin(), boxes.texts.end(),
+                                [](const std::string& t) { return t.find("cut short") != std::string::npos; }),
+                  1);
+    }
+}
+
+// A commit's journal is readable by other users whatever the umask: a
+// reader who could not read it would take the pair for whole.
+TEST(DumpPair, AJournalIsReadableByOtherUsersWhateverTheUmask)
+{
+    TempDir dir;
+    const mode_t oldMask = ::umask(077);
+    std::string kept;
+    CutBetweenTheRenames(dir.file("y.bin"), 4096, kept);
+    ::umask(oldMask);
+    int journals = 0;
+    for (const std::string& left : LeftBehind(dir.path(), true, {}))
+        if (IsJournalName(left)) {
+            ++journals;
+            EXPECT_EQ(fs::status(dir.file(left)).permissions() & fs::perms::others_read, fs::perms::others_read);
+        }
+    EXPECT_EQ(journals, 1);
 }

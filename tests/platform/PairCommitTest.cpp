@@ -154,6 +154,20 @@ TEST(PairCommit, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     EXPECT_EQ(ReadFileBytes(kept), "old dump") << note;
     EXPECT_EQ(ReadFileBytes(dump + ".mrk"), "old mrks");
 
+    // While it still cannot be put back, a save of another file in the
+    // folder cleans up only what no unfinished commit needs.
+    {
+        BoxAnswer boxes([](const std::string&) { return int(IDOK); });
+        FailCommitForTest = [](const std::string& target) { return target.ends_with("y.bin"); };
+        ASSERT_TRUE(WriteWholeFileSafely(dir.file("another.bin"), "another"));
+        FailCommitForTest = nullptr;
+        EXPECT_EQ(ReadFileBytes(kept), "old dump");
+        EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk", "another.bin"}).size(), 4u)
+            << "the journal, the old dump, the old markers and the new markers all stay";
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("could not be put back"), std::string::npos) << boxes.texts[0];
+    }
+
     // A save of another file in the folder leaves it (it cleans up only
     // what no unfinished commit needs) and puts the old pair back.
     BoxAnswer boxes([](const std::string&) { return int(IDOK); });
@@ -162,7 +176,7 @@ TEST(PairCommit, AnOldFileThatCannotBePutBackIsKeptAndNamed)
     EXPECT_EQ(ReadFileBytes(dump + ".mrk"), "old mrks");
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("put back"), std::string::npos) << boxes.texts[0];
-    EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk", "other.bin"}), std::vector<std::string>{});
+    EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk", "other.bin", "another.bin"}), std::vector<std::string>{});
 }
 
 // Another program stopped while it holds the folder: a save waiting for it

@@ -1,0 +1,74 @@
+#pragma once
+// The journal a commit of files that belong together leaves for its
+// recovery (PairCommit.h), one copy in each folder involved
+// (".<unique>.tarku~pair"): every target, the temporary that replaces it,
+// the second name of its old file, and the identities to know them by.
+//
+// A journal names its files relative to its own folder, so that a folder
+// moved keeps it whole; the identities (device and inode) count only while
+// the folder is the one the commit saw, so that in a copy, or a folder
+// mounted elsewhere, nothing is taken for what it only resembles. Journals
+// of earlier builds named absolute paths: one that lies in the folder it
+// names is read as it was written; one that does not (its folder moved or
+// copied since) is marked out of place and nothing is done after it.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct TFileIdentity {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    bool Known() const { return Dev != 0 || Ino != 0; }
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// What `path` itself is (not through a link); unknown when nothing is there.
+TFileIdentity IdentityOf(const std::string& path);
+// What the folder at `path` is (through links); unknown when it is none.
+TFileIdentity FolderIdentity(const std::string& path);
+
+struct TJournalFile {
+    // Paths as the recovery takes them: the journal's folder and the name.
+    std::string Target;
+    std::string Temp;   // the new file, until renamed into Target
+    std::string Backup; // second name of the old file; empty: there was none
+    TFileIdentity New;  // the new file
+    TFileIdentity Old;  // the old file's second name (unknown in old journals)
+    // The target's folder when committed; identities count only while it
+    // is still that folder.
+    TFileIdentity Folder;
+    // False where the path cannot be placed (an old journal out of place
+    // naming another folder).
+    bool Placed = true;
+};
+
+struct TJournal {
+    std::vector<TJournalFile> Files;
+    std::vector<std::string> Copies; // the journal in each folder involved
+    // An old journal found outside the folder it names: nothing is done
+    // after it, and this is that folder.
+    std::string OutOfPlaceFrom;
+};
+
+// Whether a file name is a commit's journal.
+bool IsJournalName(const std::string& name);
+// The journals among a folder's file names, as paths in it.
+std::vector<std::string> JournalsAmong(const std::string& folder, const std::vector<std::string>& names);
+// A new journal's name, unique to this program and moment.
+std::string NewJournalName();
+
+// The journal's text for its copy in `folder` (the copies' and files'
+// paths as the commit names them, made relative to it).
+std::string EncodeJournal(const TJournal& j, const std::string& folder);
+// The journal at `path`, its paths placed from where it lies; false when
+// there is none or it is not whole.
+bool ReadJournal(const std::string& path, TJournal& j);
+
+// The path with its folder's links and dots resolved (the folder must
+// exist; the path as it is otherwise).
+std::string CanonicalPath(const std::string& path);
+// The folder's own path with links and dots resolved (as it is when it
+// cannot be).
+std::string CanonicalFolder(const std::string& folder);
+// The last component of a path.
+std::string BaseName(const std::string& path);

@@ -1,0 +1,319 @@
+#include "platform/PairRecovery.h"
+
+#include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/PairCommit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string QuotedName(const std::string& nativePath)
+{
+    return "\"" + NativeNameToCp1251(nativePath) + "\"";
+}
+
+std::vector<std::string> JournalsIn(const std::string& folder)
+{
+    return JournalsAmong(folder, ListFolderAsIs(folder, false, true));
+}
+
+std::vector<std::string> SortedUnique(std::vector<std::string> folders)
+{
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    return folders;
+}
+
+namespace {
+
+// The folders a journal's recovery locks.
+std::vector<std::string> foldersOf(const TJournal& j)
+{
+    std::vector<std::string> folders;
+    for (const std::string& c : j.Copies)
+        folders.push_back(CanonicalFolder(NativeFolderOf(c)));
+    return SortedUnique(folders);
+}
+
+std::string pairText(const TJournal& j)
+{
+    std::string names;
+    for (const TJournalFile& f : j.Files)
+        names += (names.empty() ? "" : " with ") + QuotedName(f.Target);
+    return names;
+}
+
+// Whether two regular files hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b)
+{
+    struct stat sa {
+    }, sb{};
+    const int fa = OpenRegularNoFollow(a, sa);
+    const int fb = fa < 0 ? -1 : OpenRegularNoFollow(b, sb);
+    bool same = fa >= 0 && fb >= 0 && sa.st_size == sb.st_size;
+    std::vector<char> bufA(same ? 65536 : 0), bufB(bufA.size());
+    while (same) {
+        const ssize_t na = ::read(fa, bufA.data(), bufA.size());
+        ssize_t nb = 0;
+        while (na > 0 && nb < na) {
+            const ssize_t n = ::read(fb, bufB.data() + nb, size_t(na - nb));
+            if (n <= 0)
+                break;
+            nb += n;
+        }
+        same = na >= 0 && nb == na && std::memcmp(bufA.data(), bufB.data(), size_t(na)) == 0;
+        if (na <= 0)
+            break;
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
+// ---- What a commit cut short left: judged by what the targets hold.
+
+enum class TStands { New, Old, Unknown };
+
+// A target holds the file the commit wrote, the one from before it, or
+// what cannot be told: the identities count only in the folder the commit
+// saw (not in a copy, or one mounted elsewhere), and a file that is
+// neither by them is the old one only when it holds the old one's bytes.
+TStands standing(const TJournalFile& f)
+{
+    if (!f.Placed)
+        return TStands::Unknown;
+    // Never renamed into its target, which is as it was.
+    if (NameTaken(f.Temp))
+        return TStands::Old;
+    const TFileIdentity now = IdentityOf(f.Target);
+    if (!now.Known())
+        return f.Backup.empty() ? TStands::Old : TStands::Unknown;
+    if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.Target)) == f.Folder) {
+        if (now == f.New)
+            return TStands::New;
+        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.Backup))
+            return TStands::Old;
+    }
+    if (!f.Backup.empty() && sameBytes(f.Target, f.Backup))
+        return TStands::Old;
+    return TStands::Unknown;
+}
+
+} // namespace
+
+bool PutBack(const TJournalFile& f)
+{
+    if (f.Backup.empty()) {
+        BeforeFileCall();
+        return ::unlink(f.Target.c_str()) == 0 || errno == ENOENT;
+    }
+    return RenameInto(f.Backup, f.Target);
+}
+
+std::vector<std::string> TargetsOf(const TJournal& j)
+{
+    std::vector<std::string> targets;
+    for (const TJournalFile& f : j.Files)
+        targets.push_back(CanonicalPath(f.Target));
+    return targets;
+}
+
+bool NamesAny(const std::vector<std::string>& named, const std::vector<std::string>& targets)
+{
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](const std::string& t) { return std::find(named.begin(), named.end(), t) != named.end(); });
+}
+
+namespace {
+
+std::string unsettledNote(const std::string& path, const TJournal& j, const std::vector<TStands>& stands,
+                          const std::string& failures)
+{
+    std::string text = "A save of " + pairText(j) + " was cut short";
+    text += j.OutOfPlaceFrom.empty() ? " and could not be put right."
+                                     : " in the folder " + QuotedName(j.OutOfPlaceFrom) +
+                                           ", of which this one is a move or a copy; nothing was changed here.";
+    text += failures;
+    for (size_t k = 0; k < j.Files.size(); ++k) {
+        const TJournalFile& f = j.Files[k];
+        text += "\r\n" + QuotedName(f.Target) +
+                (stands[k] == TStands::New   ? " holds what that save wrote."
+                 : stands[k] == TStands::Old ? " holds the file from before it."
+                                             : " cannot be told to hold either what that save wrote or the file "
+                                               "from before it (it was replaced, or the folder copied or mounted "
+                                               "elsewhere, since).");
+        if (stands[k] != TStands::Old && NameTaken(f.Backup))
+            text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
+    }
+    return text +
+           "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "
+           "take what you need and remove " +
+           QuotedName(path) + ".";
+}
+
+// The journal's leftovers gone once its targets hold one save: the old
+// files' second names, and the new files not renamed when the old stand.
+void cleanUp(const TJournal& j, bool finished)
+{
+    for (const TJournalFile& f : j.Files) {
+        if (!finished)
+            RemoveSaveFile(f.Temp);
+        RemoveSaveFile(f.Backup);
+    }
+    for (const std::string& c : j.Copies)
+        RemoveSaveFile(c);
+    for (const std::string& folder : foldersOf(j))
+        SyncFolder(folder);
+}
+
+} // namespace
+
+TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
+{
+    TRecovered r;
+    r.Journal = BaseName(path);
+    r.Targets = TargetsOf(j);
+    act = act && j.OutOfPlaceFrom.empty();
+    std::vector<TStands> stands;
+    for (const TJournalFile& f : j.Files)
+        stands.push_back(standing(f));
+    const auto all = [&](TStands s) {
+        return std::all_of(stands.begin(), stands.end(), [s](TStands t) { return t == s; });
+    };
+    const auto any = [&](TStands s) { return std::find(stands.begin(), stands.end(), s) != stands.end(); };
+
+    std::string failures;
+    size_t putBackNow = 0;
+    if (act && !any(TStands::Unknown) && any(TStands::New) && any(TStands::Old))
+        for (size_t k = j.Files.size(); k-- > 0;) {
+            if (stands[k] != TStands::New)
+                continue;
+            if (PutBack(j.Files[k])) {
+                stands[k] = TStands::Old;
+                ++putBackNow;
+            } else {
+                failures += " The old " + QuotedName(j.Files[k].Target) + " could not be put back (" +
+                            std::strerror(errno) + ").";
+            }
+        }
+    r.Settled = all(TStands::New) || all(TStands::Old);
+    if (!r.Settled) {
+        r.Note = unsettledNote(path, j, stands, failures);
+        return r;
+    }
+    if (act)
+        cleanUp(j, all(TStands::New));
+    r.Note = "A save of " + pairText(j) + " was cut short";
+    if (!j.OutOfPlaceFrom.empty())
+        r.Note += " in the folder " + QuotedName(j.OutOfPlaceFrom) + ", of which this one is a move or a copy";
+    r.Note += all(TStands::New) ? " after all its files were written; it was finished."
+              : putBackNow > 0  ? "; the files from before it were put back."
+                                : "; the files from before it stand.";
+    return r;
+}
+
+void TellRecovered(const std::vector<TRecovered>& recovered, const std::vector<std::string>& quiet)
+{
+    static std::set<std::string> told;
+    for (const TRecovered& r : recovered) {
+        if (!r.Settled && NamesAny(r.Targets, quiet))
+            continue;
+        if (told.insert(r.Journal + "\n" + r.Note).second)
+            ShowMessageBox(r.Note, "Tarku", MB_OK | MB_ICONINFORMATION);
+    }
+}
+
+bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks)
+{
+    for (const std::string& folder : folders) {
+        locks.push_back(std::make_unique<TFolderLock>(folder, mode));
+        if (locks.back()->Cancelled()) {
+            locks.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<TRecovered> RecoverIn(const std::string& folder)
+{
+    std::vector<TRecovered> recovered;
+    for (const std::string& path : JournalsIn(folder)) {
+        TJournal j;
+        if (!ReadJournal(path, j))
+            continue;
+        TLockList locks;
+        // Another program may have finished it meanwhile.
+        if (LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks) && NameTaken(path))
+            recovered.push_back(RecoverJournal(path, j, true));
+    }
+    return recovered;
+}
+
+std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held)
+{
+    std::vector<TRecovered> recovered;
+    for (const std::string& folder : held)
+        for (const std::string& path : JournalsIn(folder)) {
+            TJournal j;
+            if (!ReadJournal(path, j))
+                continue;
+            const std::vector<std::string> need = foldersOf(j);
+            if (std::includes(held.begin(), held.end(), need.begin(), need.end()))
+                recovered.push_back(RecoverJournal(path, j, true));
+        }
+    return recovered;
+}
+
+namespace {
+
+void recoverBelow(const std::string& folder, std::vector<TRecovered>& recovered)
+{
+    const std::vector<TRecovered> here = RecoverIn(folder);
+    recovered.insert(recovered.end(), here.begin(), here.end());
+    for (const std::string& name : ListFolderAsIs(folder, true, false)) {
+        const std::string sub = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            recoverBelow(sub, recovered);
+    }
+}
+
+} // namespace
+
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
+{
+    // By name, whatever folder a journal names it in: a journal out of
+    // place, or one whose paths read otherwise, still keeps its files.
+    std::set<std::string> names;
+    for (const std::string& path : JournalsAmong(folder, listing)) {
+        TJournal j;
+        if (!ReadJournal(path, j))
+            continue;
+        for (const TJournalFile& f : j.Files)
+            for (const std::string* p : {&f.Temp, &f.Backup})
+                if (!p->empty())
+                    names.insert(BaseName(*p));
+    }
+    return names;
+}
+
+void RecoverUnfinishedCommits(const std::string& folder)
+{
+    TellRecovered(RecoverIn(folder));
+}
+
+void RecoverUnfinishedCommitsBelow(const std::string& folder)
+{
+    std::vector<TRecovered> recovered;
+    recoverBelow(folder, recovered);
+    TellRecovered(recovered);
+}

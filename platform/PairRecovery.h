@@ -1,0 +1,53 @@
+#pragma once
+// The recovery of commits cut short (PairCommit.h), shared by the commit,
+// the reading of a pair and the look at a folder: each journal is judged
+// by what its targets hold, and what became of it is told once.
+#include "platform/FolderLock.h"
+#include "platform/PairJournal.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What became of one journal's commit.
+struct TRecovered {
+    std::string Journal;              // its name: the same in every folder
+    std::string Note;                 // what the user is told
+    bool Settled = false;             // the targets hold one save, whole
+    std::vector<std::string> Targets; // canonical
+};
+
+using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
+
+// Every folder's lock, in one order (the folders sorted, canonical), so
+// that two programs never wait for each other; false when the user gave up
+// one.
+bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks);
+
+// With the locks of the journal's folders held: the commit finished or
+// undone (when `act`, and the journal lies where it was written), and the
+// journal gone once the targets hold one save. Where that cannot be, all
+// is left as it is.
+TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act);
+// The journals in the folder, each with its folders' locks.
+std::vector<TRecovered> RecoverIn(const std::string& folder);
+// The journals in the held folders whose folders are all held.
+std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held);
+// The files a journal's commit replaces, canonical.
+std::vector<std::string> TargetsOf(const TJournal& j);
+// Whether any of the (canonical) targets is among those named.
+bool NamesAny(const std::vector<std::string>& named, const std::vector<std::string>& targets);
+// The notes not told yet in this program, but those of commits left cut
+// short that name one of `quiet` (told by whoever refuses those files): a
+// commit that is left as it was (a folder the user may not write) is told
+// of once, not at every look.
+void TellRecovered(const std::vector<TRecovered>& recovered, const std::vector<std::string>& quiet = {});
+
+// The old file back in place of a new one (none, when there was none).
+bool PutBack(const TJournalFile& f);
+
+// The journals in a folder, as paths in it.
+std::vector<std::string> JournalsIn(const std::string& folder);
+std::vector<std::string> SortedUnique(std::vector<std::string> folders);
+// A native path as a message shows it, in double quotes.
+std::string QuotedName(const std::string& nativePath);
