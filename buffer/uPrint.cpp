@@ -201,8 +201,7 @@ bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarg
     const int64_t first = PrintFirstRow(job.Span);
     const int64_t rows = (PrintLastRow(job.Span) - first) / 16 + 1;
     for (int64_t k = 0; k < rows; ++k)
-        if (!target.Line(PrintRowLine(buffer, first + 16 * k, job.Span, job.WordMode, job.Grid)) ||
-            !target.RowDone())
+        if (!target.Line(PrintRowLine(buffer, first + 16 * k, job.Span, job.WordMode, job.Grid)) || !target.RowDone())
             return false;
     return true;
 }

@@ -188,7 +188,8 @@ TEST_F(BinListFiles, ADumpIsGoneWhenNothingHasItsName)
     for (const auto& c : cases)
         EXPECT_EQ(DumpGone(c.dump), c.gone) << c.dump;
     EXPECT_EQ(DumpGoneMessage(dir.file("removed.bin")),
-              "The dump \"" + dir.file("removed.bin") + "\" is no longer there: another program removed or renamed it.");
+              "The dump \"" + dir.file("removed.bin") +
+                  "\" is no longer there: another program removed or renamed it.");
 }
 
 TEST(BinListNames, RelativePathsExtensionsAndFolderNames)

@@ -757,8 +757,8 @@ TEST_F(MainDumpsTest, ADumpGoneWhileTheFileWindowShowsItIsReportedAndTheTreeFoll
         std::string message;
     } actions[] = {
         {"Load selected file", choose(&TFileWindow::N19), gone},
-        {"double click",
-         [this] { emit Files().FileView1->itemDoubleClicked(Files().FileView1->currentItem(), 0); }, gone},
+        {"double click", [this] { emit Files().FileView1->itemDoubleClicked(Files().FileView1->currentItem(), 0); },
+         gone},
         {"Compare with this file", choose(&TFileWindow::N21), gone},
         {"XOR with this file", choose(&TFileWindow::XOR2), gone},
         {"Save of the note",
