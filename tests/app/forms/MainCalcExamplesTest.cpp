@@ -435,8 +435,9 @@ TEST_F(MainCalcExamplesTest, EveryTextOfTheShippedCalculatorsIsShownWhole)
             EXPECT_TRUE(container->rect().contains(w->geometry()))
                 << name(w) << " at " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height() << " in "
                 << container->width() << "x" << container->height();
-            if (const auto* label = qobject_cast<const QLabel*>(w))
+            if (const auto* label = qobject_cast<const QLabel*>(w)) {
                 EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name(w);
+            }
             if (qobject_cast<QGroupBox*>(w))
                 expectWhole(w);
         }

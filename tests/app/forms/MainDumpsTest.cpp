@@ -806,10 +806,11 @@ TEST_F(MainDumpsTest, ADumpGoneWhileTheFileWindowShowsItIsReportedAndTheTreeFoll
             EXPECT_EQ(Buffer1(8), std::string(4, '\x5A'));
             EXPECT_FALSE(buffer.Modified);
             // No note was written where the dump was.
-            if (w.noteToo)
+            if (w.noteToo) {
                 EXPECT_FALSE(NameTaken(dir_.file("Dumps/tv/gone.txt")));
-            else
+            } else {
                 EXPECT_EQ(ReadFileBytes(dir_.file("Dumps/tv/gone.txt")), note);
+            }
             const std::string tree = TreeText(*Files().FileView1);
             EXPECT_EQ(tree.find("gone.bin"), std::string::npos) << tree;
             EXPECT_EQ(tree.find("moved.bin") != std::string::npos, w.movedTo != nullptr) << tree;
