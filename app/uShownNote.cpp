@@ -28,3 +28,13 @@ bool NoteChangedSinceShown(const TShownNote& shown)
     const TShownNote now = ReadShownNote(shown.NoteFile);
     return now.Existed != shown.Existed || now.Bytes != shown.Bytes;
 }
+
+bool DumpGone(const std::string& dumpFile)
+{
+    return !dumpFile.empty() && !NameTaken(NativePath(dumpFile));
+}
+
+std::string DumpGoneMessage(const std::string& dumpFile)
+{
+    return "The dump \"" + dumpFile + "\" is no longer there: another program removed or renamed it.";
+}

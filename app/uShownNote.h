@@ -23,3 +23,10 @@ TShownNote ReadShownNote(const std::string& noteFile);
 // other text, or it came or went. A note rewritten with the same text has
 // not changed: replacing it loses nothing.
 bool NoteChangedSinceShown(const TShownNote& shown);
+
+// Whether the dump a window shows (a program path) is gone: nothing has its
+// name any more, as when another program removed or renamed it. A name
+// that holds something other than a dump (a FIFO, a folder) is not gone.
+bool DumpGone(const std::string& dumpFile);
+// Says that the dump is gone, naming it.
+std::string DumpGoneMessage(const std::string& dumpFile);

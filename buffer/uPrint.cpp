@@ -180,10 +180,9 @@ int64_t PrintFirstRow(const TPrintSpan& span)
     return std::max<int64_t>(span.First, 0) & ~int64_t(15);
 }
 
-int64_t PrintLastRow(const TDumpBuffer& buffer, const TPrintSpan& span)
+int64_t PrintLastRow(const TPrintSpan& span)
 {
-    const int64_t end = std::min(span.Last, buffer.LastIndex);
-    return std::max(end & ~int64_t(15), PrintFirstRow(span));
+    return std::max(span.Last & ~int64_t(15), PrintFirstRow(span));
 }
 
 bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarget& target)
@@ -197,9 +196,12 @@ bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarg
             return false;
     if (!target.Line(PrintHeaderLine(job.WordMode, job.Grid)) || !target.Line(PrintRuleLine(job.WordMode, job.Grid)))
         return false;
-    const int64_t last = PrintLastRow(buffer, job.Span);
-    for (int64_t o = PrintFirstRow(job.Span); o <= last; o += 16)
-        if (!target.Line(PrintRowLine(buffer, o, job.Span, job.WordMode, job.Grid)) || !target.RowDone())
+    // Rows are counted, so that a span ending at the top of the address
+    // range never steps past it.
+    const int64_t first = PrintFirstRow(job.Span);
+    const int64_t rows = (PrintLastRow(job.Span) - first) / 16 + 1;
+    for (int64_t k = 0; k < rows; ++k)
+        if (!target.Line(PrintRowLine(buffer, first + 16 * k, job.Span, job.WordMode, job.Grid)) || !target.RowDone())
             return false;
     return true;
 }

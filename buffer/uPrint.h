@@ -50,11 +50,12 @@ std::string PrintRuleLine(bool wordMode, bool grid);
 std::string PrintRowLine(const TDumpBuffer& buffer, int64_t rowStart, const TPrintSpan& span, bool wordMode,
                          bool grid);
 
-// First byte of every row printed for a span: from the span's row, 16 bytes
-// a row, at least one row, never past the buffer's last row (an address area
-// reaching beyond the buffer prints no rows of nothing but dots).
+// First byte of the first and of the last row printed for a span: from the
+// span's row to the row of its last byte, 16 bytes a row, at least one row.
+// An address area reaching past the buffer prints its rows there too, their
+// bytes out of range.
 int64_t PrintFirstRow(const TPrintSpan& span);
-int64_t PrintLastRow(const TDumpBuffer& buffer, const TPrintSpan& span);
+int64_t PrintLastRow(const TPrintSpan& span);
 
 // What one print produces.
 struct TPrintJob {

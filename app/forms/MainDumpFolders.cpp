@@ -70,6 +70,10 @@ bool MayStoreNoteText(const QString& text)
 
 TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShownNote& shown)
 {
+    if (DumpGone(dumpFile)) {
+        ShowMessageBox(DumpGoneMessage(dumpFile) + "\r\nIts note was not written.", "Tarku", MB_OK | MB_ICONWARNING);
+        return TNoteSave::DumpGone;
+    }
     const std::string note = DumpNoteFile(dumpFile);
     // A memo that showed another note showed nothing of this one.
     if (shown.NoteFile != note)

@@ -32,12 +32,14 @@ bool MayStoreNoteText(const QString& text);
 enum class TNoteSave {
     Saved,    // the text is the note now
     NotSaved, // declined, or the write failed (reported)
-    DiskKept  // the note changed since it was shown and the user kept it:
+    DiskKept, // the note changed since it was shown and the user kept it:
               // the memo is to show it
+    DumpGone  // the dump is no longer there (reported): no note is written
 };
-// The memo's text written as the dump's note. When the note changed since
-// `shown` was read, the user is asked first whether to replace it; then
-// both questions above. `shown` becomes what the note holds after a save.
+// The memo's text written as the dump's note. A dump that is gone gets no
+// note; the user is told. When the note changed since `shown` was read,
+// the user is asked first whether to replace it; then both questions
+// above. `shown` becomes what the note holds after a save.
 TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShownNote& shown);
 // Asks for a new folder's name under `parent` (no trailing backslash) and
 // creates it with every missing parent. The name created; empty when

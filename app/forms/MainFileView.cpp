@@ -8,6 +8,7 @@
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/forms/ButtonRow.h"
 #include "platform/forms/PictureFile.h"
@@ -227,9 +228,20 @@ void TFileWindow::RefreshNote()
         ShowDumpDescription(DumpFileName);
 }
 
+bool TFileWindow::DumpStillThere(const std::string& dumpFile)
+{
+    if (!DumpGone(dumpFile))
+        return true;
+    ShowMessageBox(DumpGoneMessage(dumpFile), "Tarku", MB_OK | MB_ICONWARNING);
+    RefreshTree();
+    return false;
+}
+
 void TFileWindow::ppFileViewPopup()
 {
-    const bool file = FileSelected();
+    // A dump gone since it was listed stays offered: choosing it tells why
+    // nothing is read.
+    const bool file = FileSelected() || DumpGone(SelectedFile());
     N19->setEnabled(file);
     N21->setEnabled(file);
     XOR2->setEnabled(file);
@@ -288,7 +300,7 @@ void TFileWindow::N17Click()
 
 void TFileWindow::N19Click()
 {
-    if (!FileSelected())
+    if (!DumpStillThere(SelectedFile()) || !FileSelected())
         return;
     std::string chip;
     if (!Memo1->toPlainText().isEmpty())
@@ -299,13 +311,13 @@ void TFileWindow::N19Click()
 
 void TFileWindow::N21Click()
 {
-    if (FileSelected())
+    if (DumpStillThere(SelectedFile()) && FileSelected())
         form_.CompareWithLibraryFile(FileView1->CurrentNativePath());
 }
 
 void TFileWindow::XOR2Click()
 {
-    if (!DumpFileName.empty())
+    if (!DumpFileName.empty() && DumpStillThere(DumpFileName))
         form_.XorWithLibraryFile(NativePath(DumpFileName));
 }
 
@@ -330,6 +342,8 @@ void TFileWindow::Button1Click()
         ShowDumpDescription(DumpFileName);
     else if (saved == TNoteSave::Saved)
         Button1->setEnabled(false);
+    else if (saved == TNoteSave::DumpGone)
+        RefreshTree();
 }
 
 bool TFileWindow::event(QEvent* event)

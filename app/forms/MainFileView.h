@@ -89,6 +89,9 @@ private:
     std::string SelectedFile() const;
     // The selected node is a file that exists.
     bool FileSelected() const;
+    // Whether the dump (program path) is still there; when another program
+    // removed or renamed it, says so and shows the tree as it is now.
+    bool DumpStillThere(const std::string& dumpFile);
     void ShowRoot();
 
     TMainForm& form_;

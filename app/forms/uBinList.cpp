@@ -172,8 +172,14 @@ void TfmBinList::SpeedButton3Click()
 {
     if (Choice.DescriptionFile.empty())
         return;
-    if (SaveNoteOfDump(Choice.DumpFile, Memo1->toPlainText(), shownNote_) == TNoteSave::DiskKept)
+    const TNoteSave saved = SaveNoteOfDump(Choice.DumpFile, Memo1->toPlainText(), shownNote_);
+    if (saved == TNoteSave::DiskKept)
         ShowNote();
+    if (saved == TNoteSave::DumpGone) {
+        // The tree as it is now, without the dump.
+        TreeView1->Reload();
+        TreeView1Change();
+    }
 }
 
 void TfmBinList::btLoadClick()

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(DumpNote, ChipNameOfTheFirstLine)
@@ -166,6 +168,28 @@ TEST_F(BinListFiles, ANoteChangedSinceShownIsOtherTextOrOneThatCameOrWent)
         EXPECT_EQ(NoteChangedSinceShown(shown), c.changed) << c.what;
     }
     EXPECT_FALSE(NoteChangedSinceShown(ReadShownNote(""))) << "no note shown";
+}
+
+// A dump is gone only when nothing has its name: something else there is
+// no dump, but not gone.
+TEST_F(BinListFiles, ADumpIsGoneWhenNothingHasItsName)
+{
+    Write("dump.bin");
+    std::filesystem::create_directories(dir.file("folder.bin"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.bin").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("nowhere.bin"), dir.file("dangling.bin"));
+    const struct {
+        std::string dump;
+        bool gone;
+    } cases[] = {
+        {dir.file("dump.bin"), false},     {dir.file("folder.bin"), false}, {dir.file("pipe.bin"), false},
+        {dir.file("dangling.bin"), false}, {dir.file("removed.bin"), true}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DumpGone(c.dump), c.gone) << c.dump;
+    EXPECT_EQ(DumpGoneMessage(dir.file("removed.bin")),
+              "The dump \"" + dir.file("removed.bin") +
+                  "\" is no longer there: another program removed or renamed it.");
 }
 
 TEST(BinListNames, RelativePathsExtensionsAndFolderNames)

@@ -117,11 +117,22 @@ INSTANTIATE_TEST_SUITE_P(
         // Mended: the last byte of an odd-sized buffer has no partner to read.
         LinesCase{"WordsOddSize", 3, {0, 2}, true, false,
                   {"00000:  4140 ..42 .... .... .... .... .... ....   A@.............."}},
-        // Mended: an area past the buffer's end prints no rows of dots.
-        LinesCase{"AreaPastTheEnd", 20, {0x10, 0x7FFFFFFF}, false, false,
-                  {"00010:  50 51 52 53 .. .. .. .. .. .. .. .. .. .. .. ..   PQRS............"}},
-        LinesCase{"AreaWhollyPastTheEnd", 20, {0x100, 0x200}, false, false,
-                  {"00100:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................"}},
+        // Mended: an area past the buffer's end prints its rows there, out
+        // of range, up to the row of its last byte.
+        LinesCase{"AreaPastTheEnd", 20, {0x10, 0x35}, false, false,
+                  {"00010:  50 51 52 53 .. .. .. .. .. .. .. .. .. .. .. ..   PQRS............",
+                   "00020:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................",
+                   "00030:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................"}},
+        LinesCase{"AreaPastTheEndInWords", 20, {0x10, 0x20}, true, true,
+                  {"00008:  5150 5352|.... ....|.... ....|.... ....   QPSR............",
+                   "00010:  .... ....|.... ....|.... ....|.... ....   ................"}},
+        LinesCase{"AreaWhollyPastTheEnd", 20, {0x100, 0x11F}, false, false,
+                  {"00100:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................",
+                   "00110:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................"}},
+        // The top of the address range is reached without stepping past it.
+        LinesCase{"AreaAtTheTopOfTheAddresses", 20, {INT64_MAX - 0x1F, INT64_MAX}, false, false,
+                  {"7FFFFFFFFFFFFFE0:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................",
+                   "7FFFFFFFFFFFFFF0:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................"}},
         LinesCase{"EmptyBuffer", 0, {0, -1}, false, false,
                   {"00000:  .. .. .. .. .. .. .. .. .. .. .. .. .. .. .. ..   ................"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -258,6 +269,26 @@ TEST_F(PrintFile, MergeAppendsToTheOldContent)
     testsupport::WriteFileBytes(name, "old content\r\n");
     ASSERT_TRUE(WritePrintFile(name, true, buffer, job, error)) << error;
     EXPECT_EQ(testsupport::ReadFileBytes(name), "old content\r\n" + expected);
+}
+
+// A 256-byte buffer printed with the address area 0x13-0x115 and its grid:
+// the file goes on past the buffer's last row to the area's, whose bytes
+// show as out of range.
+TEST_F(PrintFile, AnAreaPastTheBufferEndsWithTheAreasLastRow)
+{
+    const std::string name = dir.file("area.txt");
+    std::string error;
+    ASSERT_TRUE(WritePrintFile(name, false, Sample(256), Job({0x13, 0x115}, false, true), error)) << error;
+    const std::string text = testsupport::ReadFileBytes(name);
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(text.substr(at, end - at));
+    ASSERT_EQ(rows.size(), 3u + 17u);
+    EXPECT_EQ(rows[3], "00010:  .. .. .. 53|54 55 56 57|58 59 5A 5B|5C 5D 5E 5F   ...STUVWXYZ[\\]^_");
+    EXPECT_EQ(rows[17], "000F0:  30 31 32 33|34 35 36 37|38 39 3A 3B|3C 3D 3E 3F   0123456789:;<=>?");
+    EXPECT_EQ(rows[18], "00100:  .. .. .. ..|.. .. .. ..|.. .. .. ..|.. .. .. ..   ................");
+    EXPECT_EQ(rows[19], "00110:  .. .. .. ..|.. .. .. ..|.. .. .. ..|.. .. .. ..   ................");
+    EXPECT_TRUE(text.ends_with(rows[19] + "\r\n")) << "nothing after the last row";
 }
 
 TEST_F(PrintFile, FailureIsReportedAndKeepsTheOldFile)

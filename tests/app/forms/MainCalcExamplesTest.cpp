@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,8 +25,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,19 +97,33 @@ protected:
         ASSERT_TRUE(fmTemplate->isVisible()) << path;
     }
 
+    // The control of that name and kind. A missing one fails the test where
+    // it was asked for and ends it there, as an ASSERT would, where using it
+    // would crash the test: the failure is thrown out to the test's runner.
+    using Where = std::source_location;
     template <class T>
-    static T* Ctl(const std::string& name)
+    static T& Ctl(const std::string& name, Where at = Where::current())
     {
         const auto it = CalcControls.find(name);
         T* control = it == CalcControls.end() ? nullptr : qobject_cast<T*>(it->second.data());
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        if (!control) {
+            ADD_FAILURE_AT(at.file_name(), int(at.line()))
+                << "the calculator has no control " << name << " of that kind";
+            throw std::runtime_error("no control " + name);
+        }
+        return *control;
     }
-    static std::string Text(const std::string& label) { return QStringToCp1251(Ctl<QLabel>(label)->text()); }
-    static std::string Field(const std::string& edit) { return Ctl<QLineEdit>(edit)->text().toStdString(); }
-    static void Type(const std::string& edit, const std::string& text)
+    static std::string Text(const std::string& label, Where at = Where::current())
     {
-        Ctl<QLineEdit>(edit)->setText(QString::fromStdString(text));
+        return QStringToCp1251(Ctl<QLabel>(label, at).text());
+    }
+    static std::string Field(const std::string& edit, Where at = Where::current())
+    {
+        return Ctl<QLineEdit>(edit, at).text().toStdString();
+    }
+    static void Type(const std::string& edit, const std::string& text, Where at = Where::current())
+    {
+        Ctl<QLineEdit>(edit, at).setText(QString::fromStdString(text));
     }
     static void Apply() { fmTemplate->BitBtn1->click(); }
 
@@ -118,7 +139,7 @@ protected:
 
 TEST_F(MainCalcExamplesTest, FirstStartListsTheShippedCalculatorsAndEachOpensWithItsControls)
 {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
     EXPECT_EQ(ReadFileBytes(dir_.file("Calculators/index.ini")),
               "[Root]\r\nBuffer=\\\r\nTools=\\\r\n[Buffer]\r\nChecksum=\r\nSerial number=\r\n"
@@ -154,7 +175,7 @@ TEST_F(MainCalcExamplesTest, FirstStartListsTheShippedCalculatorsAndEachOpensWit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        OpenFromTree(c.path);
+        ASSERT_NO_FATAL_FAILURE(OpenFromTree(c.path));
         EXPECT_EQ(form_->CalcPanel->memCalcInfo->toPlainText().section('\n', 0, 0).toStdString(), c.description);
         EXPECT_EQ(fmTemplate->windowTitle().toStdString(), c.title);
         EXPECT_TRUE(fmTemplate->BitBtn1->isEnabled());
@@ -196,9 +217,9 @@ TEST_F(MainCalcExamplesTest, ChecksumSumsTheWholeBufferTheSelectionAndARangeType
                                         "Byte that makes the sum zero: " + Hex((0x100 - (sum & 0xFF)) & 0xFF, 2)};
     };
     const auto shown = [] { return std::vector<std::string>{Text("L2"), Text("L3"), Text("L4"), Text("L5")}; };
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     // Nothing selected: the whole buffer.
-    OpenFromTree("Buffer\\Checksum");
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree("Buffer\\Checksum"));
     EXPECT_EQ(Field("H0"), "00000000");
     EXPECT_EQ(Field("H1"), "000000FF");
     EXPECT_EQ(shown(), sums(0, BufferSize - 1));
@@ -228,7 +249,7 @@ TEST_F(MainCalcExamplesTest, ChecksumSumsTheWholeBufferTheSelectionAndARangeType
     buffer.SetSelectRange(0x40, 0x47, true);
     buffer.SelStart = 0x40;
     buffer.SelEnd = 0x47;
-    OpenFromTree("Buffer\\Checksum");
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree("Buffer\\Checksum"));
     EXPECT_EQ(Field("H0"), "00000040");
     EXPECT_EQ(Field("H1"), "00000047");
     EXPECT_EQ(shown(), sums(0x40, 0x47));
@@ -236,12 +257,12 @@ TEST_F(MainCalcExamplesTest, ChecksumSumsTheWholeBufferTheSelectionAndARangeType
 
 TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCountsUp)
 {
-    Start();
-    OpenFromTree("Buffer\\Serial number");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree("Buffer\\Serial number"));
     EXPECT_EQ(Field("H0"), "00000000");
-    EXPECT_EQ(Ctl<QComboBox>("C1")->currentText(), "2");
+    EXPECT_EQ(Ctl<QComboBox>("C1").currentText(), "2");
     EXPECT_EQ(Field("H3"), "00000001");
-    EXPECT_TRUE(Ctl<QCheckBox>("B4")->isChecked());
+    EXPECT_TRUE(Ctl<QCheckBox>("B4").isChecked());
     const std::string pattern = Pattern(BufferSize);
     const struct {
         const char* address;
@@ -271,8 +292,8 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
         SCOPED_TRACE(std::string(c.address) + " " + c.number);
         const std::string before = Buffer1(0, BufferSize);
         Type("H0", c.address);
-        Ctl<QComboBox>("C1")->setCurrentIndex(c.width);
-        Ctl<QComboBox>("C2")->setCurrentIndex(c.order);
+        Ctl<QComboBox>("C1").setCurrentIndex(c.width);
+        Ctl<QComboBox>("C2").setCurrentIndex(c.order);
         Type("H3", c.number);
         Apply();
         if (*c.written)
@@ -287,9 +308,9 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
     EXPECT_FALSE(form_->HexDump1->Buffer().GetMatchBit(0x10));
 
     // Without counting up the number stays for the next write.
-    Ctl<QCheckBox>("B4")->setChecked(false);
+    Ctl<QCheckBox>("B4").setChecked(false);
     Type("H0", "0");
-    Ctl<QComboBox>("C1")->setCurrentIndex(0);
+    Ctl<QComboBox>("C1").setCurrentIndex(0);
     Type("H3", "5A");
     Apply();
     EXPECT_EQ(Buffer1(0, 1), "5A");
@@ -301,8 +322,8 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesItsBytesInTheChosenOrderAndCounts
 // number is written only where it fits.
 TEST_F(MainCalcExamplesTest, SerialNumberWritesNothingForTextThatIsNoNumber)
 {
-    Start();
-    OpenFromTree("Buffer\\Serial number");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree("Buffer\\Serial number"));
     const std::string none = "No hexadecimal number of up to 8 digits: nothing written";
     const struct {
         const char* number;
@@ -340,8 +361,8 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesNothingForTextThatIsNoNumber)
         std::copy(pattern.begin(), pattern.end(), buffer.Data.begin());
         const std::string before = Buffer1(0, BufferSize);
         Type("H0", "40");
-        Ctl<QComboBox>("C1")->setCurrentIndex(c.width);
-        Ctl<QComboBox>("C2")->setCurrentIndex(0);
+        Ctl<QComboBox>("C1").setCurrentIndex(c.width);
+        Ctl<QComboBox>("C2").setCurrentIndex(0);
         Type("H3", c.number);
         Apply();
         const std::string written = c.written;
@@ -353,12 +374,12 @@ TEST_F(MainCalcExamplesTest, SerialNumberWritesNothingForTextThatIsNoNumber)
 
 TEST_F(MainCalcExamplesTest, NumberConverterShowsTheNumberInEveryForm)
 {
-    Start();
-    OpenFromTree("Tools\\Number converter");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenFromTree("Tools\\Number converter"));
     const auto shown = [] {
         return std::vector<std::string>{Field("E1"), Field("H2"), Cp1251ToUtf8(Text("L3")), Cp1251ToUtf8(Text("L4"))};
     };
-    EXPECT_EQ(Ctl<QComboBox>("C0")->currentText(), "Decimal");
+    EXPECT_EQ(Ctl<QComboBox>("C0").currentText(), "Decimal");
     EXPECT_EQ(shown(), (std::vector<std::string>{"65", "00000041", "Binary: 00000000 00000000 00000000 01000001",
                                                  "Character: A"}));
     const struct {
@@ -383,10 +404,119 @@ TEST_F(MainCalcExamplesTest, NumberConverterShowsTheNumberInEveryForm)
         {1, "12G", {"126", "12G", "Not a hexadecimal number", " "}},
     };
     for (const auto& c : cases) {
-        Ctl<QComboBox>("C0")->setCurrentIndex(c.from);
+        Ctl<QComboBox>("C0").setCurrentIndex(c.from);
         Type(c.from == 0 ? "E1" : "H2", c.typed);
         Apply();
         EXPECT_EQ(shown(), c.shown) << c.typed;
+    }
+}
+
+// Every text the shipped calculators show, each message their scripts
+// write included, in their own windows with a pinned font: each label is at
+// least as wide as its text and lies wholly inside its group and the
+// window, as does every other control.
+TEST_F(MainCalcExamplesTest, EveryTextOfTheShippedCalculatorsIsShownWhole)
+{
+    // A wide font of the usual desktop size.
+    struct TPinnedFont {
+        QFont saved = QApplication::font();
+        TPinnedFont() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10)); }
+        ~TPinnedFont() { QApplication::setFont(saved); }
+    } pinned;
+    ASSERT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+    const auto name = [](const QWidget* w) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return w->objectName().toStdString() + (label ? " \"" + label->text().toStdString() + "\"" : "");
+    };
+    const std::function<void(QWidget*)> expectWhole = [&](QWidget* container) {
+        for (QWidget* w : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisibleTo(fmTemplate))
+                continue;
+            EXPECT_TRUE(container->rect().contains(w->geometry()))
+                << name(w) << " at " << w->x() << "," << w->y() << " " << w->width() << "x" << w->height() << " in "
+                << container->width() << "x" << container->height();
+            if (const auto* label = qobject_cast<const QLabel*>(w)) {
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width()) << name(w);
+            }
+            if (qobject_cast<QGroupBox*>(w))
+                expectWhole(w);
+        }
+    };
+    const auto select = [](const char* combo, int item) { Ctl<QComboBox>(combo).setCurrentIndex(item); };
+    const struct {
+        const char* path;
+        const char* message; // the label the script writes its messages to
+        // Each step types what brings one message; Apply follows.
+        std::vector<std::function<void()>> steps;
+        std::vector<std::string> messages; // after the window shows, then after each step
+        const char* screenshot;
+    } cases[] = {
+        {"Buffer\\Checksum",
+         "L5",
+         {[] {
+             Type("H0", "DD");
+             Type("H1", "DF");
+         }},
+         {"Byte that makes the sum zero: 80", "Byte that makes the sum zero: C1"},
+         "calc-example-checksum-shown-whole"},
+        {"Buffer\\Serial number",
+         "L5",
+         {[] { Type("H0", "G"); },
+          [] {
+              Type("H0", "DC");
+              Type("H3", "G");
+          },
+          [&] {
+              select("C1", 0);
+              Type("H3", "DDDDDDDD");
+          },
+          [&] { select("C1", 1); },
+          [&] {
+              select("C1", 2);
+              Type("H0", "FE");
+          },
+          [] { Type("H0", "DC"); }},
+         {"Apply writes the number", "No hexadecimal address of up to 8 digits: nothing written",
+          "No hexadecimal number of up to 8 digits: nothing written",
+          "DDDDDDDD (3722304989) does not fit in 1 byte(s): nothing written",
+          "DDDDDDDD (3722304989) does not fit in 2 byte(s): nothing written", "The number does not fit in the buffer",
+          "Wrote DDDDDDDD (3722304989) at 000000DC"},
+         "calc-example-serial-shown-whole"},
+        {"Tools\\Number converter",
+         "L4",
+         {[&] {
+              select("C0", 0);
+              Type("E1", "4294967295");
+          },
+          [] { Type("E1", "1"); },
+          [&] {
+              select("C0", 1);
+              Type("H2", "12G");
+          },
+          [] { Type("H2", "D9"); }},
+         {"Character: A", "Character: none", "1, or a decimal text that is no 32-bit number", " ", "Character: \xD9"},
+         "calc-example-converter-shown-whole"},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_NO_FATAL_FAILURE(OpenFromTree(c.path));
+        ASSERT_TRUE(fmTemplate->rect().contains(fmTemplate->Panel1->geometry()));
+        std::vector<std::string> messages;
+        for (size_t step = 0; step <= c.steps.size(); ++step) {
+            SCOPED_TRACE(step);
+            if (step > 0) {
+                c.steps[step - 1]();
+                Apply();
+            }
+            messages.push_back(Text(c.message));
+            expectWhole(fmTemplate->Panel1);
+            // The longest message, for a person to look at.
+            if (std::none_of(messages.begin(), messages.end() - 1,
+                             [&](const std::string& m) { return m.size() >= messages.back().size(); }))
+                SaveScreenshot(*fmTemplate, c.screenshot);
+        }
+        EXPECT_EQ(messages, c.messages);
     }
 }
 

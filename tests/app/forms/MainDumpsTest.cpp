@@ -732,3 +732,117 @@ TEST_F(MainDumpsTest, TheLibraryAsksBeforeReplacingANoteChangedSinceShown)
     ASSERT_TRUE(shown);
     EXPECT_EQ(ReadFileBytes(dir_.file("Dumps/tv/dump.txt")), "CHIP=24C02\r\nFrom elsewhere\r\nSecond\r\n");
 }
+
+// A dump another program removes or renames (with its note) while the file
+// window shows it: loading it from the menu or by a double click, comparing
+// with it, XOR with it and saving its note each say that it is gone, naming
+// it, change no buffer, write no note where it was, and show the tree as it
+// is now.
+TEST_F(MainDumpsTest, ADumpGoneWhileTheFileWindowShowsItIsReportedAndTheTreeFollows)
+{
+    const std::string gone = "The dump \"" + dir_.file("Dumps/tv/gone.bin") +
+                             "\" is no longer there: another program removed or renamed it.";
+    // The item chosen from the file window's popup: offered, since the
+    // window has not seen the dump go.
+    const auto choose = [this](QAction* TFileWindow::*item) {
+        return [this, item] {
+            Files().ppFileViewPopup();
+            EXPECT_TRUE((Files().*item)->isEnabled());
+            (Files().*item)->trigger();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        std::string message;
+    } actions[] = {
+        {"Load selected file", choose(&TFileWindow::N19), gone},
+        {"double click", [this] { emit Files().FileView1->itemDoubleClicked(Files().FileView1->currentItem(), 0); },
+         gone},
+        {"Compare with this file", choose(&TFileWindow::N21), gone},
+        {"XOR with this file", choose(&TFileWindow::XOR2), gone},
+        {"Save of the note",
+         [this] {
+             Files().Memo1->appendPlainText(QStringLiteral("Typed meanwhile"));
+             Files().Button1->click();
+         },
+         gone + "\r\nIts note was not written."},
+    };
+    Start();
+    ShowFileWindowAt(*form_, "tv\\plain.bin");
+    TDumpBuffer& buffer = form_->HexDump1->Buffer();
+    // How the dump went: with its note, or alone, its note left behind.
+    const struct {
+        const char* name;
+        const char* movedTo; // nullptr: removed
+        bool noteToo;
+    } ways[] = {{"removed alone", nullptr, false}, {"removed", nullptr, true}, {"renamed", "moved", true}};
+    const std::string note = "CHIP=24C02\r\nSoon gone\r\n";
+    for (const auto& w : ways)
+        for (const auto& a : actions) {
+            SCOPED_TRACE(std::string(a.name) + ", " + w.name);
+            WriteFileBytes(dir_.file("Dumps/tv/gone.bin"), Pattern(32, 5));
+            WriteFileBytes(dir_.file("Dumps/tv/gone.txt"), note);
+            Files().RefreshTree();
+            Files().FileView1->SetCurrentFolderName("tv\\gone.bin");
+            ASSERT_EQ(DumpFileName, dir_.file("Dumps/tv/gone.bin"));
+            ASSERT_EQ(Files().Memo1->toPlainText().toStdString(), "CHIP=24C02\nSoon gone");
+            buffer.SetSize(4);
+            buffer.Data.assign(4, 0x5A);
+            buffer.Modified = false;
+            const auto go = [&](const std::string& ext) {
+                if (w.movedTo)
+                    std::filesystem::rename(dir_.file("Dumps/tv/gone" + ext),
+                                            dir_.file("Dumps/tv/" + std::string(w.movedTo) + ext));
+                else
+                    std::filesystem::remove(dir_.file("Dumps/tv/gone" + ext));
+            };
+            go(".bin");
+            if (w.noteToo)
+                go(".txt");
+            boxes_.clear();
+            a.act();
+            EXPECT_EQ(boxes_, std::vector<std::string>{a.message});
+            EXPECT_EQ(Buffer1(8), std::string(4, '\x5A'));
+            EXPECT_FALSE(buffer.Modified);
+            // No note was written where the dump was.
+            if (w.noteToo) {
+                EXPECT_FALSE(NameTaken(dir_.file("Dumps/tv/gone.txt")));
+            } else {
+                EXPECT_EQ(ReadFileBytes(dir_.file("Dumps/tv/gone.txt")), note);
+            }
+            const std::string tree = TreeText(*Files().FileView1);
+            EXPECT_EQ(tree.find("gone.bin"), std::string::npos) << tree;
+            EXPECT_EQ(tree.find("moved.bin") != std::string::npos, w.movedTo != nullptr) << tree;
+            EXPECT_TRUE(DumpFileName.empty()) << DumpFileName;
+            EXPECT_TRUE(Files().Memo1->toPlainText().isEmpty());
+            std::filesystem::remove(dir_.file("Dumps/tv/gone.txt"));
+            std::filesystem::remove(dir_.file("Dumps/tv/moved.bin"));
+            std::filesystem::remove(dir_.file("Dumps/tv/moved.txt"));
+        }
+}
+
+// The library's Apply writes no note for a dump that is gone either, and
+// shows its tree without it.
+TEST_F(MainDumpsTest, TheLibraryWritesNoNoteForADumpGoneWhileShown)
+{
+    Start();
+    bool shown = false;
+    Answer<TfmBinList>([&](TfmBinList& library) {
+        library.TreeView1->SetCurrentFolderName("tv\\dump.bin");
+        std::filesystem::remove(dir_.file("Dumps/tv/dump.bin"));
+        std::filesystem::remove(dir_.file("Dumps/tv/dump.txt"));
+        library.Memo1->appendPlainText(QStringLiteral("Typed meanwhile"));
+        library.SpeedButton3->click();
+        EXPECT_EQ(boxes_, std::vector<std::string>{"The dump \"" + dir_.file("Dumps/tv/dump.bin") +
+                                                   "\" is no longer there: another program removed or renamed "
+                                                   "it.\r\nIts note was not written."});
+        EXPECT_EQ(TreeText(*library.TreeView1).find("dump.bin"), std::string::npos);
+        EXPECT_FALSE(library.btLoad->isEnabled());
+        shown = true;
+        library.SpeedButton1->click();
+    });
+    form_->Command("mmDumps")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(NameTaken(dir_.file("Dumps/tv/dump.txt")));
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 namespace {
 
@@ -121,6 +122,25 @@ TEST_F(FileViewTest, ANewRootBeforeTheRemovalLeavesNothingDangling)
     view.SetRootDir(dir.path()); // the emptied node is gone with the old listing
     Settle();
     EXPECT_NE(Top("notes"), nullptr);
+    EXPECT_EQ(view.topLevelItemCount(), 7);
+}
+
+// The node a folder's opening left empty is removed once the opening is
+// over, and only that node: the tree may list anew meanwhile, and a node it
+// lists may be given the emptied node's memory. Here the emptied node goes
+// and a new one is made in its memory, as the allocator may do.
+TEST_F(FileViewTest, ANodeListedInTheMemoryOfAnEmptiedOneIsKept)
+{
+    QTreeWidgetItem* emptied = Top("notes");
+    view.expandItem(emptied);
+    ASSERT_EQ(emptied->childCount(), 0);
+    const int row = view.indexOfTopLevelItem(emptied);
+    view.takeTopLevelItem(row);
+    emptied->~QTreeWidgetItem();
+    auto* listed = new (emptied) QTreeWidgetItem(QStringList{QStringLiteral("listed.bin")});
+    view.insertTopLevelItem(row, listed);
+    Settle();
+    EXPECT_EQ(Top("listed.bin"), listed);
     EXPECT_EQ(view.topLevelItemCount(), 7);
 }
 
