@@ -429,6 +429,7 @@ TEST_F(LookAlikeNamesTest, ADialogAnswerIsTheFileShownInTheFolderChosen)
             else if (road.Saves) {
                 (reached == offered ? inRoot[TLookAlikes::FileFF] : inOtherFolder[TLookAlikes::FileFFFD]) =
                     "file:" + bytes;
+                ASSERT_FALSE(boxes_.empty()) << "no replace question";
                 EXPECT_NE(boxes_.back().find(ExtractFileName(reached) + " already exists"), std::string::npos)
                     << boxes_.back();
             }
