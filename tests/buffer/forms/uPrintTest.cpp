@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -265,6 +267,29 @@ TEST_F(PrintDialog, PrintRefusesATypedNameThatShowsAlike)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("shows alike"), std::string::npos) << messages[0];
     EXPECT_EQ(PrintFileName, dir.file("print.txt"));
+}
+
+// The printer setup dialog holds the PDF file's name as text: accepted as
+// offered, it is the offered file, in a folder whose name shows alike with
+// another's. Mended: the name was read back from the dialog's text, so the
+// PDF went into the other folder.
+TEST_F(PrintDialog, ThePrinterSetupKeepsTheFileItOffered)
+{
+    for (const char* folder : {"d\xFF", "d\xEF\xBF\xBD"})
+        std::filesystem::create_directories(dir.file(folder));
+    TfmPrint form;
+    form.FormShow();
+    form.ComboBox1->setCurrentIndex(0);
+    form.Printer().setOutputFormat(QPrinter::PdfFormat);
+    form.SetFileName(NativeNameToCp1251(dir.file("d\xFF/print.txt")));
+    QObject guard;
+    testsupport::AnswerNextModal<QPrintDialog>(&guard, [](QPrintDialog& d) { d.accept(); });
+    form.btPrintSetupClick();
+    EXPECT_EQ(NativePath(form.PdfFileName()), dir.file("d\xFF/print.pdf"));
+    ASSERT_TRUE(form.PrintDump(view));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("d\xFF/print.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d\xEF\xBF\xBD/print.pdf")));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // Mended: a failed write of the text file was not reported.
