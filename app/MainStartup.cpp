@@ -30,13 +30,20 @@ void StopLink()
     FreeHostMachine();
 }
 
-std::string CommandLineDump(const std::vector<std::string>& arguments)
+bool CommandLineDump(const std::vector<std::string>& arguments, std::string& path, std::string& error)
 {
-    if (arguments.empty() || arguments.front().empty())
-        return "";
+    path.clear();
+    const bool names = !arguments.empty() && arguments.front() == "--";
+    if (arguments.size() <= size_t(names) || arguments[names].empty())
+        return true;
     // The skin library's switch is no file; any other name is loaded, and
     // one that cannot be is said so.
-    const std::string& name = arguments.front();
-    return AnsiSameText(name, "/skinver") ? "" : SystemArgumentToPath(name);
+    const std::string& name = arguments[names];
+    if (!names && AnsiSameText(name, "/skinver"))
+        return true;
+    if (SystemArgumentToPath(name, path))
+        return true;
+    error = "\"" + NativeNameToCp1251(name) + "\" is not opened: the current folder is unknown (it may have been removed).";
+    return false;
 }
 

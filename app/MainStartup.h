@@ -17,8 +17,11 @@ void StartLink();
 // and the host machine freed.
 void StopLink();
 
-// The dump named on the command line: the first argument (the system's
-// bytes; a relative name is taken from the current folder) as the
-// program's path, unless it is the skin library's switch "/skinver"; else "".
-std::string CommandLineDump(const std::vector<std::string>& arguments);
+// The dump named on the command line, as the program's path in `path`: the
+// first argument (the system's bytes; a relative name is taken from the
+// current folder), unless it is the skin library's switch "/skinver"; after
+// "--" every argument is a name, "--" itself none. "" when none is named.
+// false, with what to tell the user in `error`, for a relative name while
+// the current folder is unknown.
+bool CommandLineDump(const std::vector<std::string>& arguments, std::string& path, std::string& error);
 

@@ -151,13 +151,20 @@ std::string ShownAlikeText(const std::string& path)
 
 QString PathToQString(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(NativePath(path))); }
 
-std::string SystemArgumentToPath(const std::string& argument)
+bool SystemArgumentToPath(const std::string& argument, std::string& path)
 {
-    if (argument.empty() || argument[0] == '/')
-        return NativeNameToCp1251(argument);
+    if (argument.empty() || argument[0] == '/') {
+        path = NativeNameToCp1251(argument);
+        return true;
+    }
+    // "." would be taken from the program folder, as the program's own
+    // relative names are.
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
-    return NativeNameToCp1251((ec || current.empty() ? std::string(".") : current) + "/" + argument);
+    if (ec || current.empty() || current[0] != '/')
+        return false;
+    path = NativeNameToCp1251(current + "/" + argument);
+    return true;
 }
 
 std::string LocalUrlToPath(const QUrl& url)

@@ -45,9 +45,11 @@ std::string ShownAlikeText(const std::string& path);
 // start folder, a label): a byte of a name that is no UTF-8 shows as U+FFFD.
 QString PathToQString(const std::string& path);
 
-// A name the system gave as bytes (a command line argument): a relative
-// one is taken from the current folder, and nothing of it is lost.
-std::string SystemArgumentToPath(const std::string& argument);
+// A name the system gave as bytes (a command line argument), in `path`: a
+// relative one is taken from the current folder, and nothing of it is lost.
+// false for a relative name while the current folder cannot be had (it was
+// removed): no other folder stands in for it.
+bool SystemArgumentToPath(const std::string& argument, std::string& path);
 
 // The local file a dropped URL names, from the URL's encoded bytes, which
 // hold a name's bytes that are no UTF-8 where its text does not; empty for

@@ -17,6 +17,7 @@
 #include "engine/forms/uExecute.h"
 #include "engine/forms/uPinsTest.h"
 #include "platform/Cp1251.h"
+#include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
@@ -24,8 +25,10 @@
 #include "skin/forms/acSkinStartup.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QLabel>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -69,7 +72,10 @@ TMainForm* StartProgram(const std::vector<std::string>& arguments)
     if (!form->HexDump1->Buffer().EditorMode && CatalogPresent)
         form->LoadModule(ChipName);
     // After the module: its load erases buffer 1.
-    form->LoadCommandLineDump(CommandLineDump(arguments));
+    std::string dump, error;
+    if (!CommandLineDump(arguments, dump, error))
+        ShowMessageBox(error, "Tarku", MB_OK | MB_ICONWARNING);
+    form->LoadCommandLineDump(dump);
     form->AboutBox->hide();
     form->AboutBox->SetSplashMode(false);
     StartupFlag = false;
@@ -90,12 +96,23 @@ void FinishProgram()
 
 int RunProgram(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // After "--" every argument is a name: the class library is shown only
+    // those before it, or it would take a name such as "-reverse" for an
+    // option of its own.
+    const int names = int(std::find_if(argv + std::min(argc, 1), argv + argc,
+                                       [](const char* a) { return std::string_view(a) == "--"; }) -
+                          argv);
+    int libraryArgc = names;
+    std::vector<char*> libraryArgv(argv, argv + names);
+    libraryArgv.push_back(nullptr);
+    QApplication app(libraryArgc, libraryArgv.data());
     InitProgramFolder();
     InstallQtMessageBoxHandler();
     // The arguments as the system gave them (what the class library took
     // for itself removed): as text they would lose a byte that is no UTF-8.
-    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    std::vector<std::string> arguments(libraryArgv.data() + std::min(libraryArgc, 1),
+                                       libraryArgv.data() + libraryArgc);
+    arguments.insert(arguments.end(), argv + names, argv + argc);
     TMainForm* form = StartProgram(arguments);
     form->show();
     const int result = app.exec();

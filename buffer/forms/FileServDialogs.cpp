@@ -39,9 +39,9 @@ bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std
     if (!offered.empty())
         dialog.selectFile(Cp1251ToQString(offered));
     // The window shows a byte of the offered name that is no UTF-8 as U+FFFD
-    // and gives that back: the offered name taken as it was is the offered
-    // file, whatever else the window shows alike.
-    if (!ExecFileDialog(dialog, offered, chosen))
+    // and gives that back: in the preset's own folder that name is the
+    // preset file; in another, the file of that folder shown so.
+    if (!ExecFileDialog(dialog, preset, chosen))
         return false;
     chosenIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
     return true;

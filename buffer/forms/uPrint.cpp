@@ -208,15 +208,49 @@ void TfmPrint::FormShow()
     Memo1->clear();
     for (const std::string& line : PrintDescriptionLines(ChipText, date, time))
         Memo1->appendPlainText(Cp1251ToQString(line));
-    Edit1->setText(Cp1251ToQString(DefaultPrintFileName(PrintFolder, ChipText, date, time)));
+    SetFileName(DefaultPrintFileName(PrintFolder, ChipText, date, time));
     ShowPrinterName();
+}
+
+void TfmPrint::SetFileName(const std::string& path)
+{
+    fileName_ = path;
+    shownFileName_ = Cp1251ToQString(path);
+    Edit1->setText(shownFileName_);
+}
+
+std::string TfmPrint::FileName(bool* ambiguous) const
+{
+    // The edit shows a byte of the name that is no UTF-8 as U+FFFD: only
+    // a name typed over what it was given is read back from its text.
+    if (Edit1->text() == shownFileName_)
+        return fileName_;
+    return QStringToPath(Edit1->text(), ambiguous);
+}
+
+bool TfmPrint::TakeFileName(std::string& error)
+{
+    bool ambiguous = false;
+    const std::string typed = FileName(&ambiguous);
+    if (ambiguous) {
+        error = ShownAlikeText(typed);
+        return false;
+    }
+    fileName_ = typed;
+    shownFileName_ = Edit1->text();
+    return true;
+}
+
+bool TfmPrint::UsesFileName() const
+{
+    return ToFile() || (printer_.outputFormat() == QPrinter::PdfFormat && !pdfChosen_);
 }
 
 std::string TfmPrint::PdfFileName() const
 {
     if (pdfChosen_)
-        return QStringToPath(printer_.outputFileName());
-    return ChangeFileExt(QStringToPath(Edit1->text()), ".pdf");
+        return pdfFileName_;
+    return ChangeFileExt(FileName(), ".pdf");
 }
 
 void TfmPrint::ShowPrinterName()
@@ -229,11 +263,15 @@ void TfmPrint::ShowPrinterName()
 
 void TfmPrint::btPrintSetupClick()
 {
+    const std::string offered = PdfFileName();
     if (printer_.outputFormat() == QPrinter::PdfFormat)
-        printer_.setOutputFileName(PathToQString(PdfFileName()));
+        printer_.setOutputFileName(PathToQString(offered));
     QPrintDialog dialog(&printer_, this);
     if (dialog.exec() == QDialog::Accepted)
-        pdfChosen_ = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
+        // The setup dialog holds the file's name as text, as a file dialog
+        // does, and answers the same way.
+        pdfChosen_ = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty() &&
+                     DialogAnswerToPath({}, offered, printer_.outputFileName(), pdfFileName_);
     ShowPrinterName();
 }
 
@@ -243,11 +281,16 @@ void TfmPrint::Button1Click()
     SetDialogFolder(dialog, PrintFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(DialogFilters("*.txt|*.txt"));
-    dialog.selectFile(Cp1251ToQString(ExtractFileName(QStringToPath(Edit1->text()))));
+    // A typed name that shows like several files offers no folder of its own.
+    bool ambiguous = false;
+    std::string offered = FileName(&ambiguous);
+    if (ambiguous)
+        offered = ExtractFileName(offered);
+    dialog.selectFile(Cp1251ToQString(ExtractFileName(offered)));
     std::string chosen;
-    if (!ExecFileDialog(dialog, {}, chosen))
+    if (!ExecFileDialog(dialog, offered, chosen))
         return;
-    Edit1->setText(Cp1251ToQString(chosen));
+    SetFileName(chosen);
     PrintFolder = ExtractFilePath(chosen);
 }
 
@@ -271,7 +314,12 @@ void TfmPrint::SpeedButton2Click()
 {
     PrintParameters = Range() | (ToFile() ? ppToFile : 0) | (CheckBox1->isChecked() ? ppAddDescription : 0) |
                       (cbShowGrid->isChecked() ? ppShowGrid : 0);
-    PrintFileName = QStringToPath(Edit1->text());
+    std::string error;
+    if (UsesFileName() && !TakeFileName(error)) {
+        ShowMessageBox(error, "Tarku", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    PrintFileName = FileName();
     if (Range() == prAddressArea && !ParsePrintArea(QStringToCp1251(Edit2->text()), AreaStart, AreaEnd)) {
         ShowMessageBox(WrongAreaText, "Tarku", MB_OK | MB_ICONWARNING);
         return;
@@ -293,18 +341,10 @@ TPrintJob TfmPrint::Job(const THexDump& view) const
 bool TfmPrint::PrintDump(THexDump& view)
 {
     std::string error;
-    bool done;
-    if (ToFile()) {
-        // The edit shows a byte of the name that is no UTF-8 as U+FFFD: a
-        // name that shows like several files is none of them.
-        bool ambiguous = false;
-        const std::string target = QStringToPath(Edit1->text(), &ambiguous);
-        done =
-            !ambiguous && WritePrintFile(NativePath(target), CheckBox2->isChecked(), view.Buffer(), Job(view), error);
-        if (ambiguous)
-            error = ShownAlikeText(target);
-    }
-    else
+    bool done = !UsesFileName() || TakeFileName(error);
+    if (done && ToFile())
+        done = WritePrintFile(NativePath(fileName_), CheckBox2->isChecked(), view.Buffer(), Job(view), error);
+    else if (done)
         done = PrintToPrinter(view, error);
     if (!done) {
         if (!error.empty())

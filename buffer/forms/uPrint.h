@@ -76,6 +76,14 @@ public:
     // The PDF file the printer target writes where no printer is installed.
     std::string PdfFileName() const;
 
+    // Names the text file (a program path, as the system has it); Edit1
+    // shows it.
+    void SetFileName(const std::string& path);
+    // The text file's name: the one given, or, when Edit1 was changed
+    // since, what it reads (*ambiguous set when it shows like several
+    // entries of a folder).
+    std::string FileName(bool* ambiguous = nullptr) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -83,10 +91,21 @@ private:
     QPrinter printer_{QPrinter::HighResolution};
     // The printer setup dialog chose the PDF file itself.
     bool pdfChosen_ = false;
+    // The text file's name as the system has it, and the text Edit1 was
+    // given for it: a name typed over that text is taken once, when used.
+    std::string fileName_;
+    QString shownFileName_;
+    // The PDF file the printer setup dialog chose, as the system has it.
+    std::string pdfFileName_;
 
     void BuildControls();
     void ApplyLanguage();
     void ApplyParameters();
     void ShowPrinterName();
     bool PrintToPrinter(const THexDump& view, std::string& error);
+    // Takes a name typed into Edit1 as the text file's; false (with the
+    // reason) when it shows like several entries of a folder.
+    bool TakeFileName(std::string& error);
+    // Whether this print writes a file named after the text file.
+    bool UsesFileName() const;
 };

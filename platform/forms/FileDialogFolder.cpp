@@ -7,29 +7,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* StartFolderProperty = "tarkuStartFolder";
 
-// The answer `selected` as a program path; false when a name of it shows
-// like several entries of its folder (the user was told so).
-bool answerToPath(const QFileDialog& dialog, const QString& selected, const std::string& offered,
-                  std::string& path)
+// Two names of one folder: the same bytes, or the same folder reached
+// another way (a link, "." or a doubled separator).
+bool sameFolder(const std::string& a, const std::string& b)
 {
-    bool ambiguous = false;
-    const QByteArray start = dialog.property(StartFolderProperty).toByteArray();
-    const QFileInfo answer(selected);
-    const std::string folder = !start.isEmpty() && answer.path() == QFile::decodeName(start)
-                                   ? start.toStdString()
-                                   : Cp1251ToUtf8(QStringToPath(answer.path(), &ambiguous));
-    if (!offered.empty() && answer.fileName() == Cp1251ToQString(offered))
-        path = NativeNameToCp1251(folder) + "/" + offered;
-    else
-        path = QStringToPathIn(folder, answer.fileName(), &ambiguous);
-    if (!ambiguous)
+    if (a == b)
         return true;
-    ShowMessageBox(ShownAlikeText(path), "Tarku", MB_OK | MB_ICONWARNING);
-    return false;
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -41,13 +33,44 @@ void SetDialogFolder(QFileDialog& dialog, const std::string& folder)
     dialog.setDirectory(PathToQString(folder));
 }
 
+bool DialogAnswerToPath(const std::string& startFolder, const std::string& offered, const QString& selected,
+                        std::string& path)
+{
+    const std::string offeredName = ExtractFileName(offered);
+    const std::string offeredFolder = offeredName.size() < offered.size() ? NativePath(ExtractFilePath(offered)) : "";
+    const QFileInfo answer(selected);
+    // The folders the program gave the dialog are known by their bytes;
+    // any other folder by what it shows.
+    bool ambiguous = false;
+    std::string folder;
+    if (!startFolder.empty() && answer.path() == QFile::decodeName(QByteArray::fromStdString(startFolder)))
+        folder = startFolder;
+    else if (!offeredFolder.empty() && answer.path() == QFile::decodeName(QByteArray::fromStdString(offeredFolder)))
+        folder = offeredFolder;
+    else
+        folder = Cp1251ToUtf8(QStringToPath(answer.path(), &ambiguous));
+    // The offered name shows a byte that is no UTF-8 as U+FFFD: taken as
+    // shown it is the offered file, whatever else its folder shows alike;
+    // the same text in another folder is a name of that folder.
+    if (!offeredFolder.empty() && answer.fileName() == Cp1251ToQString(offeredName) &&
+        sameFolder(folder, offeredFolder))
+        path = NativeNameToCp1251(folder) + "/" + offeredName;
+    else
+        path = QStringToPathIn(folder, answer.fileName(), &ambiguous);
+    if (!ambiguous)
+        return true;
+    ShowMessageBox(ShownAlikeText(path), "Tarku", MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 bool ExecFileDialog(QFileDialog& dialog, const std::string& offered, std::string& path)
 {
+    const std::string start = dialog.property(StartFolderProperty).toByteArray().toStdString();
     std::string chosen;
     do
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-    while (!answerToPath(dialog, dialog.selectedFiles().first(), offered, chosen));
+    while (!DialogAnswerToPath(start, offered, dialog.selectedFiles().first(), chosen));
     path = chosen;
     return true;
 }

@@ -4,6 +4,7 @@
 // folder it was opened in is kept by its own name, and an answer whose
 // name shows alike with other files is refused instead of guessed.
 
+#include <QString>
 #include <string>
 
 class QFileDialog;
@@ -11,11 +12,20 @@ class QFileDialog;
 // Opens the dialog in the program path `folder`.
 void SetDialogFolder(QFileDialog& dialog, const std::string& folder);
 
+// The system's name, as a program path, of a dialog's answer `selected`
+// (the window's text of a path). The dialog was opened in the system's
+// folder `startFolder` (may be empty) and offered the file `offered` (a
+// program path, or a bare name that names no folder; may be empty). A
+// folder the window shows as the start folder or as the offered file's
+// folder is that very folder. Only in the offered file's own folder does
+// its name as shown stand for the offered file; anywhere else a name is
+// the one entry of its folder that shows so. false when a name of the
+// answer shows like several entries of its folder (the user was told so).
+bool DialogAnswerToPath(const std::string& startFolder, const std::string& offered, const QString& selected,
+                        std::string& path);
+
 // Runs the dialog until the user cancels (false, `path` untouched) or
-// answers with a name that stands for one file, given in `path` as a
-// program path: in the folder the dialog was opened in (as the window shows
-// that folder), that very folder; a name shown as the name the dialog
-// offered (`offered`, program text, may be empty), that name. An answer
-// whose name shows like several entries of its folder is refused with a
-// message, and the dialog asks again.
+// answers with a name that stands for one file (DialogAnswerToPath, the
+// dialog's folder as SetDialogFolder set it), given in `path`; an answer
+// that does not is refused with a message, and the dialog asks again.
 bool ExecFileDialog(QFileDialog& dialog, const std::string& offered, std::string& path);

@@ -188,10 +188,34 @@ TEST(Paths, ACommandLineNameIsTheSystemsBytes)
     SetProgramFolder("/nowhere");
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const std::string relative = SystemArgumentToPath("d\xFF/c\xFF.bin");
+    std::string relative, absolute;
+    EXPECT_TRUE(SystemArgumentToPath("d\xFF/c\xFF.bin", relative));
     std::filesystem::current_path(before);
     EXPECT_EQ(NativePath(relative), dir.file("d\xFF/c\xFF.bin"));
-    EXPECT_EQ(NativePath(SystemArgumentToPath("/a/X\\y.bin")), "/a/X\\y.bin");
+    EXPECT_TRUE(SystemArgumentToPath("/a/X\\y.bin", absolute));
+    EXPECT_EQ(NativePath(absolute), "/a/X\\y.bin");
+}
+
+// Mended: with the current folder removed a relative name was taken from
+// "." and so from the program folder, ignoring case. It names no file now;
+// an absolute name still does.
+TEST(Paths, ARelativeCommandLineNameNeedsTheCurrentFolder)
+{
+    TempDir dir;
+    SetProgramFolder(dir.path());
+    WriteFileBytes(dir.file("X.BIN"), "program folder's");
+    std::filesystem::create_directories(dir.file("gone"));
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.file("gone"));
+    std::filesystem::remove(dir.file("gone"));
+    std::string relative = "untouched", absolute;
+    const bool relativeTaken = SystemArgumentToPath("x.bin", relative);
+    const bool absoluteTaken = SystemArgumentToPath(dir.file("x.bin"), absolute);
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(relativeTaken) << relative;
+    EXPECT_EQ(relative, "untouched");
+    EXPECT_TRUE(absoluteTaken);
+    EXPECT_EQ(absolute, dir.file("x.bin"));
 }
 
 // A dropped URL's name is taken from its encoded bytes.

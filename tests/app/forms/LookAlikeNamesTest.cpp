@@ -11,11 +11,13 @@
 #include "app/forms/uSaveFileDescription.h"
 #include "app/uBinList.h"
 #include "buffer/forms/FileServDialogs.h"
+#include "buffer/forms/uPrint.h"
 #include "engine/Global.h"
 #include "engine/forms/uExecute.h"
 #include "engine/forms/uPinsTest.h"
 #include "platform/forms/FileDialogFolder.h"
 
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -97,6 +99,54 @@ TEST_F(LookAlikeNamesTest, ARelativeNameIsNotLookedForInTheProgramFolder)
     EXPECT_NE(boxes_[0].find("File not found"), std::string::npos) << boxes_[0];
     EXPECT_NE(boxes_[0].find(At("x.bin")), std::string::npos) << boxes_[0];
     EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+}
+
+// Mended: with the current folder removed, a relative name was taken from
+// the program folder, ignoring case. It opens nothing, and the user is
+// told why.
+TEST_F(LookAlikeNamesTest, WithTheCurrentFolderGoneARelativeNameOpensNothing)
+{
+    std::filesystem::create_directories(dir_.file("gone"));
+    InFolder(dir_.file("gone"), [&] {
+        std::filesystem::remove(dir_.file("gone"));
+        Start({"x.bin"});
+    });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find("current folder is unknown"), std::string::npos) << boxes_[0];
+    EXPECT_NE(boxes_[0].find("x.bin"), std::string::npos) << boxes_[0];
+    EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+    EXPECT_NE(Buffer1Bytes(), "program folder's");
+}
+
+// Mended: "--" was taken for the file's name. After it every argument is a
+// name, one that starts with "-" too; "--" alone names nothing.
+TEST_F(LookAlikeNamesTest, AfterTwoDashesEveryArgumentIsAName)
+{
+    WriteFileBytes(At("-x.bin"), "dash");
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Reached; // relative to Root(); nullptr: none
+    } rows[] = {
+        {{"--", "-x.bin"}, "-x.bin"},
+        {{"--", TLookAlikes::FileFF}, TLookAlikes::FileFF},
+        {{"--"}, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Arguments.back());
+        InFolder(Root(), [&] { Start(row.Arguments); });
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+        if (row.Reached) {
+            EXPECT_EQ(Buffer1Bytes(), ReadFileBytes(At(row.Reached)));
+            EXPECT_EQ(NativePath(form_->WatchedFileName), At(row.Reached));
+        }
+        else
+            EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+        FinishProgram();
+        form_ = nullptr;
+        boxes_.clear();
+    }
+    std::filesystem::remove(At("-x.bin"));
+    ExpectUntouched();
 }
 
 // A dropped URL's encoded bytes name the file.
@@ -310,6 +360,125 @@ TEST_F(LookAlikeNamesTest, FileDialogAnswersNameTheFileShown)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].find("shows alike"), std::string::npos) << boxes_[0];
     ExpectUntouched();
+}
+
+// Every dialog that offers the buffer's file (its name shows a byte that is
+// no UTF-8 as U+FFFD) answers, in that file's own folder, with that file;
+// in another folder, with the file there that shows so. Mended: the
+// offered bytes were taken in any folder, so a save wrote a new file
+// beside the one chosen, unasked, and an open missed the file listed.
+TEST_F(LookAlikeNamesTest, ADialogAnswerIsTheFileShownInTheFolderChosen)
+{
+    const std::string other = dir_.file("other");
+    const std::string offered = At(TLookAlikes::FileFF);
+    struct Road {
+        const char* Name;
+        bool Saves;   // the chosen file is saved over, after the replace question
+        bool Offers;  // the dialog offers the buffer's file
+        int Buffer;
+    };
+    const Road roads[] = {
+        {"buffer 1 Open", false, true, 1},   {"buffer 2 Open", false, true, 2},
+        {"buffer 1 Save", true, false, 1},   {"buffer 2 Save", true, true, 2},
+        {"save before replace", true, true, 1},
+    };
+    for (const Road& road : roads) {
+        for (const bool inOther : {true, false}) {
+            SCOPED_TRACE(std::string(road.Name) + (inOther ? " in another folder" : " in the file's folder"));
+            std::filesystem::remove_all(Root());
+            TLookAlikes::Make(Root());
+            std::filesystem::remove_all(other);
+            std::filesystem::create_directories(other);
+            WriteFileBytes(other + "/" + TLookAlikes::FileFFFD, "other's");
+            if (road.Buffer == 2) {
+                StartWithTwoBuffers();
+                form_->Buffer2FileName = NativeNameToCp1251(offered);
+            }
+            else
+                Start({offered});
+            THexDump& view = road.Buffer == 2 ? *form_->HexDump2 : *form_->HexDump1;
+            form_->TabControl1->setCurrentIndex(road.Buffer == 2 ? 1 : 0);
+            SaveDirectory = NativeNameToCp1251(other);
+            // Written over a file, the buffer's bytes show that it was.
+            view.Buffer().Data[0] = 'X';
+            view.Buffer().Modified = road.Saves;
+            const std::string bytes(view.Buffer().Data.begin(), view.Buffer().Data.begin() + view.Buffer().GetSize());
+
+            // The user picks the name shown as c\uFFFD.bin.
+            const std::string picked = (inOther ? other : Root()) + "/" + TLookAlikes::FileFFFD;
+            const std::string reached = !inOther && road.Offers ? offered : picked;
+            const bool refused = !inOther && !road.Offers; // both c files show so
+            if (std::string(road.Name) == "save before replace")
+                answers_.push_back(IDYES);
+            Choose(picked, 1);
+            if (refused)
+                Cancel();
+            else if (road.Saves)
+                answers_.push_back(IDYES);
+            if (std::string(road.Name) == "save before replace")
+                Cancel(); // the open that follows the save
+            Trigger(road.Saves && std::string(road.Name) != "save before replace" ? "mnFileSave" : "mnFileRead");
+            EXPECT_TRUE(answers_.empty());
+
+            auto inRoot = TLookAlikes::Made();
+            std::map<std::string, std::string> inOtherFolder{{TLookAlikes::FileFFFD, "file:other's"}};
+            if (refused) {
+                ASSERT_EQ(boxes_.size(), 1u);
+                EXPECT_NE(boxes_[0].find("shows alike"), std::string::npos) << boxes_[0];
+            }
+            else if (road.Saves) {
+                (reached == offered ? inRoot[TLookAlikes::FileFF] : inOtherFolder[TLookAlikes::FileFFFD]) =
+                    "file:" + bytes;
+                ASSERT_FALSE(boxes_.empty()) << "no replace question";
+                EXPECT_NE(boxes_.back().find(ExtractFileName(reached) + " already exists"), std::string::npos)
+                    << boxes_.back();
+            }
+            else {
+                const std::string file = ReadFileBytes(reached);
+                EXPECT_EQ(std::string(view.Buffer().Data.begin(), view.Buffer().Data.begin() + file.size()), file);
+                EXPECT_EQ(NativePath(road.Buffer == 2 ? form_->Buffer2FileName : form_->WatchedFileName), reached);
+            }
+            EXPECT_EQ(FolderContents(Root()), inRoot);
+            EXPECT_EQ(FolderContents(other), inOtherFolder);
+            FinishProgram();
+            form_ = nullptr;
+            boxes_.clear();
+            answers_.clear();
+        }
+    }
+}
+
+// A print to a text file or, with no printer, to a PDF file goes into the
+// folder chosen in the dialog, whose name shows alike with another's.
+// Mended: the print window read the name back from its text, so the PDF
+// went into the look-alike folder and the text file was refused.
+TEST_F(LookAlikeNamesTest, APrintGoesIntoTheFolderChosen)
+{
+    Start();
+    for (const bool toFile : {true, false}) {
+        for (const char* folder : {TLookAlikes::FolderFF, TLookAlikes::FolderFFFD}) {
+            SCOPED_TRACE(std::string(toFile ? "text file in " : "PDF in ") + folder);
+            PrintFolder = NativeNameToCp1251(At(folder)) + "/";
+            testsupport::AnswerNextModal<TfmPrint>(&guard_, [&](TfmPrint& d) {
+                d.ComboBox1->setCurrentIndex(toFile ? 1 : 0);
+                d.Printer().setOutputFormat(QPrinter::PdfFormat);
+                Choose("print.txt", 1);
+                d.Button1->click();
+                d.SpeedButton2->click();
+            });
+            Trigger("Print1");
+            const std::string printed = std::string(folder) + (toFile ? "/print.txt" : "/print.pdf");
+            auto contents = FolderContents(Root());
+            ASSERT_EQ(contents.count(printed), 1u);
+            if (toFile)
+                EXPECT_NE(contents[printed].find(" \r\n"), std::string::npos) << contents[printed];
+            else
+                EXPECT_EQ(contents[printed].substr(0, 10), "file:%PDF-");
+            contents.erase(printed);
+            EXPECT_EQ(contents, TLookAlikes::Made());
+            std::filesystem::remove(At(printed));
+        }
+    }
 }
 
 // Pictures whose names hold a byte that is no UTF-8 are shown.

@@ -87,22 +87,6 @@ protected:
         ASSERT_EQ(Buffer1Bytes(), bytes);
     }
 
-    // The two-buffer module beside the shipped ones, loaded, buffer 2 shown.
-    void StartWithTwoBuffers()
-    {
-        std::filesystem::copy_file(testsupport::FixturePath("app/twobuffers.chl"), dir_.file("scripts/twobuffers.chl"));
-        const std::string catalogue = ReadFileBytes(dir_.file("scripts/scripts.cfg"));
-        WriteFileBytes(dir_.file("scripts/scripts.cfg"), catalogue + "\r\n[Test]\r\nTwoBuffers=twobuffers.chl\r\n");
-        Start();
-        form_->LoadModule("TwoBuffers");
-        ASSERT_EQ(form_->TabControl1->count(), 2);
-        form_->TabControl1->setCurrentIndex(1);
-        ASSERT_TRUE(form_->Buffer2Active());
-        // The files these tests give buffer 2 are shorter than it; the size
-        // question has tests of its own.
-        WorkParam &= ~wpAskOnSizeMismatch;
-    }
-
     std::string Bytes(const THexDump& view) const
     {
         const TDumpBuffer& b = view.Buffer();

@@ -11,6 +11,7 @@
 #include "app/forms/MainProgram.h"
 #include "buffer/forms/HDump.h"
 #include "buffer/forms/glabel.h"
+#include "engine/Global.h"
 #include "engine/forms/uExecute.h"
 #include "platform/Cp1251.h"
 #include "platform/MessageBox.h"
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,25 @@ protected:
         FinishProgram();
         form_ = nullptr;
         Start(arguments);
+    }
+
+    // The two-buffer module beside the shipped ones, loaded, buffer 2 shown.
+    void StartWithTwoBuffers()
+    {
+        if (!std::filesystem::exists(dir_.file("scripts/twobuffers.chl"))) {
+            std::filesystem::copy_file(testsupport::FixturePath("app/twobuffers.chl"),
+                                       dir_.file("scripts/twobuffers.chl"));
+            const std::string catalogue = ReadFileBytes(dir_.file("scripts/scripts.cfg"));
+            WriteFileBytes(dir_.file("scripts/scripts.cfg"), catalogue + "\r\n[Test]\r\nTwoBuffers=twobuffers.chl\r\n");
+        }
+        Start();
+        form_->LoadModule("TwoBuffers");
+        ASSERT_EQ(form_->TabControl1->count(), 2);
+        form_->TabControl1->setCurrentIndex(1);
+        ASSERT_TRUE(form_->Buffer2Active());
+        // The files these tests give buffer 2 are shorter than it; the size
+        // question has tests of its own.
+        WorkParam &= ~wpAskOnSizeMismatch;
     }
 
     std::string Buffer1Bytes() const

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/MessageBox.h"
+#include "platform/Paths.h"
 
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -215,24 +217,79 @@ TEST_F(PrintDialog, TextFileHoldsTheChosenLines)
     EXPECT_TRUE(messages.empty());
 }
 
-// The edit shows a byte of a folder's name that is no UTF-8 as U+FFFD: with
-// one folder shown so the file goes there; with two, into neither.
+// The edit shows a byte of a folder's name that is no UTF-8 as U+FFFD: a
+// name typed there goes into the one folder shown so, and stays that
+// folder's once taken; typed while two are shown so, it goes into neither.
 TEST_F(PrintDialog, TheTextFileGoesOnlyIntoTheFolderItsNameShows)
 {
     std::filesystem::create_directories(dir.file("d\xFF"));
+    const QString typed = QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/print.txt");
     TfmPrint form;
     form.FormShow();
     form.ComboBox1->setCurrentIndex(1);
-    form.Edit1->setText(QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/print.txt"));
+    form.Edit1->setText(typed);
     ASSERT_TRUE(form.PrintDump(view));
     EXPECT_TRUE(std::filesystem::exists(dir.file("d\xFF/print.txt")));
     std::filesystem::remove(dir.file("d\xFF/print.txt"));
     std::filesystem::create_directories(dir.file("d\xEF\xBF\xBD"));
-    EXPECT_FALSE(form.PrintDump(view));
+    ASSERT_TRUE(form.PrintDump(view));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("d\xFF/print.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d\xEF\xBF\xBD/print.txt")));
+    std::filesystem::remove(dir.file("d\xFF/print.txt"));
+
+    TfmPrint again;
+    again.FormShow();
+    again.ComboBox1->setCurrentIndex(1);
+    again.Edit1->setText(typed);
+    EXPECT_FALSE(again.PrintDump(view));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("shows alike"), std::string::npos) << messages[0];
     EXPECT_FALSE(std::filesystem::exists(dir.file("d\xFF/print.txt")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("d\xEF\xBF\xBD/print.txt")));
+}
+
+// A name typed over the one shown that shows like several files is refused
+// when Print is pressed, and the dialog stays open to take another.
+TEST_F(PrintDialog, PrintRefusesATypedNameThatShowsAlike)
+{
+    for (const char* folder : {"d\xFF", "d\xEF\xBF\xBD"})
+        std::filesystem::create_directories(dir.file(folder));
+    TfmPrint form;
+    form.ComboBox1->setCurrentIndex(1);
+    const int result = ExecAnswered(form, [&] {
+        form.Edit1->setText(QString::fromStdString(dir.path()) + QString::fromUtf8("/d\xEF\xBF\xBD/print.txt"));
+        form.SpeedButton2->click();
+        EXPECT_TRUE(form.isVisible());
+        form.Edit1->setText(QString::fromStdString(dir.file("print.txt")));
+        form.SpeedButton2->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("shows alike"), std::string::npos) << messages[0];
+    EXPECT_EQ(PrintFileName, dir.file("print.txt"));
+}
+
+// The printer setup dialog holds the PDF file's name as text: accepted as
+// offered, it is the offered file, in a folder whose name shows alike with
+// another's. Mended: the name was read back from the dialog's text, so the
+// PDF went into the other folder.
+TEST_F(PrintDialog, ThePrinterSetupKeepsTheFileItOffered)
+{
+    for (const char* folder : {"d\xFF", "d\xEF\xBF\xBD"})
+        std::filesystem::create_directories(dir.file(folder));
+    TfmPrint form;
+    form.FormShow();
+    form.ComboBox1->setCurrentIndex(0);
+    form.Printer().setOutputFormat(QPrinter::PdfFormat);
+    form.SetFileName(NativeNameToCp1251(dir.file("d\xFF/print.txt")));
+    QObject guard;
+    testsupport::AnswerNextModal<QPrintDialog>(&guard, [](QPrintDialog& d) { d.accept(); });
+    form.btPrintSetupClick();
+    EXPECT_EQ(NativePath(form.PdfFileName()), dir.file("d\xFF/print.pdf"));
+    ASSERT_TRUE(form.PrintDump(view));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("d\xFF/print.pdf")).substr(0, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("d\xEF\xBF\xBD/print.pdf")));
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // Mended: a failed write of the text file was not reported.
