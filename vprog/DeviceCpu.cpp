@@ -150,7 +150,9 @@ void TDeviceCpu::SetRegister(int n, unsigned value)
 
 int TDeviceCpu::Port(int port) const { return port == 0 ? lines_.Latch() : port == 1 ? lines_.Levels() : -1; }
 
-uint8_t TDeviceCpu::Execute(const TDecoded& d, uint16_t& next, size_t wantOutput, TDeviceStop& stop, std::string& fault)
+// Inlined into Run: a call per instruction would cost a third of its speed.
+[[gnu::always_inline]] inline uint8_t TDeviceCpu::Execute(const TDecoded& d, uint16_t& next, size_t wantOutput,
+                                                          TDeviceStop& stop, std::string& fault)
 {
     const auto reg = [this](int n) { return Register(n); };
     const auto setReg = [this](int n, unsigned v) { SetRegister(n, v); };

@@ -225,7 +225,8 @@ std::string TChipImage::Take()
 
 std::string TChipImage::LostReason() const
 {
-    struct stat atName {}, held {};
+    struct stat atName {};
+    struct stat held {};
     if (::stat(file_.c_str(), &atName) != 0)
         return errno == ENOENT ? "it was deleted while in use" : std::strerror(errno);
     if (::fstat(fd_, &held) != 0)

@@ -62,7 +62,8 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
         setup.Chip = c.Chip;
         setup.Image = image;
         ASSERT_TRUE(SaveSocketSetup(b.Folder.file("served.ini"), setup));
-        tool = std::make_unique<vprogtool::TVprogTool>(std::vector<std::string>{pipes.path(), b.Folder.file("served.ini")});
+        tool = std::make_unique<vprogtool::TVprogTool>(
+            std::vector<std::string>{pipes.path(), b.Folder.file("served.ini")});
         ASSERT_NE(tool->ReadyLine(), "");
         SetUsbTransport(std::make_unique<TEnginePipes>(pipes.path()));
         e2e::TServedChip::OnlyHangsTimeOut();
@@ -100,8 +101,8 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
         b.Buffer1.EraseBuffer();
         b.Run("&Read");
         EXPECT_NE(b.Log().find("Read " + std::to_string(size) + " bytes"), std::string::npos) << Told(b);
-        EXPECT_EQ(b.Buffer(size), c.Replaced ? std::vector<uint8_t>(movedIn.begin(), movedIn.end())
-                                              : std::vector<uint8_t>(size, 0xFF));
+        EXPECT_EQ(b.Buffer(size),
+                  c.Replaced ? std::vector<uint8_t>(movedIn.begin(), movedIn.end()) : std::vector<uint8_t>(size, 0xFF));
         return;
     }
     // The tool serves nothing from the file it held.
@@ -120,10 +121,10 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
 }
 
 const TReplaceCase ReplaceCases[] = {
-    {"24C16", TProgrammer::BuiltIn, true},  {"24C16", TProgrammer::BuiltIn, false},
-    {"24C16", TProgrammer::Tool, true},     {"24C16", TProgrammer::Tool, false},
-    {"25F10", TProgrammer::BuiltIn, true},  {"25F10", TProgrammer::BuiltIn, false},
-    {"25F10", TProgrammer::Tool, true},     {"25F10", TProgrammer::Tool, false},
+    {"24C16", TProgrammer::BuiltIn, true}, {"24C16", TProgrammer::BuiltIn, false},
+    {"24C16", TProgrammer::Tool, true},    {"24C16", TProgrammer::Tool, false},
+    {"25F10", TProgrammer::BuiltIn, true}, {"25F10", TProgrammer::BuiltIn, false},
+    {"25F10", TProgrammer::Tool, true},    {"25F10", TProgrammer::Tool, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageReplacedMidWrite, ::testing::ValuesIn(ReplaceCases), [](const auto& info) {

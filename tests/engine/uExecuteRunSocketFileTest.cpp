@@ -38,11 +38,9 @@ std::string RandomBytes(size_t size, unsigned seed)
 const TSocketCase SocketCases[] = {
     {"random_bytes", [](const std::string& path) { testsupport::WriteFileBytes(path, RandomBytes(4096, 5)); },
      "has no [Socket] section"},
-    {"no_socket_section",
-     [](const std::string& path) { testsupport::WriteFileBytes(path, "[Sockel]\nChip=24C16\n"); },
+    {"no_socket_section", [](const std::string& path) { testsupport::WriteFileBytes(path, "[Sockel]\nChip=24C16\n"); },
      "has no [Socket] section"},
-    {"no_chip_key",
-     [](const std::string& path) { testsupport::WriteFileBytes(path, "[Socket]\nImage=24C16.bin\n"); },
+    {"no_chip_key", [](const std::string& path) { testsupport::WriteFileBytes(path, "[Socket]\nImage=24C16.bin\n"); },
      "has no Chip key"},
     {"fifo", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, "is not a regular file"},
     {"folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }, "is not a regular file"},

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <functional>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,10 +250,10 @@ struct TRefusedCase {
 
 const TRefusedCase RefusedCases[] = {
     {"fifo", [](const testsupport::TempDir& dir) { mkfifo(dir.file("chip.bin").c_str(), 0644); }, "FIFO"},
-    {"device", [](const testsupport::TempDir& dir) { symlink("/dev/zero", dir.file("chip.bin").c_str()); },
-     "device"},
+    {"device", [](const testsupport::TempDir& dir) { symlink("/dev/zero", dir.file("chip.bin").c_str()); }, "device"},
     {"folder", [](const testsupport::TempDir& dir) { mkdir(dir.file("chip.bin").c_str(), 0755); }, "folder"},
-    {"larger", [](const testsupport::TempDir& dir) { testsupport::WriteFileBytes(dir.file("chip.bin"), std::string(300, 'x')); },
+    {"larger",
+     [](const testsupport::TempDir& dir) { testsupport::WriteFileBytes(dir.file("chip.bin"), std::string(300, 'x')); },
      "holds 300 bytes"},
     {"read_only",
      [](const testsupport::TempDir& dir) {
