@@ -48,6 +48,7 @@ public:
     void Release() override { image_.Release(); }
     std::string ClaimFailure() const override { return image_.Failure(); }
     bool InUse() const override { return image_.InUse(); }
+    std::string ImageLost() const override { return image_.Lost(); }
 
     const T25FlashType& Type() const { return type_; }
     TChipImage& Image() { return image_; }

@@ -12,7 +12,8 @@
 // here and stop the procedure with a fault, as do a call stack overflow,
 // code that runs off the image, and a run that goes on too long without a
 // USB exchange. So does a change a chip completed but could not keep in its
-// image file, before the procedure can report it done.
+// image file, before the procedure can report it done. A fault's text
+// ends with the device code address the procedure stopped at.
 #include "engine/AsmTypes.h"
 #include "engine/Engine.h"
 #include "vprog/ByteQueue.h"
@@ -46,10 +47,12 @@ public:
     const std::array<uint8_t, CodeSize>& Code() const { return code_; }
 
     // Starts the procedure at a code address (the registers keep their
-    // values, as on the controller).
+    // values, as on the controller). A procedure that may not run (a chip
+    // whose image was lost) has its fault at once, and runs only to take
+    // and drop the bytes the host sends it until it is aborted.
     void Start(uint16_t address);
     // Stops a running procedure without a fault.
-    void Abort() { running_ = false; }
+    void Abort() { running_ = refused_ = false; }
     bool Running() const { return running_; }
 
     // Runs until the procedure ends, faults, waits for input, or has
@@ -82,9 +85,16 @@ public:
 
 private:
     void Decode();
+    // Runs one instruction; `next` is the address after it, which a jump
+    // changes. What it did besides, for the run loop (Step* in the .cpp).
+    uint8_t Execute(const TDecoded& d, uint16_t& next, size_t wantOutput, TDeviceStop& stop, std::string& fault);
+    void SetRegister(int n, unsigned value);
+    // The value of a port; -1 for a port that does not exist.
+    int Port(int port) const;
     TDecoded DecodeAt(int address) const;
     uint16_t Word(uint8_t address) const;
     void SetWord(uint8_t address, uint16_t value);
+    std::string FaultAt(const std::string& text) const;
     TDeviceStop Fail(const std::string& text);
 
     TLineModel& lines_;
@@ -101,6 +111,7 @@ private:
     uint16_t pc_ = 0;
     bool z_ = false, g_ = false, l_ = false;
     bool running_ = false;
+    bool refused_ = false; // the procedure started may not run
     uint64_t executed_ = 0;
     uint64_t sinceExchange_ = 0;
     std::string fault_;

@@ -90,6 +90,14 @@ std::string TLineModel::TakeStoreFailure()
     return std::string();
 }
 
+std::string TLineModel::ImageLost() const
+{
+    for (const TSlot& slot : chips_)
+        if (std::string lost = slot.Chip->ImageLost(); !lost.empty())
+            return lost;
+    return std::string();
+}
+
 void TLineModel::ReleaseChips()
 {
     for (TSlot& slot : chips_)

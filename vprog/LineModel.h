@@ -66,6 +66,9 @@ public:
     // StoreFailure); the text, which is cleared.
     bool StoreFailed() const;
     std::string TakeStoreFailure();
+    // Why a claimed chip's image is no longer the file at its name; empty
+    // while each is.
+    std::string ImageLost() const;
 
     // Resolved line levels (bit i = line i+1).
     uint8_t Levels() const { return levels_; }

@@ -46,6 +46,9 @@ public:
     virtual std::string ClaimFailure() const { return {}; }
     // The last Claim failed because another program holds the chip.
     virtual bool InUse() const { return false; }
+    // Why the image the chip claimed is no longer the one its name leads
+    // to (replaced or deleted meanwhile), for the user; empty while it is.
+    virtual std::string ImageLost() const { return {}; }
 
     // Set when a change the chip completed could not be kept in its image:
     // the change is not made, and the programmer stops the procedure that

@@ -3,9 +3,13 @@
 #include "vprog/Chip24Cxx.h"
 #include "vprog/Chip25Flash.h"
 
+#include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/Paths.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -24,27 +28,53 @@ std::string ImagePath(const TSocketSetup& setup)
 
 } // namespace
 
+namespace {
+
+// Why the socket file cannot be followed; empty when it can. A file that is
+// not there is no fault: the socket then holds the default chip.
+std::string Unfollowable(const std::string& nativePath)
+{
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return "cannot be read: " + std::string(std::strerror(errno));
+        return NameTaken(nativePath) ? "is a link that leads nowhere" : std::string();
+    }
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file, and was not read";
+    if (st.st_size > MaxSocketFileSize)
+        return "is larger than " + std::to_string(MaxSocketFileSize) + " bytes: it is no socket file, and was not read";
+    std::FILE* file = OpenRegularFileForReading(nativePath);
+    if (!file)
+        return "cannot be read: " + std::string(std::strerror(errno));
+    std::fclose(file);
+    return std::string();
+}
+
+} // namespace
+
 TSocketSetup LoadSocketSetup(const std::string& nativePath)
 {
     TSocketSetup setup;
     setup.Source = nativePath;
     // A socket file that is there but cannot be read as one must not leave
     // the default chip in the socket without a word.
-    struct stat st {};
-    const bool there = ::stat(nativePath.c_str(), &st) == 0;
-    if (there && !S_ISREG(st.st_mode)) {
+    const auto refuse = [&](const std::string& why) {
         setup.Chip.clear();
-        setup.Error = "The socket file " + nativePath + " is not a regular file, and was not read.";
+        setup.Error = "The socket file " + nativePath + " " + why + ".";
         return setup;
-    }
-    if (there && st.st_size > MaxSocketFileSize) {
-        setup.Chip.clear();
-        setup.Error = "The socket file " + nativePath + " is larger than " + std::to_string(MaxSocketFileSize) +
-                      " bytes: it is no socket file, and was not read.";
+    };
+    if (const std::string why = Unfollowable(nativePath); !why.empty())
+        return refuse(why);
+    if (!NameTaken(nativePath))
         return setup;
-    }
     const TIniFile ini(nativePath);
-    setup.Chip = ini.ReadString("Socket", "Chip", setup.Chip);
+    if (!ini.SectionExists("Socket"))
+        return refuse("has no [Socket] section");
+    // An empty Chip is an empty socket; no Chip at all is no set-up.
+    if (!ini.ValueExists("Socket", "Chip"))
+        return refuse("names no chip: its [Socket] section has no Chip key");
+    setup.Chip = ini.ReadString("Socket", "Chip", "");
     setup.Image = ini.ReadString("Socket", "Image", "");
     // The image belongs with the socket file that names it, wherever the
     // tool or the program runs from (never in a build folder it happens to

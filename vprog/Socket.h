@@ -12,7 +12,10 @@
 //   Overload=0          ; 1: the supply reports an overload
 //
 // Without the file the socket holds a 24C02 whose image is "24C02.bin"
-// beside where the file would be.
+// beside where the file would be. A file that is there but is no socket
+// file (no regular file, one that cannot be read, one larger than
+// MaxSocketFileSize, one without a [Socket] section or without its Chip
+// key) leaves the socket empty, with an Error that names it and says why.
 #include "vprog/LineModel.h"
 
 #include <cstdint>
@@ -40,7 +43,8 @@ constexpr int64_t MaxSocketFileSize = 65536;
 extern const char* const SocketFileName;
 
 // The set-up of a socket file; the defaults for what it does not say (and
-// for a missing file). The image comes back as a path from the root.
+// for a missing file), Error for one that is no socket file. The image
+// comes back as a path from the root.
 TSocketSetup LoadSocketSetup(const std::string& nativePath);
 bool SaveSocketSetup(const std::string& nativePath, const TSocketSetup& setup);
 

@@ -13,22 +13,14 @@
 
 namespace {
 
-// The kernel copies a write that stays within one page of its page cache
-// whole or not at all, whatever becomes of the writing process (it looks for
-// a fatal signal only between pages), and what it copied outlives the
-// process. 4096 bytes is the smallest such page, and larger ones are
-// multiples of it: a write inside one aligned block of 4096 bytes cannot be
-// cut in half by a kill.
-constexpr size_t UncutBlock = 4096;
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The folder a save puts a new file in: that of the file a link leads to.
-std::string SaveFolder(const std::string& path)
+// The folder of the file a link leads to.
+std::string RealFolder(const std::string& path)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);
     const std::string folder = FolderOf(resolved ? resolved : path);
@@ -64,12 +56,27 @@ bool ReadAll(int fd, uint8_t* to, size_t count)
     return true;
 }
 
+// Empty when all `count` bytes went to `offset`, else why not.
+std::string WriteAll(int fd, const uint8_t* bytes, size_t count, size_t offset)
+{
+    size_t put = 0;
+    while (put < count) {
+        const ssize_t n = ::pwrite(fd, bytes + put, count - put, static_cast<off_t>(offset + put));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::strerror(errno);
+        if (n == 0)
+            return "the disk is full";
+        put += static_cast<size_t>(n);
+    }
+    return std::string();
+}
+
 // Why an open file cannot be the image of a chip of `size` bytes; empty
-// when it can. With `written` (a file opened for writing, which the
-// permissions let this process write) its mode bits must allow writing as
-// well, so that a user whom permissions do not bind still leaves a
-// read-only image alone.
-std::string Unusable(int fd, size_t size, bool written)
+// when it can. Its mode bits must allow writing as well, so that a user
+// whom permissions do not bind still leaves a read-only image alone.
+std::string Unusable(int fd, size_t size)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -78,7 +85,7 @@ std::string Unusable(int fd, size_t size, bool written)
         return KindOf(st.st_mode);
     if (static_cast<uint64_t>(st.st_size) != size)
         return SizeMismatch(st.st_size, size);
-    if (written && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return "it is read-only";
     return std::string();
 }
@@ -99,11 +106,11 @@ TChipImage::~TChipImage()
 
 TChipImage::TChipImage(TChipImage&& other) noexcept
     : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)),
-      failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_), lockFd_(other.lockFd_)
+      failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_), fd_(other.fd_)
 {
     other.file_.clear();
     other.claimed_ = false;
-    other.lockFd_ = -1;
+    other.fd_ = -1;
 }
 
 bool TChipImage::Fail(const std::string& failure)
@@ -114,64 +121,147 @@ bool TChipImage::Fail(const std::string& failure)
 
 std::string TChipImage::Examine(bool load)
 {
-    // Never waits: a FIFO opens at once without a writer, and is refused.
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    if (load)
+        std::fill(data_.begin(), data_.end(), erased_);
+    // Asked of the name first, so that nothing but a regular file is ever
+    // opened: a FIFO would wait, a device could act on being opened.
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) != 0) {
         if (errno != ENOENT)
             return std::strerror(errno);
-        // No file yet: an erased chip, whose first change makes the file.
-        if (load)
-            std::fill(data_.begin(), data_.end(), erased_);
+        if (::lstat(file_.c_str(), &st) == 0)
+            return "it is a link that leads nowhere";
+        // No file yet: an erased chip, whose file is made when it is taken.
         return FileWritable(FolderOf(file_)) ? std::string() : "there is no such file and its folder cannot be written";
     }
-    std::string why = Unusable(fd, data_.size(), false);
-    if (why.empty() && load && !ReadAll(fd, data_.data(), data_.size()))
-        why = "it cannot be read";
-    ::close(fd);
-    if (!why.empty()) {
-        if (load)
+    if (!S_ISREG(st.st_mode))
+        return KindOf(st.st_mode);
+    if (static_cast<uint64_t>(st.st_size) != data_.size())
+        return SizeMismatch(st.st_size, data_.size());
+    // Asked of the mode bits as well, so that a user whom permissions do
+    // not bind still leaves a read-only image alone.
+    if (!FileWritable(file_))
+        return "it is read-only";
+    if (!FileWritable(RealFolder(file_)))
+        return "its folder cannot be written";
+    if (load) {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return std::strerror(errno);
+        std::string why = Unusable(fd, data_.size());
+        if (why.empty() && !ReadAll(fd, data_.data(), data_.size()))
+            why = "it cannot be read";
+        ::close(fd);
+        if (!why.empty())
             std::fill(data_.begin(), data_.end(), erased_);
         return why;
     }
-    // Asked of the mode bits as well, so that a user whom permissions do not
-    // bind still leaves a read-only image alone.
-    if (!FileWritable(file_))
-        return "it is read-only";
-    if (!FileWritable(SaveFolder(file_)))
-        return "its folder cannot be written";
     return std::string();
 }
 
-std::string TChipImage::Write(size_t offset, const uint8_t* bytes, size_t count)
+int TChipImage::Open(std::string& why)
 {
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     // Said alike whether the permissions bind this user or only the mode
     // bits tell.
-    if (fd < 0 && errno == EACCES)
-        return "it is read-only";
-    if (fd < 0 && errno != ENOENT)
-        return std::strerror(errno);
-    // A change inside one block goes over the file's bytes in place: a
-    // page program costs one small write, not a copy of a whole flash.
-    // Anything larger (an erase of many blocks) and a file not yet made go
-    // through the safe writer: a new file renamed over the old, never half
-    // of each.
-    const bool oneBlock = offset / UncutBlock == (offset + count - 1) / UncutBlock;
-    if (fd >= 0) {
-        std::string why = Unusable(fd, data_.size(), true);
-        if (why.empty() && oneBlock &&
-            ::pwrite(fd, bytes, count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+    const auto opened = [&](int fd) {
+        if (fd < 0)
+            why = errno == EACCES ? "it is read-only" : std::strerror(errno);
+        return fd;
+    };
+    const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::open(file_.c_str(), flags);
+    if (fd >= 0 || errno != ENOENT)
+        return opened(fd);
+    // Made locked, and unlocked only when closed, so that another program
+    // that opens it meanwhile finds it in use, not half made. One that
+    // appeared meanwhile is opened instead, never replaced.
+    const int made = ::open(file_.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (made < 0 && errno == EEXIST)
+        return opened(::open(file_.c_str(), flags));
+    if (made < 0)
+        return opened(made);
+    if (::flock(made, LOCK_EX | LOCK_NB) != 0 || !(why = WriteAll(made, data_.data(), data_.size(), 0)).empty()) {
+        if (why.empty())
             why = std::strerror(errno);
-        if (::close(fd) != 0 && why.empty())
-            why = std::strerror(errno);
-        if (!why.empty() || oneBlock)
-            return why;
+        ::unlink(file_.c_str());
+        ::close(made);
+        return -1;
     }
-    std::string whole(data_.begin(), data_.end());
-    std::memmove(whole.data() + offset, bytes, count);
-    if (!WriteWholeFileSafely(file_, whole))
-        return "the file or its folder cannot be written, or the disk is full";
+    return made;
+}
+
+std::string TChipImage::Take()
+{
+    // What the name leads to is examined before anything is opened or made.
+    std::string why = Examine(false);
+    if (!why.empty())
+        return why;
+    // An image not made yet is an erased chip.
+    if (!FileExists(file_))
+        std::fill(data_.begin(), data_.end(), erased_);
+    const int fd = Open(why);
+    if (fd < 0)
+        return why;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        inUse_ = error == EWOULDBLOCK;
+        return "its lock cannot be taken: " + std::string(std::strerror(error));
+    }
+    fd_ = fd;
+    // The file locked must be the one at the name (not one moved away
+    // meanwhile), and an image of the chip; what the last holder left.
+    why = LostReason();
+    if (why.empty())
+        why = Unusable(fd, data_.size());
+    if (why.empty() && !ReadAll(fd, data_.data(), data_.size()))
+        why = "it cannot be read";
+    if (!why.empty()) {
+        ::close(fd);
+        fd_ = -1;
+    }
+    return why;
+}
+
+std::string TChipImage::LostReason() const
+{
+    struct stat atName {};
+    struct stat held {};
+    if (::stat(file_.c_str(), &atName) != 0)
+        return errno == ENOENT ? "it was deleted while in use" : std::strerror(errno);
+    if (::fstat(fd_, &held) != 0)
+        return std::strerror(errno);
+    if (atName.st_dev != held.st_dev || atName.st_ino != held.st_ino)
+        return "it was replaced while in use";
     return std::string();
+}
+
+std::string TChipImage::Lost() const
+{
+    if (fd_ < 0)
+        return std::string();
+    const std::string why = LostReason();
+    return why.empty() ? why : "The chip image " + file_ + " cannot be used: " + why;
+}
+
+std::string TChipImage::Store(int fd, size_t offset, const uint8_t* bytes, size_t count)
+{
+    std::string why = Unusable(fd, data_.size());
+    if (!why.empty())
+        return why;
+    // A change inside one aligned block of 4096 bytes, the smallest page
+    // of the kernel's page cache, is copied whole or not at all whatever
+    // becomes of this process; that is every page a chip programs. A larger
+    // change (an erase of many blocks) cut short by a kill leaves some of
+    // them changed, as a chip that loses its supply mid-erase.
+    why = WriteAll(fd, bytes, count, offset);
+    if (why.empty())
+        return why;
+    // Not taken: the file gets back what it held, or the contents become
+    // what it holds now.
+    if (!WriteAll(fd, data_.data() + offset, count, offset).empty())
+        ReadAll(fd, data_.data(), data_.size());
+    return why;
 }
 
 bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
@@ -179,7 +269,18 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
     if (count == 0 || offset > data_.size() || count > data_.size() - offset)
         return true;
     if (!file_.empty()) {
-        const std::string why = Write(offset, bytes, count);
+        std::string why;
+        if (fd_ >= 0) {
+            why = LostReason();
+            if (why.empty())
+                why = Store(fd_, offset, bytes, count);
+        } else if ((why = Examine(false)).empty()) {
+            // A chip no programmer claimed (a test's, one being set up).
+            if (const int fd = Open(why); fd >= 0) {
+                why = Store(fd, offset, bytes, count);
+                ::close(fd);
+            }
+        }
         if (!why.empty())
             return Fail("The chip image " + file_ + " did not take the change: " + why);
     }
@@ -194,35 +295,11 @@ bool TChipImage::Claim()
         return true;
     failure_.clear();
     if (!file_.empty()) {
-        const std::string unusable = "The chip image " + file_ + " cannot be used: ";
-        // Opened for reading only, so a lock file made by another user
-        // locks as well; the image itself is replaced by whole saves, so it
-        // cannot carry a lock of its own. Without a lock nothing keeps two
-        // programs from writing the image at once: no lock, no use.
-        const std::string lock = LockFileName();
-        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-        if (fd < 0)
-            return Fail(unusable + "its lock file " + lock + " cannot be made: " + std::strerror(errno) + ".");
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return Fail(unusable + "its lock file " + lock + " is not a regular file.");
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            inUse_ = error == EWOULDBLOCK;
-            if (inUse_)
-                return Fail("The chip image " + file_ + " is in use by another program.");
-            return Fail(unusable + "its lock file " + lock + " cannot be locked: " + std::strerror(error) + ".");
-        }
-        // What the last holder left.
-        const std::string why = Examine(true);
-        if (!why.empty()) {
-            ::close(fd);
-            return Fail(unusable + why + ".");
-        }
-        lockFd_ = fd;
+        const std::string why = Take();
+        if (inUse_)
+            return Fail("The chip image " + file_ + " is in use by another program.");
+        if (!why.empty())
+            return Fail("The chip image " + file_ + " cannot be used: " + why + ".");
     }
     claimed_ = true;
     return true;
@@ -230,8 +307,8 @@ bool TChipImage::Claim()
 
 void TChipImage::Release()
 {
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
-    lockFd_ = -1;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
     claimed_ = false;
 }

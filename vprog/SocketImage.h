@@ -7,16 +7,23 @@
 //
 // The image is a regular file of exactly the chip's size. Anything else (a
 // FIFO, a device, a folder, a dump of another size) is refused, never
-// waited on and never cut; so is a file that cannot be written.
+// waited on and never cut; so is a file that cannot be written. Nothing is
+// made beside an image, and nothing is made for one that is refused.
 //
-// Programmers that share an image (the built-in programmers of programs
-// started from one folder, the vprog tool) take turns: Claim locks the
-// image for one of them and reads it afresh, so each use starts from what
-// the last one left; Release lets it go. An image that cannot be locked is
-// not used at all.
+// The image is known by the file, not by its name. Programmers that share
+// it (the built-in programmers of programs started from one folder, the
+// vprog tool), whatever names lead them there (links, a second name, a
+// linked folder), take turns: Claim locks the file itself and reads it
+// afresh, so each use starts from what the last one left; Release lets it
+// go. Changes go into that file in place, never into a new file that
+// would part it from its other names. A file moved over the name, or the
+// image deleted, while it is claimed is another image: no change goes to
+// it, and the programmer is told (Lost).
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 class TChipImage {
 public:
@@ -33,8 +40,6 @@ public:
     const std::vector<uint8_t>& Data() const { return data_; }
     size_t Size() const { return data_.size(); }
     const std::string& FileName() const { return file_; }
-    // The file that holds the lock: the image's name with ".lock".
-    std::string LockFileName() const { return file_ + ".lock"; }
 
     // The chip completed a change: `count` bytes at `offset` become
     // `bytes` (which may be the chip's own bytes there), in the file first.
@@ -42,10 +47,10 @@ public:
     // were and Failure says why.
     bool Change(size_t offset, const uint8_t* bytes, size_t count);
 
-    // Takes the image for this process and reads it afresh; true when this
-    // process holds it already. False, with Failure saying why, when
-    // another process holds it (InUse) or the image or its lock cannot be
-    // used.
+    // Takes the image for this process and reads it afresh (an image not
+    // made yet is made erased); true when this process holds it already.
+    // False, with Failure saying why, when another process holds it
+    // (InUse) or the image cannot be used.
     bool Claim();
     void Release();
     bool Claimed() const { return claimed_; }
@@ -54,19 +59,30 @@ public:
     // Why the last Claim or Change failed, naming the image; empty when it
     // did not.
     const std::string& Failure() const { return failure_; }
+    // Why the image claimed is no longer the file at its name (replaced or
+    // deleted meanwhile), naming it; empty while it is, or when unclaimed.
+    std::string Lost() const;
 
     // For tests that change a chip as another program or the user would:
     // the contents, to be changed and then stored with Change.
     std::vector<uint8_t>& Data() { return data_; }
 
 private:
-    // Empty when the file is an image of the chip this process may write
-    // (or there is no file yet and its folder takes one); else why not.
-    // With `load`, reads an image of the chip's size into the contents (and
-    // leaves them erased when there is none).
+    // Empty when the name leads to an image of the chip this process may
+    // write (or to nothing yet, in a folder that takes a new file); else
+    // why not. Opens nothing but a regular file. With `load`, reads an
+    // image of the chip's size into the contents (and leaves them erased
+    // when there is none).
     std::string Examine(bool load);
+    // The image opened for writing (made, holding the contents, when there
+    // is none yet); -1 with `why` set when it cannot be.
+    int Open(std::string& why);
+    // Opens and locks the image and reads it; empty when done, else why not.
+    std::string Take();
     // Puts the change into the file; empty when done, else why not.
-    std::string Write(size_t offset, const uint8_t* bytes, size_t count);
+    std::string Store(int fd, size_t offset, const uint8_t* bytes, size_t count);
+    // Why the claimed file is not the one at the name; empty when it is.
+    std::string LostReason() const;
     bool Fail(const std::string& why);
 
     std::vector<uint8_t> data_;
@@ -75,5 +91,6 @@ private:
     std::string failure_;
     bool claimed_ = false;
     bool inUse_ = false;
-    int lockFd_ = -1;
+    // The image file, open and locked while claimed.
+    int fd_ = -1;
 };

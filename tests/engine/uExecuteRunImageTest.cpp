@@ -1,9 +1,9 @@
 // A chip image the programmer cannot keep, on the built-in programmer and
 // on the vprog tool: an image that is no regular file of the chip's size,
-// one that cannot be written, and one whose lock cannot be made. Nothing
-// waits for ever on it, no operation reports work the image does not hold,
-// no byte of a file the user named is changed or cut, and the user is told
-// which image it is.
+// and one that cannot be written. Nothing waits for ever on it, no
+// operation reports work the image does not hold, no byte of a file the
+// user named is changed or cut, nothing is made beside it, and the user is
+// told which image it is.
 #include "ServedChip.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <map>
 #include <random>
 
@@ -23,11 +22,11 @@ enum class TKind {
     ReadOnly,       // a dump with no write permission
     Folder,         // a folder of that name
     FifoImage,      // a FIFO of that name
-    FifoLock,       // the image's lock file is a FIFO
+    LinkToDevice,   // a link to a device
     Larger,         // a dump larger than the chip
     LinkToLarger,   // a link to a dump larger than the chip
-    LockIsFolder,   // the lock file cannot be made: a folder has its name
     ReadOnlyFolder, // the image's folder cannot be written
+    Fits,           // a dump of the chip's size, which the programmer takes
 };
 
 enum class TProgrammer { BuiltIn, Tool };
@@ -38,9 +37,9 @@ struct TKindName {
 };
 
 const TKindName Kinds[] = {
-    {TKind::ReadOnly, "read_only"},     {TKind::Folder, "folder"},          {TKind::FifoImage, "fifo"},
-    {TKind::FifoLock, "fifo_lock"},     {TKind::Larger, "larger"},          {TKind::LinkToLarger, "link_to_larger"},
-    {TKind::LockIsFolder, "lock_folder"}, {TKind::ReadOnlyFolder, "read_only_folder"},
+    {TKind::ReadOnly, "read_only"},         {TKind::Folder, "folder"},  {TKind::FifoImage, "fifo"},
+    {TKind::LinkToDevice, "link_to_device"}, {TKind::Larger, "larger"}, {TKind::LinkToLarger, "link_to_larger"},
+    {TKind::ReadOnlyFolder, "read_only_folder"},
 };
 
 constexpr const char* Chip = "24C16";
@@ -73,9 +72,8 @@ public:
         case TKind::FifoImage:
             mkfifo(Image.c_str(), 0644);
             break;
-        case TKind::FifoLock:
-            Put("chip.bin", ChipSize);
-            mkfifo((Image + ".lock").c_str(), 0644);
+        case TKind::LinkToDevice:
+            symlink("/dev/zero", Image.c_str());
             break;
         case TKind::Larger:
             Put("chip.bin", 100000);
@@ -84,15 +82,15 @@ public:
             Put("dump.bin", 200000);
             symlink("dump.bin", Image.c_str());
             break;
-        case TKind::LockIsFolder:
-            Put("chip.bin", ChipSize);
-            ForceDirectories(Image + ".lock");
-            break;
         case TKind::ReadOnlyFolder:
             Put("chip.bin", ChipSize);
             chmod(folder_.c_str(), 0555);
             break;
+        case TKind::Fits:
+            Put("chip.bin", ChipSize);
+            break;
         }
+        listing_ = ListFolder(folder_, true, true);
         TSocketSetup setup;
         setup.Chip = Chip;
         setup.Image = Image;
@@ -101,9 +99,10 @@ public:
     }
     ~TImageFolder() { chmod(folder_.c_str(), 0755); }
 
-    // Every file made here holds what it held.
+    // Every file made here holds what it held, and none was added.
     void ExpectUntouched() const
     {
+        EXPECT_EQ(ListFolder(folder_, true, true), listing_) << "a file was made beside the image";
         for (const auto& [name, bytes] : files_) {
             const std::string now = testsupport::ReadFileBytes(folder_ + "/" + name);
             EXPECT_EQ(now.size(), bytes.size()) << name << " was cut";
@@ -124,6 +123,7 @@ private:
 
     std::string folder_;
     std::map<std::string, std::string> files_;
+    std::vector<std::string> listing_;
 };
 
 // What the user was told, and that none of it says work was done.
@@ -201,8 +201,7 @@ TEST_P(ImageThatStopsTakingChanges, StopsTheOperationWithItsName)
     const auto& [programmer, operation] = GetParam();
     TBench b;
     b.Select(Chip);
-    TImageFolder images(b, TKind::LockIsFolder);
-    std::filesystem::remove(images.Image + ".lock");
+    TImageFolder images(b, TKind::Fits);
     const std::string before = testsupport::ReadFileBytes(images.Image);
     b.FillRandom(ChipSize, 4);
     if (programmer == TProgrammer::BuiltIn) {

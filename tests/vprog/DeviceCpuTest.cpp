@@ -173,6 +173,63 @@ TEST_F(DeviceCpuTest, PulsesAndVirtualTime)
     EXPECT_EQ(lines.Latch(), 0xFF);
 }
 
+// A chip that completes a change it cannot keep: at the first settling
+// after line 1 goes low (a latch change, a pulse) or the clock passes
+// 100 us (a delay); and one whose image can be lost.
+class TForgetfulChip : public TSimChip {
+public:
+    void Settle(uint8_t levels, uint64_t timeUs, bool) override
+    {
+        if (!failed_ && ((levels & 1) == 0 || timeUs >= 100)) {
+            failed_ = true;
+            StoreFailure = "The chip image x.bin did not take the change: it is read-only";
+        }
+    }
+    std::string ImageLost() const override { return Lost; }
+    std::string Lost;
+
+private:
+    bool failed_ = false;
+};
+
+// Whatever instruction made the change, the procedure stops at it, before
+// it can report the change done, and says where in the device code.
+TEST_F(DeviceCpuTest, AChangeAChipDidNotKeepStopsTheProcedureAtIt)
+{
+    for (const char* made : {"CBI POUT,$FE", "LP $FE", "DELAY 200", "DELAYR 197"}) {
+        SCOPED_TRACE(made);
+        lines.RemoveChips();
+        lines.Attach(std::make_unique<TForgetfulChip>());
+        Load({"LDI R1,200", made, "USBOUT R1", "RET"});
+        EXPECT_EQ(Run(TDeviceStop::Fault), Bytes{});
+        EXPECT_EQ(cpu.FaultText(),
+                  "The chip image x.bin did not take the change: it is read-only at device code address 0004");
+    }
+}
+
+// A chip whose image was lost lets no procedure run: its fault is there at
+// once, and what the host sends it is taken and dropped, never left to be
+// read as commands, until the procedure is aborted.
+TEST_F(DeviceCpuTest, AChipWhoseImageWasLostLetsNoProcedureRun)
+{
+    auto* chip = lines.Attach(std::make_unique<TForgetfulChip>());
+    chip->Lost = "The chip image x.bin cannot be used: it was replaced while in use";
+    Load({"USBIN R1", "USBOUT R1", "RET"});
+    cpu.Start(0);
+    input.Push(0x07);
+    EXPECT_EQ(cpu.Run(1), TDeviceStop::Fault);
+    EXPECT_EQ(cpu.FaultText(),
+              "The chip image x.bin cannot be used: it was replaced while in use at device code address 0000");
+    EXPECT_TRUE(cpu.Running());
+    EXPECT_TRUE(input.Empty());
+    EXPECT_TRUE(output.Empty());
+    cpu.Abort();
+    EXPECT_FALSE(cpu.Running());
+    chip->Lost.clear();
+    input.Push(0x07);
+    EXPECT_EQ(Run(), Bytes{0x07}) << "runs again once the image is there";
+}
+
 TEST_F(DeviceCpuTest, Faults)
 {
     struct Case {
@@ -180,8 +237,8 @@ TEST_F(DeviceCpuTest, Faults)
         const char* Fault;
     };
     const Case cases[] = {
-        {{"BUSINIT 4663", "RET"}, "Unsupported instruction BUSINIT at 0000"},
-        {{"LDI R1,1", "EOUT 195,3"}, "Unsupported instruction EOUT at 0004"},
+        {{"BUSINIT 4663", "RET"}, "Unsupported instruction BUSINIT at device code address 0000"},
+        {{"LDI R1,1", "EOUT 195,3"}, "Unsupported instruction EOUT at device code address 0004"},
         {{"BDMOP 195"}, "Unsupported instruction BDMOP"},
         {{"SBIE 4"}, "Unsupported instruction SBIE"},
         {{"WEXP 195"}, "Unsupported instruction WEXP"},
@@ -205,7 +262,7 @@ TEST_F(DeviceCpuTest, RawCodeFaults)
         const char* Fault;
     } cases[] = {
         {{0xFC}, "Invalid instruction"},
-        {{}, "Code address out of range at 07FE"}, // ADD R0,R0 all the way
+        {{}, "Code address out of range at device code address 07FE"}, // ADD R0,R0 all the way
     };
     cpu.MaxRunLength = 5000;
     for (const auto& c : cases) {

@@ -3,14 +3,18 @@
 // that takes it reads it afresh.
 #include "vprog/SocketImage.h"
 
+#include "platform/Files.h"
+
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +132,189 @@ TEST(ImageClaim, AKilledHolderLetsGo)
     waitpid(pid, nullptr, 0);
     close(held[0]);
     EXPECT_TRUE(image.Claim());
+}
+
+} // namespace
+
+namespace {
+
+// The names of a folder's entries.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    return ListFolder(folder, true, true);
+}
+
+struct TNameCase {
+    const char* Name;
+    // Makes the second name under which `real` (in images/) is reached.
+    std::function<std::string(const testsupport::TempDir& dir, const std::string& real)> Make;
+};
+
+const TNameCase NameCases[] = {
+    {"same_name", [](const testsupport::TempDir&, const std::string& real) { return real; }},
+    {"symbolic_link",
+     [](const testsupport::TempDir& dir, const std::string& real) {
+         ForceDirectories(dir.file("program"));
+         EXPECT_EQ(symlink(real.c_str(), dir.file("program/24C16.bin").c_str()), 0);
+         return dir.file("program/24C16.bin");
+     }},
+    {"hard_link",
+     [](const testsupport::TempDir& dir, const std::string& real) {
+         ForceDirectories(dir.file("program"));
+         EXPECT_EQ(link(real.c_str(), dir.file("program/24C16.bin").c_str()), 0);
+         return dir.file("program/24C16.bin");
+     }},
+    {"linked_folder",
+     [](const testsupport::TempDir& dir, const std::string&) {
+         EXPECT_EQ(symlink(dir.file("images").c_str(), dir.file("linked").c_str()), 0);
+         return dir.file("linked/real.bin");
+     }},
+};
+
+class ImageByAnyName : public ::testing::TestWithParam<TNameCase> {};
+
+// Two programmers reach one file by two names: one holds it, the other is
+// told it is in use; every change the holder makes, of a page or across
+// many blocks, is in the file that both names lead to.
+TEST_P(ImageByAnyName, IsOneImage)
+{
+    testsupport::TempDir dir;
+    ForceDirectories(dir.file("images"));
+    const std::string real = dir.file("images/real.bin");
+    testsupport::WriteFileBytes(real, std::string(16384, '\x5A'));
+    const std::string other = GetParam().Make(dir, real);
+    for (const bool realFirst : {true, false}) {
+        SCOPED_TRACE(realFirst ? "the real name holds it" : "the other name holds it");
+        TChipImage first(16384, 0xFF, realFirst ? real : other);
+        TChipImage second(16384, 0xFF, realFirst ? other : real);
+        ASSERT_TRUE(first.Claim()) << first.Failure();
+        EXPECT_FALSE(second.Claim());
+        EXPECT_TRUE(second.InUse()) << second.Failure();
+        const uint8_t value = realFirst ? 0x11 : 0x22;
+        const std::vector<uint8_t> page(256, value), blocks(12288, value);
+        ASSERT_TRUE(first.Change(0x100, page.data(), page.size())) << first.Failure();
+        ASSERT_TRUE(first.Change(0x1000, blocks.data(), blocks.size())) << first.Failure();
+        EXPECT_TRUE(FileBytes(real) == first.Data());
+        EXPECT_TRUE(FileBytes(other) == first.Data());
+        first.Release();
+        ASSERT_TRUE(second.Claim()) << second.Failure();
+        EXPECT_TRUE(second.Data() == first.Data()) << "read afresh";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ImageByAnyName, ::testing::ValuesIn(NameCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A file moved over the image's name, or the image deleted, while it is
+// held: no change goes to the file held nor to the one at the name, the
+// change fails naming the image, and the image counts as lost.
+TEST(ImageClaim, AnImageReplacedOrDeletedWhileHeldTakesNoChange)
+{
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "deleted");
+        testsupport::TempDir dir;
+        const std::string path = dir.file("24C512.bin");
+        testsupport::WriteFileBytes(path, std::string(65536, '\x5A'));
+        TChipImage image(65536, 0xFF, path);
+        ASSERT_TRUE(image.Claim()) << image.Failure();
+        EXPECT_EQ(image.Lost(), "");
+        const std::string movedIn(65536, '\x3C');
+        if (replaced) {
+            testsupport::WriteFileBytes(dir.file("other.bin"), movedIn);
+            ASSERT_EQ(rename(dir.file("other.bin").c_str(), path.c_str()), 0);
+        } else {
+            ASSERT_EQ(unlink(path.c_str()), 0);
+        }
+        const std::vector<uint8_t> page(128, 0x11);
+        EXPECT_FALSE(image.Change(0x80, page.data(), page.size()));
+        const std::string why = replaced ? "replaced while in use" : "deleted while in use";
+        EXPECT_NE(image.Failure().find("The chip image " + path), std::string::npos) << image.Failure();
+        EXPECT_NE(image.Failure().find(why), std::string::npos) << image.Failure();
+        EXPECT_NE(image.Lost().find(why), std::string::npos) << image.Lost();
+        EXPECT_EQ(image.Data()[0x80], 0x5A) << "the change was made";
+        if (replaced)
+            EXPECT_EQ(testsupport::ReadFileBytes(path), movedIn) << "the file moved in took the change";
+        else
+            EXPECT_FALSE(NameTaken(path));
+        image.Release();
+        EXPECT_EQ(image.Lost(), "") << "not held";
+    }
+}
+
+struct TRefusedCase {
+    const char* Name;
+    // Makes "chip.bin" in dir.
+    std::function<void(const testsupport::TempDir& dir)> Make;
+    const char* Why;
+};
+
+const TRefusedCase RefusedCases[] = {
+    {"fifo", [](const testsupport::TempDir& dir) { mkfifo(dir.file("chip.bin").c_str(), 0644); }, "FIFO"},
+    {"device", [](const testsupport::TempDir& dir) { symlink("/dev/zero", dir.file("chip.bin").c_str()); }, "device"},
+    {"folder", [](const testsupport::TempDir& dir) { mkdir(dir.file("chip.bin").c_str(), 0755); }, "folder"},
+    {"larger",
+     [](const testsupport::TempDir& dir) { testsupport::WriteFileBytes(dir.file("chip.bin"), std::string(300, 'x')); },
+     "holds 300 bytes"},
+    {"read_only",
+     [](const testsupport::TempDir& dir) {
+         testsupport::WriteFileBytes(dir.file("chip.bin"), std::string(256, 'x'));
+         chmod(dir.file("chip.bin").c_str(), 0444);
+     },
+     "read-only"},
+    {"link_leading_nowhere", [](const testsupport::TempDir& dir) { symlink("gone.bin", dir.file("chip.bin").c_str()); },
+     "leads nowhere"},
+};
+
+class RefusedImage : public ::testing::TestWithParam<TRefusedCase> {};
+
+// A refused image is refused before anything is made: no file appears
+// beside it (nor where a link leads), and a file keeps its bytes.
+TEST_P(RefusedImage, LeavesNothingBesideIt)
+{
+    testsupport::TempDir dir;
+    GetParam().Make(dir);
+    const std::vector<std::string> before = Listing(dir.path());
+    // Read only when a regular file: a FIFO would wait.
+    std::string bytes, after;
+    ReadWholeFile(dir.file("chip.bin"), bytes);
+    TChipImage image(256, 0xFF, dir.file("chip.bin"));
+    EXPECT_FALSE(image.Claim());
+    EXPECT_NE(image.Failure().find(dir.file("chip.bin")), std::string::npos) << image.Failure();
+    EXPECT_NE(image.Failure().find(GetParam().Why), std::string::npos) << image.Failure();
+    const uint8_t change = 1;
+    EXPECT_FALSE(image.Change(0, &change, 1));
+    EXPECT_EQ(Listing(dir.path()), before);
+    ReadWholeFile(dir.file("chip.bin"), after);
+    EXPECT_EQ(after, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedImage, ::testing::ValuesIn(RefusedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An image used by a program whose umask lets nobody else read what it
+// makes is still free for another user once it is let go. (As a user who
+// is not root the other user is this one, and the case holds trivially.)
+TEST(ImageClaim, AHolderUnderUmask077LeavesTheImageToOtherUsers)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.file("chip.bin");
+    testsupport::WriteFileBytes(path, std::string(256, '\x5A'));
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const mode_t previous = umask(077);
+    {
+        TChipImage image(256, 0xFF, path);
+        EXPECT_TRUE(image.Claim()) << image.Failure();
+    }
+    umask(previous);
+    const std::vector<std::string> listing = Listing(dir.path());
+    EXPECT_EQ(listing, std::vector<std::string>{"chip.bin"}) << "a file was made beside the image";
+    const std::string claimed = testsupport::AsUnprivilegedUser([&] {
+        TChipImage image(256, 0xFF, path);
+        const uint8_t change = 0x33;
+        return image.Claim() && image.Change(1, &change, 1) ? std::string("claimed") : image.Failure();
+    });
+    EXPECT_EQ(claimed, "claimed");
 }
 
 } // namespace

@@ -27,7 +27,7 @@ TSocketSetup SocketSetup(int argc, char** argv)
     if (argc == 3)
         return LoadSocketSetup(argv[2]);
     const std::string besideTool = NativePath(SocketFileName);
-    if (FileExists(besideTool))
+    if (NameTaken(besideTool))
         return LoadSocketSetup(besideTool);
     TSocketSetup setup;
     setup.Image = std::filesystem::absolute(argv[1]) / (setup.Chip + ".bin");
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
     InitProgramFolder();
-    if (argc == 3 && !FileExists(argv[2])) {
+    if (argc == 3 && !NameTaken(argv[2])) {
         std::fprintf(stderr, "vprog: no socket file %s\n", argv[2]);
         return 2;
     }
