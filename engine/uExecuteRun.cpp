@@ -119,13 +119,12 @@ void TExecuteRun::TellLinkLost(const std::string& stopped)
 
 bool TExecuteRun::LinkLostBy(TLinkOutcome outcome)
 {
-    // A failed exchange always; a reply that did not come only from a
-    // programmer that runs on its own: the programmer in this process runs
-    // when polled, so a reply it does not give is the device code's doing,
-    // which its fault line tells.
+    // A failed exchange always; a reply that did not come only where the
+    // transport says silence means that: otherwise it is the device code's
+    // doing, which its fault line tells.
     if (outcome == TLinkOutcome::Failed)
         return true;
-    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->WaitingHelps();
+    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->SilenceMeansLinkLost();
 }
 
 void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)
