@@ -8,9 +8,10 @@ RELEASE_DIR := build/release
 deps:
 	@bash tools/install-deps.sh
 
-# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all.
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and runs them all,
+# with each benchmark run once, briefly (the tests labelled "bench").
 test: deps
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARKU_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARKU_SANITIZE=ON -DTARKU_BENCH=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
@@ -22,11 +23,12 @@ build: deps
 run: build
 	$(RELEASE_DIR)/program/tarku
 
-# Runs every benchmark; the first one that does not end with status 0 fails it.
+# Runs every benchmark; the first one that reports an error or does not end with status 0
+# fails it.
 bench: build
 	@for b in $(RELEASE_DIR)/bench/bench_*; do \
 	  if [ -f "$$b" ] && [ -x "$$b" ]; then \
-	    QT_QPA_PLATFORM=offscreen "$$b" || { echo "$$b ended with status $$?" >&2; exit 1; }; \
+	    QT_QPA_PLATFORM=offscreen cmake -DBENCH="$$b" -DOUT="$$b.json" -P cmake/RunBenchmark.cmake || exit 1; \
 	  fi; \
 	done
 

@@ -1,6 +1,7 @@
 // Large-buffer costs of the Edit menu's buffer commands: a search that
 // finds nothing, a fill with a pattern, and a compare against a file image,
 // each over a 512 MiB buffer.
+#include "BenchBrief.h"
 #include "bench/BenchBuffer.h"
 #include "app/MainEdit.h"
 
@@ -27,7 +28,7 @@ void BM_Fill512MiB(benchmark::State& state)
     for (auto _ : state)
         ApplyPattern(b, "1234", {0, b.LastIndex}, false, TPatternOp::Fill);
 }
-BENCHMARK(BM_Fill512MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Fill512MiB)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(2));
 
 void BM_CompareWithImage512MiB(benchmark::State& state)
 {
@@ -36,6 +37,6 @@ void BM_CompareWithImage512MiB(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(CompareWithImage(b, image));
 }
-BENCHMARK(BM_CompareWithImage512MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompareWithImage512MiB)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(2));
 
 } // namespace

@@ -3,6 +3,7 @@
 // dump loaded from a file and typed into, or a chip just read (a 24C02 of
 // 256 bytes, a 25F16 of 2 MiB) with the in-process virtual programmer. The
 // time should not grow with the buffer.
+#include "BenchBrief.h"
 #include "BenchApp.h"
 #include "BenchProgramFolder.h"
 #include "app/forms/Main.h"
@@ -43,16 +44,21 @@ public:
 };
 
 // The program's own message boxes, each answered by a click on "No" once
-// it shows; the run window closed once its run is over.
+// it shows (on "OK", for a box that only tells, such as that of a run that
+// failed, which then fails the benchmark); the run window closed once its
+// run is over.
 class TAnswers {
 public:
     TAnswers() : previous_(SetMessageBoxHandler(nullptr))
     {
         InstallQtMessageBoxHandler();
         QObject::connect(&timer_, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 if (QAbstractButton* no = box->button(QMessageBox::No))
                     no->click();
+                else if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                    ok->click();
+            }
             if (fmExecute && fmExecute->isVisible() &&
                 fmExecute->btCancel->text().toStdString() == fmExecute->Run.CloseText)
                 fmExecute->btCancel->click();
@@ -96,7 +102,7 @@ void BM_CloseAfterTyping(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CloseAfterTyping)->Arg(256)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CloseAfterTyping)->Arg(256)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3))->UseRealTime();
 
 void BM_CloseAfterRead(benchmark::State& state, const char* chip)
 {
@@ -124,11 +130,16 @@ void BM_CloseAfterRead(benchmark::State& state, const char* chip)
         }
         form->MenuClick(read);
         QApplication::processEvents();
+        if (fmExecute->ExitValue() != 0x7FFFFFFF) {
+            state.SkipWithError("the read failed");
+            FinishProgram();
+            break;
+        }
         CloseTimed(state, form);
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_CloseAfterRead, 24C02, "24C02")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(BM_CloseAfterRead, 25F16, "25F16")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CloseAfterRead, 24C02, "24C02")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3))->UseRealTime();
+BENCHMARK_CAPTURE(BM_CloseAfterRead, 25F16, "25F16")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3))->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 // device dispatch with the in-process virtual programmer, and the load of a
 // module with 10,000 parameter controls into the shown window, after
 // another module and again over itself.
+#include "BenchBrief.h"
 #include "BenchApp.h"
 #include "BenchProgramFolder.h"
 #include "GeneratedModules.h"
@@ -51,8 +52,8 @@ void StartupBench(benchmark::State& state, bool catalog)
 void BM_StartupCatalog(benchmark::State& state) { StartupBench(state, true); }
 void BM_StartupScan(benchmark::State& state) { StartupBench(state, false); }
 
-BENCHMARK(BM_StartupCatalog)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StartupScan)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupCatalog)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+BENCHMARK(BM_StartupScan)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_Read2MiBFlash(benchmark::State& state)
 {
@@ -84,14 +85,19 @@ void BM_Read2MiBFlash(benchmark::State& state)
             fmExecute->btCancel->click();
     });
     closer.start(5);
-    for (auto _ : state)
+    for (auto _ : state) {
         form->MenuClick(read);
+        if (fmExecute->ExitValue() != 0x7FFFFFFF) {
+            state.SkipWithError("the read failed");
+            break;
+        }
+    }
     if (form->HexDump1->GetSize() != 2 * 1024 * 1024)
         state.SkipWithError("buffer 1 is not 2 MiB");
     form->HexDump1->Buffer().Modified = false;
     FinishProgram();
 }
-BENCHMARK(BM_Read2MiBFlash)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Read2MiBFlash)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3))->UseRealTime();
 
 // A module with 10,000 parameter controls of every kind on the main
 // window's panel, in the catalogue as "Crowded".
@@ -137,7 +143,7 @@ void ModuleLoadBench(benchmark::State& state, const char* before)
 
 void BM_LoadCrowdedModule(benchmark::State& state) { ModuleLoadBench(state, "24C02"); }
 void BM_ReloadCrowdedModule(benchmark::State& state) { ModuleLoadBench(state, "Crowded"); }
-BENCHMARK(BM_LoadCrowdedModule)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReloadCrowdedModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadCrowdedModule)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK(BM_ReloadCrowdedModule)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 } // namespace

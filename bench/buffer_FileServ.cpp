@@ -4,9 +4,10 @@
 // into a fresh buffer each time; "ColdLoad" is one load in a process of
 // its own, timed by that process's processor time, side by side with
 // "Converter", which converts the same file to binary with srec_cat
-// (package srecord; skipped when srec_cat is missing). "Load" also reports
+// (package srecord; left out when srec_cat is missing). "Load" also reports
 // the peak memory of one load into a fresh buffer, measured in a child
 // process (PeakMiB, the buffer's own data and marker arrays included).
+#include "BenchBrief.h"
 #include "buffer/FileServ.h"
 
 #include <benchmark/benchmark.h>
@@ -195,10 +196,6 @@ void ColdLoad(benchmark::State& state, const char* ext)
 // converter's processor time, to compare with the CPU column of "Load".
 void Converter(benchmark::State& state, const char* ext, const char* format)
 {
-    if (std::system("srec_cat -VERSion > /dev/null 2>&1") != 0) {
-        state.SkipWithError("srec_cat not found (package srecord): no comparison");
-        return;
-    }
     const std::string name = Folder() + "/load" + ext;
     std::string error;
     SaveDumpFile(Source(), name, "", error);
@@ -211,6 +208,23 @@ void Converter(benchmark::State& state, const char* ext, const char* format)
         state.SetIterationTime(ChildrenCpuSeconds() - before);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * Size);
+}
+
+// The converter's benchmarks exist only where srec_cat does: a comparison
+// that cannot be made is no error.
+bool RegisterConverter(const char* name, const char* ext, const char* format)
+{
+    static const bool installed = [] {
+        const bool found = std::system("srec_cat -VERSion > /dev/null 2>&1") == 0;
+        if (!found)
+            std::fprintf(stderr, "srec_cat not found (package srecord): no comparison with the converter\n");
+        return found;
+    }();
+    if (installed)
+        benchmark::RegisterBenchmark(name, [ext, format](benchmark::State& state) { Converter(state, ext, format); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    return installed;
 }
 
 bool TextDumpOf(const TDumpBuffer& b, const TTextSink& sink) { return WriteTextDump(b, 0, b.LastIndex, false, sink); }
@@ -228,13 +242,13 @@ bool EefText(const TDumpBuffer& b, const TTextSink& sink) { return WriteEefText(
 } // namespace
 
 BENCHMARK_CAPTURE(Load, Hex, ".hex")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ColdLoad, Hex, ".hex")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK_CAPTURE(Converter, Hex, ".hex", "-Intel")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ColdLoad, Hex, ".hex")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(10));
+const bool ConverterHex = RegisterConverter("Converter/Hex", ".hex", "-Intel");
 BENCHMARK_CAPTURE(Save, Hex, ".hex")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Text, Hex, WriteHexText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, S19, ".s19")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ColdLoad, S19, ".s19")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK_CAPTURE(Converter, S19, ".s19", "-Motorola")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(ColdLoad, S19, ".s19")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(10));
+const bool ConverterS19 = RegisterConverter("Converter/S19", ".s19", "-Motorola");
 BENCHMARK_CAPTURE(Save, S19, ".s19")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Text, S19, WriteS19Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, Eef, ".eef")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Large-buffer costs of the device buffer model: sizing, a new buffer as a
 // module load makes it, resizing, select all, clearing mismatch marks,
 // extending a selection by a few bytes, memory.
+#include "BenchBrief.h"
 #include "bench/BenchBuffer.h"
 #include "buffer/HDumpBuffer.h"
 
@@ -22,7 +23,7 @@ void BM_SetSize512MiB(benchmark::State& state)
         state.counters["bytes_per_byte"] = double(b.MemoryBytes()) / double(Big);
     }
 }
-BENCHMARK(BM_SetSize512MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SetSize512MiB)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 // What a module load does to its buffer: sized, markers cleared, erased to
 // 0xFF. Freeing the buffer afterwards is not counted.
@@ -39,7 +40,7 @@ void BM_NewBuffer512MiB(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NewBuffer512MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewBuffer512MiB)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 // The size dialog growing a written 64 MiB buffer to 512 MiB.
 void BM_Resize64To512MiB(benchmark::State& state)
@@ -58,7 +59,7 @@ void BM_Resize64To512MiB(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Resize64To512MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Resize64To512MiB)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 
 void BM_SelectAll512MiB(benchmark::State& state)
 {

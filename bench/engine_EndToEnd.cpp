@@ -20,6 +20,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -60,25 +66,80 @@ void SetUpProgram()
     WorkParam = WorkParamDefault & ~wpPinTestBeforeRun;
 }
 
+// The chip's image: a file of the chip's size with bytes of a fixed
+// pattern, in a temporary folder of its own, removed with it.
+class TChipImageFile {
+public:
+    explicit TChipImageFile(int32_t size)
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "tarku-bench-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            throw std::runtime_error("cannot create a temp folder");
+        folder_ = folder;
+        std::string bytes(static_cast<size_t>(size), '\0');
+        std::mt19937 random(1);
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        std::ofstream(Path(), std::ios::binary) << bytes;
+    }
+    ~TChipImageFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    TChipImageFile(const TChipImageFile&) = delete;
+    TChipImageFile& operator=(const TChipImageFile&) = delete;
+    std::string Path() const { return (folder_ / "chip.bin").string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
 struct TRoad {
+    TChipImageFile image;
     TVirtualProgrammer programmer;
     TQuietView view;
     TDumpBuffer buffer;
     TSimChip* chip = nullptr;
+    // Why the chip could not be put in the socket; empty when it was.
+    std::string error;
 
-    TRoad(const char* chipName, const std::string& entry, int32_t bufferSize)
+    TRoad(const char* chipName, const std::string& entry, int32_t bufferSize) : image(bufferSize)
     {
         SetUpProgram();
         SetUsbTransport(std::make_unique<TVirtualUsb>(programmer));
         TSocketSetup setup;
         setup.Chip = chipName;
-        setup.Image = "/dev/null"; // reads as erased, never written
-        InsertChip(programmer.Lines(), setup, &chip);
+        setup.Image = image.Path();
+        error = InsertChip(programmer.Lines(), setup, &chip);
         CurrentChip = entry;
         buffer.SetSize(bufferSize);
         view.Run.Buffer1 = &buffer;
     }
     ~TRoad() { SetUsbTransport(nullptr); }
+
+    // A read through the whole road; false when it did not end as a read
+    // that succeeded.
+    bool Read(int voltageIndex)
+    {
+        view.Run.RunModuleProcedure("&Read", voltageIndex);
+        return view.Run.ExitValue == 0x7FFFFFFF;
+    }
+    // The first read, outside the timing: it compiles and uploads the
+    // module. False, with the benchmark skipped, when the chip or the read
+    // failed, so that nothing it did not make is used.
+    bool Prepared(benchmark::State& state, int voltageIndex)
+    {
+        if (!error.empty()) {
+            state.SkipWithError(("the chip could not be put in the socket: " + error).c_str());
+            return false;
+        }
+        if (!Read(voltageIndex) || !HostMachine) {
+            state.SkipWithError("the read failed");
+            return false;
+        }
+        return true;
+    }
 
     void Parameters(std::initializer_list<std::pair<const char*, uint32_t>> controls)
     {
@@ -107,13 +168,15 @@ void WholeRoad(benchmark::State& state, const char* chip, const char* entry, int
 {
     TRoad road(chip, entry, size);
     road.Parameters(controls);
-    road.view.Run.RunModuleProcedure("&Read", voltageIndex); // compile and upload outside the timing
+    if (!road.Prepared(state, voltageIndex))
+        return;
     const uint64_t instructions0 = road.programmer.Cpu().InstructionCount();
     for (auto _ : state) {
         road.Parameters(controls);
-        road.view.Run.RunModuleProcedure("&Read", voltageIndex);
-        if (road.view.Run.ExitValue != 0x7FFFFFFF)
+        if (!road.Read(voltageIndex)) {
             state.SkipWithError("the read failed");
+            return;
+        }
     }
     Report(state, road, instructions0, size);
 }
@@ -132,45 +195,55 @@ void BM_Read25F16(benchmark::State& state)
 BENCHMARK(BM_Read25F16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The flash read without the host machine: the module's device procedure
-// started and its bytes taken through the link, as the script would.
-uint16_t DeviceProcedure(const std::string& name)
+// started and its bytes taken through the link, as the script would. The
+// address of the procedure the module's read compiled; -1, with the
+// benchmark skipped, when there is none.
+int DeviceProcedure(benchmark::State& state, const std::string& name)
 {
     const TStringList& p = HostMachine->Compiler.ProcAddresses;
     for (int i = 0; i + 1 < p.Count(); i += 2)
         if (p[i] == name)
-            return static_cast<uint16_t>(std::stoi(p[i + 1]));
-    return 0;
+            return std::stoi(p[i + 1]);
+    state.SkipWithError(("the module has no device procedure " + name).c_str());
+    return -1;
 }
 
 // The bytes of the flash taken through the link routines as the script
-// would take them, with no host machine.
-void ReadThroughTheLink(uint16_t rddata)
+// would take them, with no host machine; false when the link did not give
+// them all.
+bool ReadThroughTheLink(int rddata)
 {
-    OpenDevice();
-    SetDevicePower(0x80, 0x08, Volts33);
-    RunDeviceProcedure(rddata);
+    bool read = OpenDevice() && SetDevicePower(0x80, 0x08, Volts33) &&
+                RunDeviceProcedure(static_cast<uint16_t>(rddata));
     for (uint8_t b : {0, 0, 0, 0x00, 0x20})
-        DeviceWriteByte(b);
+        read = read && DeviceWriteByte(b);
     uint8_t sum = 0;
-    for (int i = 0; i < 0x200000; ++i) {
+    for (int i = 0; read && i < 0x200000; ++i) {
         uint8_t b = 0;
-        DeviceReadByte(b);
+        read = DeviceReadByte(b) == 0;
         sum = static_cast<uint8_t>(sum + b);
     }
     benchmark::DoNotOptimize(sum);
     DevicePowerOff();
     CloseDevice();
+    return read;
 }
 
 void BM_Read25F16LinkAndDevice(benchmark::State& state)
 {
     TRoad road("25F16", "Serial Flash\\SPI\\25F16", 0x200000);
     road.Parameters({{"VERIFYWRITE", 0}});
-    road.view.Run.RunModuleProcedure("&Read", Volts33); // compiles and uploads the module
-    const uint16_t rddata = DeviceProcedure("RDDATA");
+    if (!road.Prepared(state, Volts33)) // compiles and uploads the module
+        return;
+    const int rddata = DeviceProcedure(state, "RDDATA");
+    if (rddata < 0)
+        return;
     const uint64_t instructions0 = road.programmer.Cpu().InstructionCount();
     for (auto _ : state)
-        ReadThroughTheLink(rddata);
+        if (!ReadThroughTheLink(rddata)) {
+            state.SkipWithError("the link did not give the chip's bytes");
+            return;
+        }
     Report(state, road, instructions0, 0x200000);
 }
 BENCHMARK(BM_Read25F16LinkAndDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -182,19 +255,28 @@ void BM_Read25F16WholeOverLink(benchmark::State& state)
 {
     TRoad road("25F16", "Serial Flash\\SPI\\25F16", 0x200000);
     road.Parameters({{"VERIFYWRITE", 0}});
-    road.view.Run.RunModuleProcedure("&Read", Volts33);
-    const uint16_t rddata = DeviceProcedure("RDDATA");
+    if (!road.Prepared(state, Volts33))
+        return;
+    const int rddata = DeviceProcedure(state, "RDDATA");
+    if (rddata < 0)
+        return;
     using Clock = std::chrono::steady_clock;
     Clock::duration whole{}, link{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         road.Parameters({{"VERIFYWRITE", 0}});
-        road.view.Run.RunModuleProcedure("&Read", Volts33);
+        const bool read = road.Read(Volts33);
         const Clock::time_point middle = Clock::now();
-        ReadThroughTheLink(rddata);
-        const Clock::time_point end = Clock::now();
-        if (road.view.Run.ExitValue != 0x7FFFFFFF)
+        if (!read) {
             state.SkipWithError("the read failed");
+            return;
+        }
+        const bool linkRead = ReadThroughTheLink(rddata);
+        const Clock::time_point end = Clock::now();
+        if (!linkRead) {
+            state.SkipWithError("the link did not give the chip's bytes");
+            return;
+        }
         whole += middle - start;
         link += end - middle;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -214,8 +296,11 @@ void BM_Read25F16DeviceOnly(benchmark::State& state)
 {
     TRoad road("25F16", "Serial Flash\\SPI\\25F16", 0x200000);
     road.Parameters({{"VERIFYWRITE", 0}});
-    road.view.Run.RunModuleProcedure("&Read", Volts33);
-    const uint16_t rddata = DeviceProcedure("RDDATA");
+    if (!road.Prepared(state, Volts33))
+        return;
+    const int rddata = DeviceProcedure(state, "RDDATA");
+    if (rddata < 0)
+        return;
     const uint64_t instructions0 = road.programmer.Cpu().InstructionCount();
     TVirtualProgrammer& vp = road.programmer;
     std::vector<uint8_t> piece(65536);
@@ -233,8 +318,10 @@ void BM_Read25F16DeviceOnly(benchmark::State& state)
                 break;
             got += n;
         }
-        if (got != 0x200000)
+        if (got != 0x200000) {
             state.SkipWithError("short read");
+            return;
+        }
         const uint8_t off[] = {1, 1};
         vp.Write(off, sizeof off);
     }

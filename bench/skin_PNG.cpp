@@ -1,5 +1,6 @@
 // Decoding a 4096 x 4096 RGBA picture: the reader against QImage's own
 // decoder on the same file, in one run.
+#include "BenchBrief.h"
 #include "skin/acPNG.h"
 
 #include "../tests/skin/PngBuilder.h"
@@ -51,5 +52,5 @@ void BM_QImage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TPNGGraphic)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_QImage)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TPNGGraphic)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));
+BENCHMARK(BM_QImage)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2));

@@ -3,6 +3,7 @@
 // iteration is one switch with the repaint of the whole form into an image.
 // The skin-change fade waits out its time (100 ms by default) on purpose:
 // the switch itself is measured without it, and once with it.
+#include "BenchBrief.h"
 #include "bench/BenchApp.h"
 #include "SkinGenerator.h"
 #include "../tests/skin/SkinPacker.h"
@@ -168,8 +169,8 @@ void BM_SwitchSkinOffAndOn(benchmark::State& state)
 }
 
 // Ends on the skin it started with: an even number of switches.
-BENCHMARK(BM_SwitchFolderAndPacked)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_SwitchFolderAndPackedFading)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_SwitchSkinOffAndOn)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SwitchFolderAndPacked)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(40, 2));
+BENCHMARK(BM_SwitchFolderAndPackedFading)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(40, 2));
+BENCHMARK(BM_SwitchSkinOffAndOn)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(40, 2));
 
 } // namespace

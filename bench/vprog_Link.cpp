@@ -24,10 +24,19 @@ const TCompiler& StreamDevice()
     return compiled;
 }
 
+// A virtual programmer that is the link's transport while it lives: the
+// link never keeps a programmer that has gone, however the benchmark ends.
+struct TLinkedProgrammer {
+    TVirtualProgrammer vp;
+    TLinkedProgrammer() { SetUsbTransport(std::make_unique<TVirtualUsb>(vp)); }
+    ~TLinkedProgrammer() { SetUsbTransport(nullptr); }
+    TLinkedProgrammer(const TLinkedProgrammer&) = delete;
+    TLinkedProgrammer& operator=(const TLinkedProgrammer&) = delete;
+};
+
 void BM_DeviceReadByteStream(benchmark::State& state)
 {
-    TVirtualProgrammer vp;
-    SetUsbTransport(std::make_unique<TVirtualUsb>(vp));
+    const TLinkedProgrammer linked;
     if (!OpenDevice() || UploadCode(StreamDevice().Code, StreamDevice().CodeLength) != 0 ||
         !RunDeviceProcedure(0)) {
         state.SkipWithError("device set-up failed");
@@ -45,7 +54,6 @@ void BM_DeviceReadByteStream(benchmark::State& state)
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * Chunk);
-    SetUsbTransport(nullptr);
 }
 BENCHMARK(BM_DeviceReadByteStream);
 
@@ -78,9 +86,11 @@ BENCHMARK(BM_Interpreter)->Unit(benchmark::kMillisecond);
 
 void BM_Upload2048(benchmark::State& state)
 {
-    TVirtualProgrammer vp;
-    SetUsbTransport(std::make_unique<TVirtualUsb>(vp));
-    OpenDevice();
+    const TLinkedProgrammer linked;
+    if (!OpenDevice()) {
+        state.SkipWithError("the link did not open");
+        return;
+    }
     std::vector<uint8_t> image(DeviceCodeSize);
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<uint8_t>(i * 7);
@@ -89,7 +99,6 @@ void BM_Upload2048(benchmark::State& state)
             state.SkipWithError("upload failed");
             return;
         }
-    SetUsbTransport(nullptr);
 }
 BENCHMARK(BM_Upload2048)->Unit(benchmark::kMicrosecond);
 

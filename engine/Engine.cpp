@@ -190,7 +190,7 @@ int DeviceReadByte(uint8_t& b)
                 readLimit = std::min(n, static_cast<int>(sizeof readBuffer));
                 break;
             }
-            if (!transport->WaitingHelps()) {
+            if (!transport->WaitingForRepliesHelps()) {
                 PumpMessages();
                 break;
             }

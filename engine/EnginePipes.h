@@ -68,7 +68,7 @@ public:
     void Close(int handle) override;
     int Write(int handle, const uint8_t* data, int count) override;
     int Read(int handle, uint8_t* data, int count) override;
-    bool WaitingHelps() const override { return true; }
+    bool RunsOnItsOwn() const override { return true; }
     // The command pipe's device and inode: a server started afresh makes
     // the pipe anew.
     std::string Programmer() const override { return programmer_; }

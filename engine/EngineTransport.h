@@ -31,14 +31,20 @@ public:
     // other end has gone so that no byte can come any more. Never blocks.
     virtual int Read(int handle, uint8_t* data, int count) = 0;
 
-    // Whether a read that found nothing may find bytes after a wait: the
-    // programmer runs on its own, in real time, as a device does, and a
-    // reply it does not give within the link's time-out means that it
-    // stopped answering. The in-process programmer runs only when polled:
-    // it answers every poll at once, so waiting for it in real time would
-    // only slow the link down, and a reply it does not give is its device
+    // Whether the programmer runs on its own, in real time, as a device
+    // does. The in-process programmer runs only when polled and answers
+    // every poll at once. Both questions below follow from it.
+    virtual bool RunsOnItsOwn() const = 0;
+
+    // Whether a read that found nothing may find bytes after a wait: polling
+    // a programmer that runs only when polled again at once finds as much
+    // as after a wait, so waiting in real time would only slow the link.
+    bool WaitingForRepliesHelps() const { return RunsOnItsOwn(); }
+    // Whether a reply that did not come within the link's time-out means
+    // that the programmer stopped answering, the link lost: from a
+    // programmer that runs only when polled, a missing reply is its device
     // code's doing.
-    virtual bool WaitingHelps() const = 0;
+    bool SilenceMeansLinkLost() const { return RunsOnItsOwn(); }
 
     // Which programmer the command pipe last opened reaches, as far as
     // the transport can tell them apart; one plugged in since gives

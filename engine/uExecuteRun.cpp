@@ -90,9 +90,16 @@ void TExecuteRun::btCancelClick()
 
 void TExecuteRun::StopWithError(const std::string& text)
 {
-    ShowMessageBox(text, "Error", MB_OK | MB_ICONERROR);
+    stopBoxes_.push_back({text, "Error", MB_OK | MB_ICONERROR});
     stopTold_ = true;
     Tag = -1;
+}
+
+void TExecuteRun::TellWhyItStopped()
+{
+    for (const TStopBox& box : stopBoxes_)
+        ShowMessageBox(box.Text, box.Caption, box.Flags);
+    stopBoxes_.clear();
 }
 
 void TExecuteRun::LinkLost()
@@ -119,13 +126,12 @@ void TExecuteRun::TellLinkLost(const std::string& stopped)
 
 bool TExecuteRun::LinkLostBy(TLinkOutcome outcome)
 {
-    // A failed exchange always; a reply that did not come only from a
-    // programmer that runs on its own: the programmer in this process runs
-    // when polled, so a reply it does not give is the device code's doing,
-    // which its fault line tells.
+    // A failed exchange always; a reply that did not come only where the
+    // transport says silence means that: otherwise it is the device code's
+    // doing, which its fault line tells.
     if (outcome == TLinkOutcome::Failed)
         return true;
-    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->WaitingHelps();
+    return outcome == TLinkOutcome::NoReply && UsbTransport() && UsbTransport()->SilenceMeansLinkLost();
 }
 
 void TExecuteRun::Exchanged(TLinkOutcome outcome, bool read)
@@ -163,7 +169,7 @@ void TExecuteRun::SayWhereTheReadStopped()
     if (stopped.empty())
         return;
     AddLine(stopped);
-    ShowMessageBox(stopped, Caption, MB_OK | MB_ICONWARNING);
+    stopBoxes_.push_back({stopped, Caption, MB_OK | MB_ICONWARNING});
 }
 
 bool TExecuteRun::StoppedWhilePowered()
@@ -203,7 +209,12 @@ void TExecuteRun::RunModuleProcedure(const std::string& operationIn, int voltage
         if (PowerUpForRun(name, voltageIndex, module)) {
             StepUntilTheEnd();
             ShowDeviceFault();
-            PowerDown();
+            // Switched off before any box: a box the user leaves open
+            // must not keep the supply on, nor the programmer from other
+            // programs.
+            SwitchOff();
+            TellWhyItStopped();
+            WaitForClose();
             WriteBack();
         }
         UsbStopWaiting = nullptr;
@@ -274,6 +285,10 @@ bool TExecuteRun::CompileForRun(const std::string& name, const std::string& oper
 {
     TStringList errors;
     const int rc = CompileAndLoadModule(errors);
+    // A failed load may leave the link open: the programmer is let go
+    // before the box or the errors window that waits for the user.
+    if (rc < 0)
+        CloseDevice();
     if (rc == clChipNotListed)
         ShowMessageBox(CurrentChip + " " + MessageText(msgDeviceNotFound), "Tarku", MB_OK | MB_ICONWARNING);
     else if (rc == clDeviceFailed)
@@ -306,6 +321,7 @@ void TExecuteRun::StepUntilTheEnd()
     ExitValue = 0;
     deviceRan_ = false;
     faultTold_ = false;
+    stopBoxes_.clear();
     filled_ = nullptr;
     filledEnd_ = 0;
     filledInOrder_ = true;
@@ -355,21 +371,23 @@ void TExecuteRun::ShowDeviceFault()
         AddLine("Device fault: " + fault);
 }
 
-void TExecuteRun::PowerDown()
+void TExecuteRun::SwitchOff()
 {
-    THost& host = *HostMachine;
-    if (host.UsesDevice) {
-        // A device procedure may still be running (the script stopped
-        // while it waited for input): it would take the power-off command
-        // as data. Reopening the link resets the firmware to command mode
-        // first.
-        OpenDevice();
-        DevicePowerOff();
-        // Switched off, the run is done with the programmer: another
-        // program may take it while this window waits for Close.
-        CloseDevice();
-    }
-    ExitValue = host.ExitValue;
+    if (!HostMachine->UsesDevice)
+        return;
+    // A device procedure may still be running (the script stopped while it
+    // waited for input): it would take the power-off command as data.
+    // Reopening the link resets the firmware to command mode first.
+    OpenDevice();
+    DevicePowerOff();
+    // Switched off, the run is done with the programmer: another program
+    // may take it while a box or this window waits for the user.
+    CloseDevice();
+}
+
+void TExecuteRun::WaitForClose()
+{
+    ExitValue = HostMachine->ExitValue;
     // A run that ends without an exit value shows its log until Close.
     if (ExitValue == 0 && ButtonCaption == CloseText) {
         while (Tag != -1) {
@@ -481,6 +499,7 @@ bool TExecuteRun::PowerStatusGood()
         if (StoppedWhilePowered())
             return false;
         DevicePowerOff();
+        CloseDevice();
         ShowMessageBox(MessageText(msgProgrammerNotPresent), "Tarku", MB_OK | MB_ICONERROR);
         return false;
     }

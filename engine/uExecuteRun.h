@@ -127,7 +127,14 @@ private:
     // the run stops there with the fault in the log and a box. False when
     // the device code has no fault.
     bool StopOnDeviceFault();
-    void PowerDown();
+    // The supply off and the link closed after stepping.
+    void SwitchOff();
+    // The boxes that tell why the run stopped, shown once the run has
+    // switched off.
+    void TellWhyItStopped();
+    // The exit value taken; a run that ended without one keeps its window
+    // until Close.
+    void WaitForClose();
     void WriteBack();
 
     void Pump();
@@ -147,6 +154,8 @@ private:
     void ConnectCallbacks(bool connect);
     // True when the procedure ended, false when the run stopped it.
     bool StepLoop();
+    // Stops the run; the error box that says why waits for
+    // TellWhyItStopped.
     void StopWithError(const std::string& text);
     // The programmer stopped answering during stepping.
     void LinkLost();
@@ -177,8 +186,15 @@ private:
     const TExecuteBuffer* filled_ = nullptr;
     int64_t filledEnd_ = 0;
     bool filledInOrder_ = true;
-    // Whether a box has told why the run stopped.
+    // Whether a box tells why the run stopped, and the boxes that wait for
+    // the supply to go off.
     bool stopTold_ = false;
+    struct TStopBox {
+        std::string Text;
+        std::string Caption;
+        unsigned Flags;
+    };
+    std::vector<TStopBox> stopBoxes_;
     // How the script's last read from the programmer went.
     TLinkOutcome lastRead_ = TLinkOutcome::Done;
 };

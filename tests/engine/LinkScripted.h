@@ -20,7 +20,7 @@ struct TScriptedTransport : TEngineTransport {
     int ReadChunk = 256;               // most bytes one read returns
     bool ReadsFail = false;
     bool WritesFail = false;
-    bool Waits = true;                 // WaitingHelps: a programmer apart
+    bool Waits = true;                 // RunsOnItsOwn: a programmer apart
     // Called with each packet written to the command pipe; may queue replies.
     std::function<void(const std::vector<uint8_t>&)> OnCommand;
 
@@ -61,7 +61,7 @@ struct TScriptedTransport : TEngineTransport {
         }
         return n;
     }
-    bool WaitingHelps() const override { return Waits; }
+    bool RunsOnItsOwn() const override { return Waits; }
 
     void Queue(std::initializer_list<uint8_t> bytes) { Replies.insert(Replies.end(), bytes); }
     void Queue(const std::string& bytes) { Replies.insert(Replies.end(), bytes.begin(), bytes.end()); }

@@ -68,7 +68,7 @@ public:
         }
         return n;
     }
-    bool WaitingHelps() const override { return pipes_.WaitingHelps(); }
+    bool RunsOnItsOwn() const override { return pipes_.RunsOnItsOwn(); }
     std::string Programmer() const override { return pipes_.Programmer(); }
 
 private:

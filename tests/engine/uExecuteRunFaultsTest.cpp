@@ -2,6 +2,7 @@
 // the supply off and, where something went wrong, one message. The 24C02
 // module also runs through the vprog tool over FIFOs, which is killed or
 // frozen in the middle of a run.
+#include "OtherBuiltIn.h"
 #include "uExecuteRunEndToEnd.h"
 #include "VprogTool.h"
 #include "WatchedPipes.h"
@@ -221,6 +222,68 @@ TEST_F(EndToEndBuggyModule, DeviceFaultIsShownInTheLog)
     // A run that starts no device procedure has no fault of its own to show.
     b.Run("Past buffer");
     EXPECT_FALSE(LogHas(b, "Device fault")) << b.Log();
+}
+
+// A run stopped by a fault during its script tells why in a box that waits
+// for the user: while it is open the supply is off and the chip free, for
+// another program started from the same folder and for the vprog tool on
+// the same image.
+TEST(EndToEndFaults, BoxOfAStoppedRunLeavesTheProgrammerFree)
+{
+    const struct {
+        const char* Operation;
+        const char* Box;
+    } cases[] = {
+        {"Device bus", "Error: Device fault: Unsupported instruction BUSINIT at "},
+        {"Past buffer", "Error: Address 0x00000100 is outside buffer 1."},
+    };
+    TBench b;
+    b.AddModule(testsupport::FixturePath("vprog/buggy.chl"));
+    std::string contents(256, '\0');
+    for (size_t i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<char>(i * 7 + 3);
+    testsupport::WriteFileBytes(b.Folder.file("chip.bin"), contents);
+    b.Insert("24C02");
+    b.Select("24C02");
+    otherprogram::TOtherBuiltIn other(b, 256);
+    TSocketSetup served;
+    served.Chip = "24C02";
+    served.Image = b.Folder.file("chip.bin");
+    ASSERT_TRUE(SaveSocketSetup(b.Folder.file("served.ini"), served));
+    testsupport::TempDir pipes;
+    b.Select("Buggy");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Operation);
+        int boxes = 0;
+        bool supplyOn = true;
+        otherprogram::TOtherBuiltIn::TSeen read;
+        std::string toolReady;
+        int toolEnd = -1;
+        b.BoxAnswer = [&](const std::string&) {
+            ++boxes;
+            supplyOn = b.SupplyOn();
+            read = other.Run("&Read");
+            TVprogTool tool({pipes.path(), b.Folder.file("served.ini")});
+            toolReady = tool.ReadyLine();
+            toolEnd = tool.Stop();
+            return int{IDOK};
+        };
+        EXPECT_EQ(b.Run(c.Operation), 0u);
+        ASSERT_EQ(b.Boxes.size(), 1u) << b.Log();
+        EXPECT_EQ(b.Boxes[0].rfind(c.Box, 0), 0u) << b.Boxes[0];
+        ASSERT_EQ(boxes, 1);
+        EXPECT_FALSE(supplyOn) << "the supply stayed on while the box was open";
+        ASSERT_TRUE(read.Answered);
+        EXPECT_EQ(read.Boxes, "") << "the other program could not take the programmer";
+        EXPECT_TRUE(std::string(read.Buffer.begin(), read.Buffer.end()) == contents) << "the other program's read";
+        EXPECT_NE(toolReady, "") << "the vprog tool could not take the image";
+        EXPECT_EQ(toolEnd, 0);
+    }
+    b.BoxAnswer = nullptr;
+    // Let go while the box was open, the chip is this program's again.
+    b.Select("24C02");
+    EXPECT_EQ(b.Run("&Read"), 0x7FFFFFFFu) << b.Log();
+    EXPECT_TRUE(std::string(b.Buffer1.Data.begin(), b.Buffer1.Data.begin() + 256) == contents);
 }
 
 // A 24C02 served by the vprog tool from an image in the bench's folder.

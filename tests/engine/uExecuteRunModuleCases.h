@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace e2e {
 
 constexpr uint32_t Closed = 0x7FFFFFFF; // exit value: backup, window closes
@@ -108,10 +110,65 @@ TEST_P(EndToEndModules, VerifyMarksExactlyTheByteChangedBehindTheProgramsBack)
 
     b.ChipData()[changed] ^= 0x5A;
     b.StoreChip();
-    // The result is the line to read: the window stays open, no backup.
+    // Without the option to close, the result is the line to read: the
+    // window stays open, no backup.
+    b.Options &= ~wpCloseAfterVerify;
     EXPECT_EQ(b.Run("&Verify"), 0u) << b.Log();
     EXPECT_TRUE(LogHas("Verify OK")) << b.Log();
     EXPECT_TRUE(b.Buffer1.GetMatchBit(static_cast<int64_t>(changed)));
+}
+
+// A Verify that succeeded closes its window as the option says, as Read
+// and Write do theirs (the buffer then holds what the chip holds, so the
+// backup is the chip's). One that failed keeps it open for its result,
+// whatever the option (the test above).
+TEST_P(EndToEndModules, VerifyClosesItsWindowAsTheOptionSays)
+{
+    FillImage(13);
+    std::copy_n(b.Buffer1.Data.begin(), Size(), b.ChipData().begin());
+    b.StoreChip();
+    const struct {
+        bool Option;
+        uint32_t Exit;
+    } cases[] = {{true, Closed}, {false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.Option);
+        b.Options = c.Option ? b.Options | wpCloseAfterVerify : b.Options & ~wpCloseAfterVerify;
+        EXPECT_EQ(b.Run("&Verify"), c.Exit) << b.Log();
+        EXPECT_TRUE(LogHas("Verify OK")) << b.Log();
+    }
+}
+
+// Every operation of the module's menu, in its order, on a chip that holds
+// what the buffer holds, so that each ends well: its last line says so and
+// its progress bar is full.
+TEST_P(EndToEndModules, OperationThatEndedWellShowsFullProgress)
+{
+    FillImage(5);
+    std::copy_n(b.Buffer1.Data.begin(), Size(), b.ChipData().begin());
+    b.StoreChip();
+    const std::map<std::string, std::string> endedWell = {
+        {"&Read", "Read " + std::to_string(Size()) + " bytes"},
+        {"&Write", "Verify OK"}, // verify after write
+        {"&Verify", "Verify OK"},
+        {"&Erase", "Erase OK"},
+        {"&Blank check", "Chip is blank"}, // after the erase
+        {"Read &ID", "The chip is " + std::string(GetParam().Chip)},
+    };
+    const TModuleInfo& module = b.Module();
+    ASSERT_GT(module.MenuCount, 0);
+    for (int i = 1; i <= module.MenuCount; ++i) {
+        const std::string caption = module.Menu[static_cast<size_t>(i)][1];
+        SCOPED_TRACE(caption);
+        const auto ended = endedWell.find(caption);
+        ASSERT_NE(ended, endedWell.end()) << "an operation this test does not know";
+        b.Run(caption);
+        EXPECT_EQ(b.Boxes, std::vector<std::string>{});
+        ASSERT_FALSE(b.Runner->Lines.empty());
+        EXPECT_EQ(b.Runner->Lines.back(), ended->second) << b.Log();
+        EXPECT_GT(b.Runner->GaugeMax, 0u);
+        EXPECT_EQ(b.Runner->GaugePosition, b.Runner->GaugeMax) << "the bar is not full";
+    }
 }
 
 TEST_P(EndToEndModules, EraseThenBlankCheck)

@@ -121,11 +121,13 @@ TEST_P(BuiltInProgrammerOfTwoPrograms, EachUsesTheChipAsTheOtherLeftIt)
     EXPECT_TRUE(read.Buffer == image) << "the other program reads the chip as this one left it";
 }
 
-// Verify, Erase and Blank check end with their window open until Close:
-// switched off, the run has let the programmer go.
+// Verify (without the option to close after it), Erase and Blank check end
+// with their window open until Close: switched off, the run has let the
+// programmer go.
 TEST_P(BuiltInProgrammerOfTwoPrograms, WindowWaitingForCloseLeavesTheChipFree)
 {
     TOtherBuiltIn other(b, size_);
+    b.Options &= ~wpCloseAfterVerify;
     std::copy(original_.begin(), original_.end(), b.Buffer1.Data.begin());
     const std::pair<const char*, const char*> operations[] = {
         {"&Verify", "Verify OK"}, {"&Blank check", "Chip is not blank"}, {"&Erase", "Erase OK"}};

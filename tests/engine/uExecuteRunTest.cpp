@@ -61,7 +61,7 @@ public:
         }
         return n;
     }
-    bool WaitingHelps() const override { return false; }
+    bool RunsOnItsOwn() const override { return false; }
 
 private:
     TVirtualUsb inner_;

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, RunWhileAnotherProgramHoldsTheProgrammer, ::te
 namespace {
 
 // A run that stops on the way, here at the first reply it waits for (the
-// module name of a tool that does not answer), lets the programmer go too.
+// module name of a tool that does not answer), lets the programmer go too,
+// before its box: the box the user leaves open keeps nothing.
 TEST(RunThatStopsOnTheWay, LetsTheProgrammerGo)
 {
     TBench b;
@@ -63,10 +64,17 @@ TEST(RunThatStopsOnTheWay, LetsTheProgrammerGo)
     served.Connect();
     UsbTimeOut = 50;
     served.Tool->Freeze();
+    bool takenDuringTheBox = false;
+    b.BoxAnswer = [&](const std::string&) {
+        served.Tool->Thaw();
+        TOtherProgram during(served.Pipes.path());
+        takenDuringTheBox = during.Holds() && during.LetGo();
+        return int{IDOK};
+    };
     b.Run("&Read");
-    served.Tool->Thaw();
     ASSERT_EQ(b.Boxes.size(), 1u);
     EXPECT_EQ(b.Boxes[0].rfind("Tarku: " + MessageText(msgProgrammerNotPresent), 0), 0u) << b.Boxes[0];
+    EXPECT_TRUE(takenDuringTheBox) << "the run held the programmer while its box was open";
     TOtherProgram other(served.Pipes.path());
     EXPECT_TRUE(other.Holds()) << "the run still holds the programmer";
     EXPECT_TRUE(other.LetGo());
@@ -77,11 +85,13 @@ TEST(RunThatStopsOnTheWay, LetsTheProgrammerGo)
 
 namespace {
 
-// Verify, Erase and Blank check end with their window open until Close;
-// switched off, the run has let the programmer go.
+// Verify (without the option to close after it), Erase and Blank check end
+// with their window open until Close; switched off, the run has let the
+// programmer go.
 TEST(RunWhoseWindowWaitsForClose, LetsTheProgrammerGo)
 {
     TBench b;
+    b.Options &= ~wpCloseAfterVerify;
     b.Select("24C16");
     TServedChip served(b, "24C16", 5);
     ASSERT_NO_FATAL_FAILURE(served.StartTool());

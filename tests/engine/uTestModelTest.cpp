@@ -168,7 +168,7 @@ public:
     {
         return RepliesLost ? -1 : inner_.Read(handle, data, count);
     }
-    bool WaitingHelps() const override { return false; }
+    bool RunsOnItsOwn() const override { return false; }
 
 private:
     TVirtualUsb inner_;

@@ -45,7 +45,7 @@ public:
         return count;
     }
     int Read(int, uint8_t*, int) override { return 0; }
-    bool WaitingHelps() const override { return false; }
+    bool RunsOnItsOwn() const override { return false; }
 
 private:
     std::map<int, std::string> names_;
