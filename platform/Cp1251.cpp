@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -141,8 +142,19 @@ std::string markedBytes(const std::string& s, size_t i, size_t n)
 
 enum class TPiece { Plain, LoneMark, Kept };
 
+// Whether every byte is ASCII (and no backslash, when one counts): such a
+// text is the same on both sides.
+bool plainAscii(const std::string& s, bool noBackslash)
+{
+    return std::all_of(s.begin(), s.end(), [noBackslash](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !(noBackslash && c == '\\');
+    });
+}
+
 std::string toPage(const std::string& s, bool keepBackslash)
 {
+    if (plainAscii(s, keepBackslash))
+        return s;
     // Each character's bytes, in order.
     struct Piece {
         std::string Bytes;
@@ -301,6 +313,8 @@ unsigned char UnicodeToCp1251(char32_t u)
 
 std::string Cp1251ToUtf8(const std::string& s)
 {
+    if (plainAscii(s, false))
+        return s;
     std::string out;
     out.reserve(s.size() * 2);
     for (size_t i = 0; i < s.size(); ++i) {
