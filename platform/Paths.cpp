@@ -96,16 +96,19 @@ std::string TNativePathResolver::Resolve(const std::string& path)
         if (j == i)
             break;
         const std::string comp = p.substr(i, j - i);
-        std::string next = out + "/" + Cp1251ToUtf8(comp);
+        const size_t parentEnd = out.size();
+        out += '/';
+        out += Cp1251ToUtf8(comp);
         const bool loose = i >= looseFrom;
-        if (loose && !missing && comp != "." && comp != ".." && access(next.c_str(), F_OK) != 0) {
+        if (loose && !missing && comp != "." && comp != ".." && access(out.c_str(), F_OK) != 0) {
             const bool absent = errno == ENOENT || errno == ENOTDIR;
-            if (std::string entry = findEntry(out.empty() ? "/" : out, comp); !entry.empty())
-                next = out + "/" + entry;
-            else
+            if (std::string entry = findEntry(parentEnd == 0 ? "/" : out.substr(0, parentEnd), comp); !entry.empty()) {
+                out.resize(parentEnd + 1);
+                out += entry;
+            } else {
                 missing = absent;
+            }
         }
-        out = std::move(next);
         i = j;
     }
     return out.empty() ? "/" : out;
