@@ -19,8 +19,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang 
   -DTARKU_SANITIZE=ON -DTARKU_FUZZ=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" "${launcher[@]}" >/dev/null
 ninja -C "$dir" -j4 "fuzz_$target"
 corpus="$dir/corpus/$target"
-seeds="tests/fuzz/seeds/$target"
 mkdir -p "$corpus"
+seeds=()
+[ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
 # The targets' temporary folders go on a memory file system: on a disk the
 # safe writer's fsync takes longer than the rest of an input's work.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -31,4 +32,4 @@ fi
 # Allocations that system libraries keep for the life of the process are
 # no leaks of ours (the tests pass the same list).
 export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-"$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" "$corpus" "$seeds" "$@"
+"$dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" "$corpus" "${seeds[@]}" "$@"
