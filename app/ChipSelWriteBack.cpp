@@ -171,7 +171,8 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     for (const TTextLine& line : file)
         lines.Add(line.Text);
     if (defaults.Controls) {
-        if (modules::FindSection(lines, "[INTERFACE]") < 0 && modules::FindSection(lines, "[INTERFACE WINDOW]") < 0)
+        const modules::TSectionIndex sections(lines);
+        if (sections.Find("[INTERFACE]") < 0 && sections.Find("[INTERFACE WINDOW]") < 0)
             return refuse(moduleFile, "the file has no [INTERFACE] or [INTERFACE WINDOW] section.");
         TModuleInfo module;
         module.LoadFromText(bytes, moduleFile);
@@ -180,7 +181,8 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
             file[i].Text = lines[static_cast<int>(i)];
     }
     const bool description = !defaults.Voltage.empty() || defaults.PinTestMask;
-    const int header = description ? modules::FindSection(lines, "[DESCRIPTION]") : -1;
+    // The control defaults just written may have changed the lines.
+    const int header = description ? modules::TSectionIndex(lines).Find("[DESCRIPTION]") : -1;
     if (description && header < 0 && !defaults.Controls)
         return refuse(moduleFile, "the file has no [DESCRIPTION] section.");
     if (header >= 0 && !defaults.Voltage.empty())

@@ -84,8 +84,9 @@ std::string FindPictureFile(const std::string& base)
 {
     if (base.empty())
         return {};
+    TNativePathResolver paths;
     for (const char* ext : {"", ".bmp", ".jpg"})
-        if (FileExists(NativePath(base + ext)))
+        if (FileExists(paths.Resolve(base + ext)))
             return base + ext;
     return {};
 }

@@ -38,6 +38,7 @@ void TModuleInfo::LoadFromText(const std::string& bytes, const std::string& file
     UserWindow.Clear();
     Warnings.Clear();
     Lines.SetText(bytes);
+    sections_ = modules::TSectionIndex(Lines);
 
     ReadDescription();
     ReadMenu();
@@ -45,7 +46,7 @@ void TModuleInfo::LoadFromText(const std::string& bytes, const std::string& file
     ReadUserWindow();
 }
 
-int TModuleInfo::FindSection(const std::string& name) const { return modules::FindSection(Lines, name); }
+int TModuleInfo::FindSection(const std::string& name) const { return sections_.Find(name); }
 
 std::string TModuleInfo::LineWarning(int lineIndex, const std::string& text) const
 {

@@ -2,6 +2,7 @@
 // Chip module files (*.chl): the description part ([DESCRIPTION], [MENU],
 // [INTERFACE] or [INTERFACE WINDOW], [USER WINDOW]). The [HOST] and [DEVICE]
 // scripts are read from Lines by their compilers.
+#include "engine/ModulesReader.h"
 #include "platform/StringList.h"
 
 #include <array>
@@ -81,6 +82,7 @@ private:
     void Warn(int lineIndex, const std::string& text);
 
     std::string fileName_;
+    modules::TSectionIndex sections_; // of Lines as loaded
 };
 
 // Quick reader of the first LOCATION statement of a module file, used when

@@ -13,12 +13,23 @@ bool IsCommentLine(const std::string& line)
 
 bool IsSectionHeader(const std::string& line) { return !line.empty() && line[0] == '['; }
 
-int FindSection(const TStringList& lines, const std::string& name)
+TSectionIndex::TSectionIndex(const TStringList& lines)
 {
     for (int i = 0; i < lines.Count(); ++i) {
-        const std::string upper = AnsiUpperCase(lines[i]);
+        // Upper-casing neither makes nor takes a "[".
+        if (lines[i].find('[') == std::string::npos)
+            continue;
+        lines_.emplace_back(i, AnsiUpperCase(lines[i]));
+        if (lines_.back().second.find("[HOST]") != std::string::npos)
+            break;
+    }
+}
+
+int TSectionIndex::Find(const std::string& name) const
+{
+    for (const auto& [index, upper] : lines_) {
         if (upper.find(name) != std::string::npos)
-            return i;
+            return index;
         if (upper.find("[HOST]") != std::string::npos)
             return -1;
     }

@@ -51,13 +51,24 @@ bool IsCommentLine(const std::string& line);
 // A line starting with "[" ends [DESCRIPTION] and [MENU].
 bool IsSectionHeader(const std::string& line);
 
-// Index of the first line whose upper-cased text contains `name` (an
-// upper-case header such as "[MENU]"), -1 when there is none. The
+// The sections of a module's lines, found in one pass. Find(name) is the
+// index of the first line whose upper-cased text contains `name` (an
+// upper-case header, beginning with "[", such as "[MENU]"), -1 when there is none. The
 // description sections stand before [HOST]: a header after the first line
 // that mentions [HOST] belongs to the scripts and is not found. Whoever
 // edits a module's description (the defaults write-back) finds the section
-// by this same rule.
-int FindSection(const TStringList& lines, const std::string& name);
+// by this same rule. The index holds what the lines said when it was made.
+class TSectionIndex {
+public:
+    TSectionIndex() = default;
+    explicit TSectionIndex(const TStringList& lines);
+    int Find(const std::string& name) const;
+
+private:
+    // Every line that holds a "[" up to the first that mentions [HOST]
+    // (a header is found only in such a line), upper-cased.
+    std::vector<std::pair<int, std::string>> lines_;
+};
 
 enum class TListEnd {
     Complete,  // ended by ";" with nothing after it on the line

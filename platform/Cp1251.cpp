@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QList>
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -141,8 +142,19 @@ std::string markedBytes(const std::string& s, size_t i, size_t n)
 
 enum class TPiece { Plain, LoneMark, Kept };
 
+// Whether every byte is ASCII (and no backslash, when one counts): such a
+// text is the same on both sides.
+bool plainAscii(const std::string& s, bool noBackslash)
+{
+    return std::all_of(s.begin(), s.end(), [noBackslash](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !(noBackslash && c == '\\');
+    });
+}
+
 std::string toPage(const std::string& s, bool keepBackslash)
 {
+    if (plainAscii(s, keepBackslash))
+        return s;
     // Each character's bytes, in order.
     struct Piece {
         std::string Bytes;
@@ -185,31 +197,52 @@ std::string toPage(const std::string& s, bool keepBackslash)
     return out;
 }
 
-// The text with the page's letters mapped by f and marked characters as
-// they were: where a mapped letter would make a kept byte's short form read
-// as another character, the byte takes the long form, so every character
-// begins and ends where it did.
-template <typename F>
-std::string mapUnmarked(const std::string& s, F f)
+// The text with the page's letters mapped by `table` and marked characters
+// as they were: where a mapped letter would make a kept byte's short form
+// read as another character, the byte takes the long form, so every
+// character begins and ends where it did. Every other character keeps its
+// length, so the text is mapped in place in one pass; only the kept bytes'
+// short forms are looked at again, from the last back, since how one reads
+// depends on the final form of what follows it.
+std::string mapUnmarked(const std::string& s, const std::array<unsigned char, 256>& table)
 {
-    std::vector<std::string> pieces;
+    std::string out(s);
+    std::vector<size_t> kept; // where the short forms of kept bytes stand
     for (size_t i = 0; i < s.size();) {
-        const size_t n = MarkedCharLength(s, i);
-        pieces.push_back(n ? s.substr(i, n) : std::string(1, static_cast<char>(f(static_cast<unsigned char>(s[i])))));
+        const size_t n = static_cast<unsigned char>(s[i]) == Mark ? MarkedCharLength(s, i) : 0;
+        if (n == 0)
+            out[i] = static_cast<char>(table[static_cast<unsigned char>(s[i])]);
+        else if (n == 2)
+            kept.push_back(i);
         i += n ? n : 1;
     }
-    std::string after;
-    for (size_t k = pieces.size(); k-- > 0;) {
-        std::string& p = pieces[k];
-        if (p.size() == 2 && static_cast<unsigned char>(p[0]) == Mark && MarkedCharLength(p + after, 0) != 2)
-            p = keptByteForm(static_cast<unsigned char>(p[1]));
-        after = (p + after).substr(0, 5);
+    if (kept.empty())
+        return out;
+    // A marked character is read from at most five bytes: a short form
+    // and the first three bytes of the final text after it.
+    constexpr size_t Reach = 5;
+    std::vector<bool> longForm(kept.size());
+    std::string next; // the final text's first bytes at the kept byte after the one in hand
+    for (size_t k = kept.size(); k-- > 0;) {
+        const size_t at = kept[k];
+        const size_t end = k + 1 < kept.size() ? kept[k + 1] : out.size();
+        const std::string window = out.substr(at, std::min(end - at, Reach)) + next;
+        longForm[k] = MarkedCharLength(window, 0) != 2;
+        next = (longForm[k] ? keptByteForm(static_cast<unsigned char>(out[at + 1])) : window.substr(0, 2)) +
+               window.substr(2, Reach);
+        next.resize(std::min(next.size(), Reach));
     }
-    std::string out;
-    out.reserve(s.size());
-    for (const std::string& p : pieces)
-        out += p;
-    return out;
+    std::string result;
+    result.reserve(out.size() + 2 * kept.size());
+    size_t from = 0;
+    for (size_t k = 0; k < kept.size(); ++k)
+        if (longForm[k]) {
+            result.append(out, from, kept[k] - from);
+            result += keptByteForm(static_cast<unsigned char>(out[kept[k] + 1]));
+            from = kept[k] + 2;
+        }
+    result.append(out, from);
+    return result;
 }
 
 // One character of a text for the case rules: a letter of the page by its
@@ -280,6 +313,8 @@ unsigned char UnicodeToCp1251(char32_t u)
 
 std::string Cp1251ToUtf8(const std::string& s)
 {
+    if (plainAscii(s, false))
+        return s;
     std::string out;
     out.reserve(s.size() * 2);
     for (size_t i = 0; i < s.size(); ++i) {
@@ -331,9 +366,9 @@ unsigned char AnsiUpperChar(unsigned char c) { return tables().upper[c]; }
 
 unsigned char AnsiLowerChar(unsigned char c) { return tables().lower[c]; }
 
-std::string AnsiUpperCase(const std::string& s) { return mapUnmarked(s, AnsiUpperChar); }
+std::string AnsiUpperCase(const std::string& s) { return mapUnmarked(s, tables().upper); }
 
-std::string AnsiLowerCase(const std::string& s) { return mapUnmarked(s, AnsiLowerChar); }
+std::string AnsiLowerCase(const std::string& s) { return mapUnmarked(s, tables().lower); }
 
 int AnsiCompareText(const std::string& a, const std::string& b)
 {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <unistd.h>
@@ -18,17 +19,6 @@ std::string& folder()
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The folder entry a component names without regard to case (the page's
-// letters only: marked characters and kept bytes match only themselves),
-// empty when none.
-std::string findEntry(const std::string& folder, const std::string& component)
-{
-    for (const auto& entry : ListFolder(folder, true, true))
-        if (AnsiSameText(NativeNameToCp1251(entry), component))
-            return entry;
-    return {};
-}
 
 } // namespace
 
@@ -56,7 +46,29 @@ void InitProgramFolder()
     SetProgramFolder(ec ? std::string(".") : NativeNameToCp1251(exe.parent_path().string()));
 }
 
-std::string NativePath(const std::string& path)
+std::string NativePath(const std::string& path) { return TNativePathResolver().Resolve(path); }
+
+// Without regard to case means the page's letters only: marked characters
+// and kept bytes match only themselves.
+std::string TNativePathResolver::findEntry(const std::string& folder, const std::string& component)
+{
+    auto listing = listings_.find(folder);
+    if (listing == listings_.end()) {
+        std::vector<TEntry> entries;
+        for (std::string& entry : ListFolder(folder, true, true))
+            entries.push_back({std::move(entry), std::nullopt});
+        listing = listings_.emplace(folder, std::move(entries)).first;
+    }
+    for (TEntry& entry : listing->second) {
+        if (!entry.Page)
+            entry.Page = NativeNameToCp1251(entry.Native);
+        if (AnsiSameText(*entry.Page, component))
+            return entry.Native;
+    }
+    return {};
+}
+
+std::string TNativePathResolver::Resolve(const std::string& path)
 {
     // Only the program's own names are matched without regard to case: a
     // relative path, and what the program joined with "\\" to a folder (the
@@ -71,6 +83,9 @@ std::string NativePath(const std::string& path)
     }
 
     std::string out;
+    // Once a component names nothing, nothing below it exists: the rest is
+    // joined as written, without looking into folders that are not there.
+    bool missing = false;
     size_t i = 0;
     while (i < p.size()) {
         while (i < p.size() && isSeparator(p[i]))
@@ -81,14 +96,19 @@ std::string NativePath(const std::string& path)
         if (j == i)
             break;
         const std::string comp = p.substr(i, j - i);
-        const std::string parent = out.empty() ? "/" : out;
-        std::string native = Cp1251ToUtf8(comp);
+        const size_t parentEnd = out.size();
+        out += '/';
+        out += Cp1251ToUtf8(comp);
         const bool loose = i >= looseFrom;
-        if (loose && comp != "." && comp != ".." && access((out + "/" + native).c_str(), F_OK) != 0) {
-            if (std::string entry = findEntry(parent, comp); !entry.empty())
-                native = entry;
+        if (loose && !missing && comp != "." && comp != ".." && access(out.c_str(), F_OK) != 0) {
+            const bool absent = errno == ENOENT || errno == ENOTDIR;
+            if (std::string entry = findEntry(parentEnd == 0 ? "/" : out.substr(0, parentEnd), comp); !entry.empty()) {
+                out.resize(parentEnd + 1);
+                out += entry;
+            } else {
+                missing = absent;
+            }
         }
-        out += "/" + native;
         i = j;
     }
     return out.empty() ? "/" : out;

@@ -4,7 +4,10 @@
 // lacks marked (Cp1251.h); NativePath gives the path the file system takes.
 #include <QString>
 #include <QUrl>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The folder of the executable, without a trailing separator.
 const std::string& ProgramFolder();
@@ -25,6 +28,26 @@ void InitProgramFolder();
 // kept byte that is no UTF-8 (Cp1251.h) match only themselves, so a path
 // never reaches a file other than the one it names.
 std::string NativePath(const std::string& path);
+
+// NativePath for several paths looked up together (a picture tried by each
+// of its extensions): a folder listed to match a component is listed once
+// for all of them, so the resolver is meant to live only as long as such a
+// lookup.
+class TNativePathResolver {
+public:
+    std::string Resolve(const std::string& path);
+
+private:
+    // The folder entry a component names without regard to case, empty
+    // when none.
+    std::string findEntry(const std::string& folder, const std::string& component);
+
+    struct TEntry {
+        std::string Native;              // as the system has it
+        std::optional<std::string> Page; // in the page, once compared
+    };
+    std::map<std::string, std::vector<TEntry>> listings_;
+};
 
 // A path a window gives (a file dialog, an edit): nothing of it is lost,
 // unlike a text read with QStringToCp1251, and a backslash in it is a

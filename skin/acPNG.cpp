@@ -186,8 +186,12 @@ void TPNGGraphic::Loader::ReadChunkData()
     uint8_t stored[4];
     stream_.ReadBuffer(stored, 4);
     crc_ = UpdateCRC(crc_, raw_.data(), raw_.size());
+    // A fuzz build takes any CRC, so that mutated chunks reach the decoder
+    // instead of stopping here.
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     if (crc_ != BigEndian32(stored))
         throw EInvalidGraphic(kCRCError);
+#endif
 }
 
 bool TPNGGraphic::Loader::ReadHeaderInfo()

@@ -252,6 +252,22 @@ TEST(Modules, SectionsAfterHostAreNotFound)
     EXPECT_EQ(k.info.MenuCount, 1);
 }
 
+// The rule of the section index, which the defaults write-back shares: the
+// first line that holds the name in any case (Cyrillic letters too), and
+// none after the first line that mentions [HOST], though one on that line.
+TEST(Modules, SectionIndexFindsTheFirstHeaderBeforeHost)
+{
+    TStringList lines;
+    lines.SetText("// [menu] in a comment\n[\xEC\xE5\xED\xFE]\nMENU\n[Interface] [host]\n[USER WINDOW]\n[MENU]\n");
+    const modules::TSectionIndex sections(lines);
+    EXPECT_EQ(sections.Find("[MENU]"), 0);
+    EXPECT_EQ(sections.Find("[\xCC\xC5\xCD\xDE]"), 1);
+    EXPECT_EQ(sections.Find("[INTERFACE]"), 3);
+    EXPECT_EQ(sections.Find("[USER WINDOW]"), -1);
+    EXPECT_EQ(sections.Find("[DESCRIPTION]"), -1);
+    EXPECT_EQ(modules::TSectionIndex().Find("[MENU]"), -1);
+}
+
 TEST(Modules, MenuEntries)
 {
     Loaded l("[MENU]\n"

@@ -180,6 +180,11 @@ TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
         {"\xD0\xD1\x92", "\xD0\x80", false},                  // a byte, "ђ" / "Ѐ"
         {"\xF4\xD1\x92\xD0\x82\xD0\x82", "\xF4\x80\x80\x80", false}, // a byte, "ђЂЂ" / U+100000
         {"\xD0\xD1\x92", "\xD0\xD0\x82", true},               // a byte, "ђ" / a byte, "Ђ"
+        // A byte, "ђђђ" / a byte, "ЂЂЂ": the byte takes the long form
+        // before "ђђђ" (0x98 0xF0 0x90 0x90 0x90 would read as U+10410) and
+        // the short one before "ЂЂЂ", so the two texts differ in their
+        // bytes even once upper-cased.
+        {"\xF0\xD1\x92\xD1\x92\xD1\x92", "\xF0\xD0\x82\xD0\x82\xD0\x82", true},
         {"c\xFF.bin", "C\xFF.BIN", true},
         {"c\xFF.bin", "c\xEF\xBF\xBD.bin", false},
     };
@@ -187,6 +192,7 @@ TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
         SCOPED_TRACE(row.A);
         EXPECT_EQ(RefTwins(row.A, row.B), row.Twins);
         EXPECT_EQ(AnsiSameText(NativeNameToCp1251(row.A), NativeNameToCp1251(row.B)), row.Twins);
+        EXPECT_EQ(AnsiCompareText(NativeNameToCp1251(row.A), NativeNameToCp1251(row.B)) == 0, row.Twins);
     }
     const char* const pieces[] = {"a", "A", "\xD1\x92", "\xD0\x82", "\xD0\xB0", "\xD0\x90", "\xD0", "\xFF", "\x80",
                                   "\x90", "\xED", "\xB0", "\xF4", "\xC2", "\xD0\x80", "\xF4\x80\x80\x80",

@@ -23,6 +23,13 @@ TEST(Paths, ProgramRelativePathsResolveWithoutRegardToCase)
     // A name that matches nothing stays as written, so new files can be made.
     EXPECT_EQ(NativePath("scripts\\New.cfg"), dir.file("scripts/New.cfg"));
     EXPECT_EQ(NativePath(dir.path() + "\\SCRIPTS"), dir.file("scripts"));
+    // Below a folder that is not there, every name stays as written.
+    EXPECT_EQ(NativePath("Missing\\Scripts\\CHIP.chl"), dir.file("Missing/Scripts/CHIP.chl"));
+    // A resolver of several paths finds each as NativePath does.
+    TNativePathResolver paths;
+    for (const char* path : {"SCRIPTS\\\xEC\xEE\xE8\\chip", "SCRIPTS\\\xEC\xEE\xE8\\CHIP.chl",
+                             "scripts\\\xCC\xCE\xC8\\chip.chl", "Scripts\\New.cfg", "Missing\\Scripts"})
+        EXPECT_EQ(paths.Resolve(path), NativePath(path)) << path;
 }
 
 // A name outside the page resolves to itself; without regard to case only

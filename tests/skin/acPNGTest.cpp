@@ -333,8 +333,13 @@ TEST(PNGReader, EveryErrorHasItsMessage)
          "Stream read error"},
         {"no IEND", kSignature + ihdr + data, "Stream read error"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        if (c.message == crc)
+            continue; // a fuzz build takes any CRC
+#endif
         EXPECT_EQ(LoadError(c.file), c.message) << c.name;
+    }
 }
 
 TEST(PNGReader, ChunkRulesOfTheReader)
