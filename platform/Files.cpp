@@ -318,6 +318,8 @@ bool (*FailCommitForTest)(const std::string& target) = nullptr;
 void (*FileCallForTest)() = nullptr;
 long (*ProcessIdForTest)() = nullptr;
 bool (*LocksFailForTest)() = nullptr;
+bool (*RenameFlagsFailForTest)() = nullptr;
+bool (*LinksFailForTest)() = nullptr;
 
 bool CreateNewFile(const std::string& nativePath)
 {

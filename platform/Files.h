@@ -89,6 +89,11 @@ extern long (*ProcessIdForTest)();
 // Stands for a file system without locks: when set and answering true,
 // every flock fails with ENOLCK.
 extern bool (*LocksFailForTest)();
+// Stand for a file system that cannot rename without replacing (renameat2
+// with flags fails with EINVAL) and one without hard links (link fails
+// with EPERM): when set and answering true.
+extern bool (*RenameFlagsFailForTest)();
+extern bool (*LinksFailForTest)();
 
 // Creates a file that did not exist, atomically: false when it exists
 // already (or cannot be made), so that two programs never claim one name.

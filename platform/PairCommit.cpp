@@ -262,7 +262,7 @@ public:
         for (int attempt = 0; attempt < 100 && backup_.empty(); ++attempt) {
             const std::string name = NewTemporaryStem(folder) + TempSuffix;
             BeforeFileCall();
-            if (::link(target.c_str(), name.c_str()) == 0)
+            if (LinkName(target, name))
                 backup_ = name;
             else if (errno != EEXIST)
                 break;
