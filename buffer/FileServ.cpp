@@ -407,8 +407,9 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     // Saved without markers, the dump still replaces the marker file of an
     // earlier save, which a load would give it: by an empty one, committed
     // with it, which then goes (an empty marker file and none load alike).
-    // A name that holds nothing a load reads (a folder) is left alone.
-    if (!buffer.UseMarkersFile && FileSize(markerPath) < 0 && NameTaken(markerPath)) {
+    // A name that holds nothing a load reads (a folder, a link to nowhere)
+    // or that no file can have (too long) is left alone.
+    if (!buffer.UseMarkersFile && !FileOrNothingAt(markerPath)) {
         if (dump.Commit())
             return true;
         error = CannotWriteMessage(nativePath);

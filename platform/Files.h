@@ -13,6 +13,10 @@ bool FileExists(const std::string& nativePath);
 // leads nowhere.
 bool NameTaken(const std::string& nativePath);
 bool DirectoryExists(const std::string& nativePath);
+// Whether the name holds a regular file (through links) or nothing, being
+// a name its folder can hold (not too long): where a save may put a file
+// without replacing anything else.
+bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& nativePath);
 
