@@ -6,6 +6,7 @@
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 #include "platform/Paths.h"
@@ -414,24 +415,33 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     TSafeFileWriter dump(nativePath);
     if (!PrepareDumpText(dump, nativePath, dumpProducer(buffer, nativePath, eefDescription), error))
         return false;
-    if (!buffer.UseMarkersFile) {
+    const std::string markerPath = nativePath + ".mrk";
+    // Saved without markers, the dump still replaces the marker file of an
+    // earlier save, which a load would give it: by an empty one, committed
+    // with it, which then goes (an empty marker file and none load alike).
+    // A name that holds nothing a load reads (a folder, a link to nowhere)
+    // or that no file can have (too long) is left alone.
+    if (!buffer.UseMarkersFile && !FileOrNothingAt(markerPath)) {
         if (dump.Commit())
             return true;
         error = CannotWriteMessage(nativePath);
         return false;
     }
-    const std::string markerPath = nativePath + ".mrk";
     TSafeFileWriter markers(markerPath);
     const auto produce = [&](const TTextSink& sink) {
-        return sink(reinterpret_cast<const char*>(buffer.Markers.data()), size_t(buffer.GetSize()));
+        return sink(reinterpret_cast<const char*>(buffer.Markers.data()),
+                    buffer.UseMarkersFile ? size_t(buffer.GetSize()) : 0);
     };
     if (!PrepareDumpText(markers, markerPath, produce, error))
         return false;
     TSafeFileWriter* const pair[] = {&dump, &markers};
     size_t failed = 0;
     std::string note;
-    if (CommitTogether(pair, &failed, &note))
+    if (CommitTogether(pair, &failed, &note)) {
+        if (!buffer.UseMarkersFile)
+            RemoveEmptyFile(markerPath);
         return true;
+    }
     error = CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
@@ -440,10 +450,10 @@ bool SaveToFile(const TDumpBuffer& buffer, const std::string& nativePath, const 
 {
     // The user agreed to replace a dump and with it its markers; a marker
     // file beside a name that holds no dump is another's: left by a dump
-    // removed without it, or a file of the user's own.
+    // removed without it, or a file of the user's own. A save replaces it
+    // with markers or without.
     const std::string markerPath = nativePath + ".mrk";
-    if (buffer.UseMarkersFile && !FileExists(nativePath) && FileExists(markerPath) &&
-        !AskReplaceFile(ShownFileName(markerPath)))
+    if (!FileExists(nativePath) && FileExists(markerPath) && !AskReplaceFile(ShownFileName(markerPath)))
         return false;
     std::string error;
     if (SaveDumpFile(buffer, nativePath, eefDescription, error))

@@ -200,18 +200,44 @@ bool RenameInto(const std::string& from, const std::string& target)
     return std::rename(from.c_str(), target.c_str()) == 0;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to)
+bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (RenameFlagsFailForTest && RenameFlagsFailForTest())
+        errno = EINVAL;
+    else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    // A file system that cannot rename so: a second name, made only where
-    // there is none, and the first one dropped.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    // A second name, made only where there is none, and the first dropped.
+    if (LinkName(from, to)) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
-    ::unlink(from.c_str());
-    return true;
+    if (kind == TNewName::Unique)
+        return std::rename(from.c_str(), to.c_str()) == 0;
+    // The name is taken first, then the file put in place of that empty
+    // one: nobody takes a claimed name over from a record yet unwritten.
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SharedFileMode);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    const int why = errno;
+    ::unlink(to.c_str());
+    errno = why;
+    return false;
+}
+
+bool LinkName(const std::string& from, const std::string& to)
+{
+    if (LinksFailForTest && LinksFailForTest()) {
+        errno = EPERM;
+        return false;
+    }
+    return ::link(from.c_str(), to.c_str()) == 0;
 }
 
 void SyncFolder(const std::string& folder)

@@ -45,8 +45,23 @@ bool StillNames(const std::string& path, const struct stat& st);
 // Every rename of a commit into its target; a test may fail the one into
 // a given target (FailCommitForTest).
 bool RenameInto(const std::string& from, const std::string& target);
+// Whom a name given by RenameNoReplace may belong to: a name only this
+// program makes at this moment (NewTemporaryStem), or one that other
+// programs claim too (a folder's owner file).
+enum class TNewName { Unique, Claimed };
 // Renames without replacing anything: false (EEXIST) when `to` exists.
-bool RenameNoReplace(const std::string& from, const std::string& to);
+// Where the file system can neither refuse a rename over a file nor make a
+// second name (some FUSE file systems), a Unique name is renamed to as it
+// is, since nothing else makes it; a Claimed one is first created
+// exclusively (empty) and then renamed over, so that of two programs that
+// claim it one only gets it.
+bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind = TNewName::Unique);
+// A second name for a file: link(2), false with EPERM or EOPNOTSUPP where
+// the file system has no hard links (or a test stands for one).
+bool LinkName(const std::string& from, const std::string& to);
+// The mode of the files that every user of a folder reads (its lock and
+// owner files and the journals of its commits), set whatever the umask.
+inline constexpr mode_t SharedFileMode = 0644;
 // ListFolder without finishing the commits cut short there first.
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
 // Flushes the folder's entries, so that a rename itself survives a crash.

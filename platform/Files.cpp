@@ -32,6 +32,14 @@ bool DirectoryExists(const std::string& nativePath)
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileOrNothingAt(const std::string& nativePath)
+{
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    return ::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool ForceDirectories(const std::string& nativePath)
 {
     std::error_code ec;
@@ -318,6 +326,8 @@ bool (*FailCommitForTest)(const std::string& target) = nullptr;
 void (*FileCallForTest)() = nullptr;
 long (*ProcessIdForTest)() = nullptr;
 bool (*LocksFailForTest)() = nullptr;
+bool (*RenameFlagsFailForTest)() = nullptr;
+bool (*LinksFailForTest)() = nullptr;
 
 bool CreateNewFile(const std::string& nativePath)
 {

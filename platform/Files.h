@@ -13,6 +13,10 @@ bool FileExists(const std::string& nativePath);
 // leads nowhere.
 bool NameTaken(const std::string& nativePath);
 bool DirectoryExists(const std::string& nativePath);
+// Whether the name holds a regular file (through links) or nothing, being
+// a name its folder can hold (not too long): where a save may put a file
+// without replacing anything else.
+bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& nativePath);
 
@@ -89,6 +93,11 @@ extern long (*ProcessIdForTest)();
 // Stands for a file system without locks: when set and answering true,
 // every flock fails with ENOLCK.
 extern bool (*LocksFailForTest)();
+// Stand for a file system that cannot rename without replacing (renameat2
+// with flags fails with EINVAL) and one without hard links (link fails
+// with EPERM): when set and answering true.
+extern bool (*RenameFlagsFailForTest)();
+extern bool (*LinksFailForTest)();
 
 // Creates a file that did not exist, atomically: false when it exists
 // already (or cannot be made), so that two programs never claim one name.

@@ -84,23 +84,54 @@ std::string FolderHeldQuestion(const std::string& folder)
            "\" and holds it.\r\n\r\nRetry waits on for it; Cancel gives up, and the files there stay as they were.";
 }
 
+std::string LockFileHeldQuestion(const std::string& folder)
+{
+    return "Another program is saving in the folder \"" + NativeNameToCp1251(folder) +
+           "\" and holds it: its lock file \"" + NativeNameToCp1251(folder + "/" + LockName) +
+           "\" cannot be opened by this user.\r\n\r\nRetry waits on for it; Cancel gives up, and the files there "
+           "stay as they were. If no program is saving there, the lock file's owner may remove it.";
+}
+
+std::string FolderOwnedQuestion(const std::string& folder, const std::string& record)
+{
+    const TOwner o = parseOwner(record);
+    std::string who = "a program whose record is unfinished";
+    if (!o.Token.empty()) {
+        who = "process " + o.Pid + " on the machine \"" + NativeNameToCp1251(o.Host) + "\"";
+        if (o.Host == MachineName() && o.Boot == BootId() &&
+            o.Host + "\n" + o.Boot + "\n" + o.PidNamespace != ProcessPlace())
+            who += " in another process id space (another container, say)";
+    }
+    return "Another program is saving in the folder \"" + NativeNameToCp1251(folder) +
+           "\" and holds it, as its owner file \"" + NativeNameToCp1251(folder + "/" + OwnerName) + "\" says: " + who +
+           ". Files cannot be locked there, so whether it still saves cannot be told from here; a program killed while "
+           "saving leaves this file behind.\r\n\r\nRetry waits on for it; Ignore takes the folder over (only when that "
+           "program is no longer saving there: otherwise the two saves may mix); Abort gives up, and the files there "
+           "stay as they were.";
+}
+
 TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
     : folder_(folder), path_(folder + "/" + LockName)
 {
     const int operation = mode == TFolderLockMode::Shared ? LOCK_SH : LOCK_EX;
     while (!cancelled_) {
         if (fd_ < 0) {
-            BeforeFileCall();
-            fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+            bool held = false;
+            fd_ = openLockFile(held);
             // A folder nobody may write to: nothing is committed there to
             // wait for.
-            if (fd_ < 0)
+            if (fd_ < 0 && !held)
                 return;
+            if (fd_ < 0) {
+                if (waitAMoment() && !waitOn(LockFileHeldQuestion(folder_)))
+                    cancelled_ = true;
+                continue;
+            }
         }
         BeforeFileCall();
         if (LockFile(fd_, operation | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK) {
-                if (!askToWaitOn())
+                if (waitAMoment() && !waitOn(FolderHeldQuestion(folder_)))
                     cancelled_ = true;
                 continue;
             }
@@ -149,14 +180,47 @@ TFolderLock::~TFolderLock()
     ::close(fd_);
 }
 
-bool TFolderLock::askToWaitOn()
+// Made readable by every user of the folder whatever the umask, so that
+// a program of one user never takes another's lock for none. One that is
+// there but cannot be opened (a lock file of an earlier build, made under
+// a strict umask) is a lock held: `held`.
+int TFolderLock::openLockFile(bool& held)
+{
+    held = false;
+    while (true) {
+        BeforeFileCall();
+        int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (errno != ENOENT) {
+            held = NameTaken(path_);
+            return -1;
+        }
+        BeforeFileCall();
+        fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, SharedFileMode);
+        if (fd >= 0) {
+            BeforeFileCall();
+            (void)::fchmod(fd, SharedFileMode);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+}
+
+bool TFolderLock::waitAMoment()
 {
     sleepMs(PollMs);
     waitedMs_ += PollMs;
     if (waitedMs_ < PatienceMs)
-        return true;
+        return false;
     waitedMs_ = 0;
-    return ShowMessageBox(FolderHeldQuestion(folder_), "Tarku", MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
+    return true;
+}
+
+bool TFolderLock::waitOn(const std::string& question)
+{
+    return ShowMessageBox(question, "Tarku", MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
 // The record is written whole under a name of its own and then given the
@@ -171,11 +235,13 @@ bool TFolderLock::lockless()
         if (fd < 0)
             return true; // nothing can be made here: nothing to keep out
         BeforeFileCall();
-        const bool written = ::write(fd, record.data(), record.size()) == ssize_t(record.size()) && ::fsync(fd) == 0;
+        const bool written = ::fchmod(fd, SharedFileMode) == 0 &&
+                             ::write(fd, record.data(), record.size()) == ssize_t(record.size()) && ::fsync(fd) == 0;
         BeforeFileCall();
-        const bool made = written && ::link(temp.c_str(), path.c_str()) == 0;
+        const bool made = written && RenameNoReplace(temp, path, TNewName::Claimed);
         const int why = errno;
-        RemoveSaveFile(temp);
+        if (!made)
+            RemoveSaveFile(temp);
         ::close(fd);
         if (made) {
             owner_ = record;
@@ -185,20 +251,45 @@ bool TFolderLock::lockless()
             return true;
         std::string held;
         if (ReadWholeFile(path, held) && certainlyGone(held)) {
-            // Moved aside, and removed only when it is the record judged:
-            // another program may have taken the name over meanwhile.
-            const std::string aside = NewTemporaryStem(folder_) + TempSuffix;
-            BeforeFileCall();
-            if (RenameNoReplace(path, aside)) {
-                std::string moved;
-                ReadWholeFile(aside, moved);
-                if (moved != held)
-                    (void)::link(aside.c_str(), path.c_str());
-                RemoveSaveFile(aside);
-            }
+            takeOver(held);
             continue;
         }
-        if (!askToWaitOn())
-            return false;
+        if (!waitAMoment())
+            continue;
+        // Nothing tells whether the owner still saves: the user may know.
+        switch (ShowMessageBox(FolderOwnedQuestion(folder_, held), "Tarku", MB_ABORTRETRYIGNORE | MB_ICONWARNING)) {
+        case IDRETRY: break;
+        case IDIGNORE: takeOver(held); break;
+        default: return false;
+        }
     }
+}
+
+// Moved aside, and removed only when it is the record judged: another
+// program may have taken the name over meanwhile.
+void TFolderLock::takeOver(const std::string& held)
+{
+    const std::string path = folder_ + "/" + OwnerName;
+    const std::string aside = NewTemporaryStem(folder_) + TempSuffix;
+    BeforeFileCall();
+    if (!RenameNoReplace(path, aside))
+        return;
+    std::string moved;
+    ReadWholeFile(aside, moved);
+    if (moved != held)
+        (void)RenameNoReplace(aside, path, TNewName::Claimed);
+    RemoveSaveFile(aside);
+}
+
+void RemoveEmptyFile(const std::string& nativePath)
+{
+    char* resolved = ::realpath(nativePath.c_str(), nullptr);
+    if (!resolved)
+        return;
+    const std::string path = resolved;
+    std::free(resolved);
+    const TFolderLock lock(NativeFolderOf(path), TFolderLockMode::Exclusive);
+    struct stat st {};
+    if (!lock.Cancelled() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        RemoveSaveFile(path);
 }

@@ -13,7 +13,10 @@ enum class TFolderLockMode { Shared, Exclusive };
 
 // Holds a folder's lock while it lives. A wait for another program that
 // holds it asks the user, after two seconds, whether to wait on (the
-// question comes back after each such time) or to give up.
+// question comes back after each such time) or to give up; where files
+// cannot be locked, also whether to take the folder over from the program
+// its owner file names, which may have been killed out of this program's
+// sight (in another container).
 class TFolderLock {
 public:
     TFolderLock(const std::string& folder, TFolderLockMode mode);
@@ -26,8 +29,14 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
+    int openLockFile(bool& held);
     bool lockless();
-    bool askToWaitOn();
+    void takeOver(const std::string& held);
+    // Waits a moment: true once two seconds have passed since the last
+    // question, when the user is to be asked again.
+    bool waitAMoment();
+    // Asks whether to wait on (MB_RETRYCANCEL-wise).
+    bool waitOn(const std::string& question);
 
     std::string folder_;
     std::string path_;
@@ -37,6 +46,17 @@ private:
     long waitedMs_ = 0;
 };
 
-// The question the user is asked while another program holds `folder` (a
-// native path), answered MB_RETRYCANCEL-wise.
+// The questions the user is asked while another program holds `folder` (a
+// native path): its lock (answered MB_RETRYCANCEL-wise), a lock file this
+// user cannot open (the same), and where files cannot be locked, the owner
+// file holding `record` (answered MB_ABORTRETRYIGNORE-wise: Ignore takes
+// the folder over).
 std::string FolderHeldQuestion(const std::string& folder);
+std::string LockFileHeldQuestion(const std::string& folder);
+std::string FolderOwnedQuestion(const std::string& folder, const std::string& record);
+
+// Removes the file that `nativePath` names (through links) when it is
+// empty, holding its folder's lock, so that no commit or reading of the
+// folder's files is under way meanwhile and a file another program has
+// just committed in its place stays.
+void RemoveEmptyFile(const std::string& nativePath);

@@ -40,7 +40,7 @@ public:
         for (int attempt = 0; attempt < 100 && backup_.empty(); ++attempt) {
             const std::string name = NewTemporaryStem(folder) + TempSuffix;
             BeforeFileCall();
-            if (::link(target.c_str(), name.c_str()) == 0)
+            if (LinkName(target, name))
                 backup_ = name;
             else if (errno != EEXIST)
                 break;
@@ -211,7 +211,7 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const st
         bool ok = fd >= 0;
         // Renamed while its lock still keeps clean-ups off it.
         BeforeFileCall();
-        ok = ok && ::fchmod(fd, 0644) == 0;
+        ok = ok && ::fchmod(fd, SharedFileMode) == 0;
         BeforeFileCall();
         ok = ok && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
         BeforeFileCall();

@@ -1,6 +1,7 @@
 // A dump and its marker file are one save whatever happens: a program
-// killed at any system call of the save, and a program loading the pair
-// while another saves it.
+// killed at any system call of the save, a program loading the pair while
+// another saves it, two users saving it at once, and a save without
+// markers over a pair.
 #include "buffer/FileServ.h"
 
 #include "DumpSaves.h"
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -560,6 +562,75 @@ TEST(DumpPair, ASaveCutShortInAFolderChangedSinceNeverLoadsAMix)
 
 namespace {
 
+// The save a loaded buffer's bytes are of and the one its markers are of
+// (0: no markers), -1 for either when it holds a mix.
+std::pair<int, int> LoadedBytesAndMarkers(const std::string& name, int64_t size)
+{
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    if (!LoadDumpFile(loaded, name, info) || loaded.GetSize() != size)
+        return {-1, -1};
+    const auto one = [size](const auto& bytes) {
+        return std::all_of(bytes.begin(), bytes.begin() + size, [&](uint8_t b) { return b == bytes[0]; })
+                   ? int(bytes[0])
+                   : -1;
+    };
+    return {one(loaded.Data), one(loaded.Markers)};
+}
+
+TDumpBuffer SaveWithoutMarkers(uint8_t id, int64_t n)
+{
+    TDumpBuffer b = SaveOf(id, n);
+    b.UseMarkersFile = false;
+    return b;
+}
+
+} // namespace
+
+// A dump saved without markers over one with a marker file: a load gives
+// the new dump without markers, never with those of the save before, also
+// when the save is killed at any of its system calls (the old pair then, or
+// the new dump without markers); and nothing of it is left behind.
+TEST(DumpPair, ASaveWithoutMarkersNeverLeavesTheOldMarkersToTheNewDump)
+{
+    constexpr int64_t Size = 4096;
+    int total = 0;
+    {
+        TempDir dir;
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+        calls = 0;
+        FileCallForTest = [] { ++calls; };
+        ASSERT_TRUE(SaveDumpFile(SaveWithoutMarkers(2, Size), name, "", error)) << error;
+        FileCallForTest = nullptr;
+        total = calls;
+        EXPECT_EQ(LoadedBytesAndMarkers(name, Size), std::make_pair(2, 0));
+        EXPECT_EQ(LeftBehind(dir.path(), true, {"pair.bin"}), std::vector<std::string>{});
+    }
+    int newSeen = 0;
+    for (int at = 1; at <= total; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " of " + std::to_string(total));
+        TempDir dir;
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+        ASSERT_TRUE(KilledAt(at, [&] { SaveDumpFile(SaveWithoutMarkers(2, Size), name, "", error); }));
+        BoxCatcher boxes;
+        const auto loaded = LoadedBytesAndMarkers(name, Size);
+        EXPECT_TRUE(loaded == std::make_pair(1, 1) || loaded == std::make_pair(2, 0))
+            << "bytes of save " << loaded.first << " with markers of save " << loaded.second;
+        newSeen += loaded.first == 2;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
+        EXPECT_EQ(PairOnDisk(name, Size), 4);
+        EXPECT_EQ(LeftBehind(dir.path(), false), std::vector<std::string>{});
+    }
+    EXPECT_GT(newSeen, 0);
+}
+
+namespace {
+
 // A journal as earlier builds wrote it: absolute paths.
 std::string OldJournalText(const TJournal& j)
 {
@@ -575,6 +646,17 @@ std::string OldJournalText(const TJournal& j)
         field(c);
     field("end");
     return text;
+}
+
+std::string stopAtDump;
+int stoppedPipe = -1;
+
+// In a child: takes user `uid` of the shared group on, with `mask`.
+void TakeUserOn(uid_t uid, gid_t group, mode_t mask)
+{
+    if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(uid) != 0)
+        ::_exit(2);
+    ::umask(mask);
 }
 
 } // namespace
@@ -646,4 +728,94 @@ TEST(DumpPair, AJournalIsReadableByOtherUsersWhateverTheUmask)
             EXPECT_EQ(fs::status(dir.file(left)).permissions() & fs::perms::others_read, fs::perms::others_read);
         }
     EXPECT_EQ(journals, 1);
+}
+
+// Two users save one dump in a shared group folder (mode 2777, the pair
+// group-writable): the first, under umask 077, is stopped right after the
+// first rename of its commit; the second, under umask 022, waits for it
+// and is asked meanwhile, so the pair on disk is one save's, whether the
+// first save made the folder's lock file or one of an earlier build is
+// there that the second user cannot open.
+TEST(DumpPair, TwoUsersSavingOneSharedDumpTakeTurns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users are taken on only by root";
+    constexpr uid_t First = 65534, Second = 54321;
+    constexpr gid_t Group = 54320;
+    constexpr int64_t Size = 4096;
+    for (const bool earlierLockFile : {false, true}) {
+        SCOPED_TRACE(earlierLockFile ? "a lock file the second user cannot open" : "the lock file the first made");
+        TempDir dir;
+        ASSERT_EQ(::chown(dir.path().c_str(), 0, Group), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), 02777), 0);
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+        for (const std::string& file : {name, name + ".mrk", dir.file(".tarku~lock")}) {
+            if (file.ends_with("lock") && !earlierLockFile)
+                continue;
+            if (file.ends_with("lock"))
+                testsupport::WriteFileBytes(file, "");
+            ASSERT_EQ(::chown(file.c_str(), First, Group), 0);
+            ASSERT_EQ(::chmod(file.c_str(), file.ends_with("lock") ? 0600 : 0660), 0);
+        }
+        int stopped[2], asked[2];
+        ASSERT_EQ(::pipe(stopped), 0);
+        const pid_t first = ::fork();
+        ASSERT_GE(first, 0);
+        if (first == 0) {
+            TakeUserOn(First, Group, 077);
+            stopAtDump = name;
+            stoppedPipe = stopped[1];
+            FileCallForTest = [] {
+                std::string dump;
+                if (stoppedPipe >= 0 && ReadWholeFile(stopAtDump, dump) && !dump.empty() && dump[0] == 2) {
+                    (void)!::write(stoppedPipe, "s", 1);
+                    stoppedPipe = -1;
+                    ::raise(SIGSTOP);
+                }
+            };
+            std::string e;
+            ::_exit(SaveDumpFile(SaveOf(2, Size), name, "", e) ? 0 : 1);
+        }
+        ::close(stopped[1]);
+        char c = 0;
+        const bool firstStopped = ::read(stopped[0], &c, 1) == 1;
+        EXPECT_TRUE(firstStopped) << "the first save ended before its commit";
+        ASSERT_EQ(::pipe(asked), 0);
+        const pid_t second = ::fork();
+        ASSERT_GE(second, 0);
+        if (second == 0) {
+            TakeUserOn(Second, Group, 022);
+            const int askedPipe = asked[1];
+            SetMessageBoxHandler([askedPipe](const std::string&, const std::string&, unsigned) {
+                (void)!::write(askedPipe, "a", 1);
+                return int(IDRETRY);
+            });
+            std::string e;
+            ::_exit(SaveDumpFile(SaveOf(3, Size), name, "", e) ? 0 : 1);
+        }
+        ::close(asked[1]);
+        // Asked while it waits, or ended without waiting (the fault).
+        const bool secondAsked = ::read(asked[0], &c, 1) == 1;
+        ::kill(first, SIGCONT);
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+                if (waited == 12000) // only a hang takes two minutes
+                    ::kill(child, SIGKILL);
+                ::usleep(10000);
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << (child == first ? "the first" : "the second") << " save failed: " << status;
+        }
+        ::close(stopped[0]);
+        ::close(asked[0]);
+        EXPECT_TRUE(secondAsked) << "the second save did not wait for the first";
+        EXPECT_EQ(PairOnDisk(name, Size), 3)
+            << "saves " << int(ReadFileBytes(name)[0]) << " and " << int(ReadFileBytes(name + ".mrk")[0]);
+        int loaded = 0;
+        ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, loaded));
+        EXPECT_EQ(loaded, 3);
+    }
 }

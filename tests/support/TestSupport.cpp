@@ -1,10 +1,27 @@
 #include "TestSupport.h"
 
+#include "platform/Files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace {
+
+// The file tests again as on a file system that can neither rename without
+// replacing nor make hard links (some FUSE file systems): set for the runs
+// that tests/CMakeLists.txt names so.
+[[maybe_unused]] const bool weakFileSystem = [] {
+    if (!std::getenv("TARKU_TEST_WEAK_FILE_SYSTEM"))
+        return false;
+    RenameFlagsFailForTest = [] { return true; };
+    LinksFailForTest = [] { return true; };
+    return true;
+}();
+
+} // namespace
 
 namespace testsupport {
 

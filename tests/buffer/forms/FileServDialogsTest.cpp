@@ -226,6 +226,7 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
         bool Saved;
         std::vector<const char*> Kept; // still "old" afterwards
         std::vector<const char*> Written;
+        bool Markers = true; // the buffer saves its markers
     } cases[] = {
         // Yes to any question: the save dialog then never opens again.
         {"a name that differs by case", {"x.hex", "x.hex.mrk"}, "X", 2, IDYES, {}, true, {"x.hex", "x.hex.mrk"},
@@ -236,6 +237,11 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
          {}, {"m.bin", "m.bin.mrk"}},
         {"a dump and its marker", {"d.bin", "d.bin.mrk"}, "d.bin", 1, IDYES, {"d.bin already exists."}, true, {},
          {"d.bin", "d.bin.mrk"}},
+        // Saved without markers, the dump would take those of that file.
+        {"a marker beside no dump, kept from a dump without markers", {"m.bin.mrk"}, "m", 1, IDNO,
+         {"m.bin.mrk already exists."}, false, {"m.bin.mrk"}, {}, false},
+        {"a marker beside no dump, replaced by a dump without markers", {"m.bin.mrk"}, "m", 1, IDYES,
+         {"m.bin.mrk already exists."}, true, {}, {"m.bin"}, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -244,7 +250,7 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
             WriteFileBytes(dir.file(name), "old");
         THexDump view;
         view.Buffer().EditorMode = true;
-        view.Buffer().UseMarkersFile = true;
+        view.Buffer().UseMarkersFile = c.Markers;
         view.SetSize(4);
         std::vector<std::string> asked;
         auto old = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
@@ -264,6 +270,9 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
         for (const char* name : c.Written) {
             ASSERT_TRUE(std::filesystem::exists(dir.file(name))) << c.Name << ": " << name;
             EXPECT_NE(testsupport::ReadFileBytes(dir.file(name)), "old") << c.Name << ": " << name;
+        }
+        if (!c.Markers && c.Saved) {
+            EXPECT_FALSE(std::filesystem::exists(dir.file(c.Typed) + ".bin.mrk")) << c.Name;
         }
     }
 }
