@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
 
 namespace {
 
@@ -31,15 +30,6 @@ std::string Told(const TBench& b)
     return told;
 }
 
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
-
 class ImageReplacedMidWrite : public ::testing::TestWithParam<TReplaceCase> {};
 
 TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
@@ -49,8 +39,8 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
     b.Select(c.Chip);
     const size_t size = static_cast<size_t>(b.Module().Buffer1Size);
     const std::string image = b.Folder.file("chip.bin");
-    testsupport::WriteFileBytes(image, RandomBytes(size, 11));
-    const std::string movedIn = RandomBytes(size, 12);
+    testsupport::WriteFileBytes(image, testsupport::RandomBytes(size, 11));
+    const std::string movedIn = testsupport::RandomBytes(size, 12);
     testsupport::WriteFileBytes(b.Folder.file("other.bin"), movedIn);
 
     testsupport::TempDir pipes;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <random>
 
 namespace {
 
@@ -44,15 +43,6 @@ const TKindName Kinds[] = {
 
 constexpr const char* Chip = "24C16";
 constexpr size_t ChipSize = 2048;
-
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 // The images folder of a bench with an image of some kind in it, the
 // regular files there as they were made, and a socket file naming it.
@@ -117,7 +107,7 @@ public:
 private:
     void Put(const std::string& name, size_t size)
     {
-        files_[name] = RandomBytes(size, static_cast<unsigned>(size));
+        files_[name] = testsupport::RandomBytes(size, static_cast<unsigned>(size));
         testsupport::WriteFileBytes(folder_ + "/" + name, files_[name]);
     }
 

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <random>
 
 namespace {
 
@@ -26,17 +25,9 @@ struct TSocketCase {
     const char* Why;
 };
 
-std::string RandomBytes(size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
-
 const TSocketCase SocketCases[] = {
-    {"random_bytes", [](const std::string& path) { testsupport::WriteFileBytes(path, RandomBytes(4096, 5)); },
+    {"random_bytes",
+     [](const std::string& path) { testsupport::WriteFileBytes(path, testsupport::RandomBytes(4096, 5)); },
      "has no [Socket] section"},
     {"no_socket_section", [](const std::string& path) { testsupport::WriteFileBytes(path, "[Sockel]\nChip=24C16\n"); },
      "has no [Socket] section"},

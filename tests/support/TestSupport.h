@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests: fixture paths and scratch folders.
+#include <cstddef>
 #include <string>
 
 namespace testsupport {
@@ -13,6 +14,9 @@ std::string DataPath(const std::string& name);
 // Reads and writes whole files byte for byte.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// `size` bytes drawn from a generator seeded with `seed`: the same each run.
+std::string RandomBytes(size_t size, unsigned seed);
 
 // A fresh folder under the system temp folder, removed with everything in
 // it when the object goes.
