@@ -119,9 +119,7 @@ protected:
     // nothing on the chip.
     void ExpectTheLinkBlamedNotTheChip() const
     {
-        std::string told = b.Log();
-        for (const std::string& box : b.Boxes)
-            told += "\n" + box;
+        const std::string told = b.Told();
         EXPECT_NE(told.find(UsbLinkLostText), std::string::npos) << told;
         for (const char* chipsFault : {"No answer from the chip", "did not acknowledge", "stays busy",
                                        "No chip answers", "is not 54", "Verify failed", "Write failed"})

@@ -223,6 +223,14 @@ public:
             s += line + "\n";
         return s;
     }
+    // The log and then every box: all the run told the user.
+    std::string Told() const
+    {
+        std::string told = Log();
+        for (const std::string& box : Boxes)
+            told += "\n" + box;
+        return told;
+    }
     bool SupplyOn() { return Programmer.Lines().SupplyOn(); }
     // The contents of the chip in the socket.
     std::vector<uint8_t>& ChipData() { return ChipImage().Data(); }

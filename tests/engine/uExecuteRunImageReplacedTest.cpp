@@ -22,14 +22,6 @@ struct TReplaceCase {
     bool Replaced; // else deleted
 };
 
-std::string Told(const TBench& b)
-{
-    std::string told = b.Log();
-    for (const std::string& box : b.Boxes)
-        told += "\n" + box;
-    return told;
-}
-
 class ImageReplacedMidWrite : public ::testing::TestWithParam<TReplaceCase> {};
 
 TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
@@ -76,7 +68,7 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
     b.View.OnIdle = nullptr;
     ASSERT_TRUE(done) << b.Log();
     for (const char* doneText : {"Write OK", "Verify OK"})
-        EXPECT_EQ(Told(b).find(doneText), std::string::npos) << "reported done\n" << Told(b);
+        EXPECT_EQ(b.Told().find(doneText), std::string::npos) << "reported done\n" << b.Told();
     if (c.Replaced)
         EXPECT_EQ(testsupport::ReadFileBytes(image), movedIn) << "the file moved in took part of the Write";
     else
@@ -84,13 +76,13 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
     const std::string why = c.Replaced ? "replaced while in use" : "deleted while in use";
 
     if (c.Programmer == TProgrammer::BuiltIn) {
-        ASSERT_EQ(b.Boxes.size(), 1u) << Told(b);
+        ASSERT_EQ(b.Boxes.size(), 1u) << b.Told();
         EXPECT_NE(b.Boxes[0].find("Device fault: The chip image " + image), std::string::npos) << b.Boxes[0];
         EXPECT_NE(b.Boxes[0].find(why), std::string::npos) << b.Boxes[0];
         // The next use takes the image at the name afresh.
         b.Buffer1.EraseBuffer();
         b.Run("&Read");
-        EXPECT_NE(b.Log().find("Read " + std::to_string(size) + " bytes"), std::string::npos) << Told(b);
+        EXPECT_NE(b.Log().find("Read " + std::to_string(size) + " bytes"), std::string::npos) << b.Told();
         EXPECT_EQ(b.Buffer(size),
                   c.Replaced ? std::vector<uint8_t>(movedIn.begin(), movedIn.end()) : std::vector<uint8_t>(size, 0xFF));
         return;
@@ -98,7 +90,7 @@ TEST_P(ImageReplacedMidWrite, IsNeverReportedWritten)
     // The tool serves nothing from the file it held.
     b.Buffer1.EraseBuffer();
     b.Run("&Read");
-    EXPECT_EQ(b.Log().find("Read " + std::to_string(size) + " bytes"), std::string::npos) << Told(b);
+    EXPECT_EQ(b.Log().find("Read " + std::to_string(size) + " bytes"), std::string::npos) << b.Told();
     SetUsbTransport(nullptr);
     EXPECT_EQ(tool->Stop(), 0);
     const std::string errors = tool->Errors();

@@ -124,14 +124,6 @@ void ExpectNothingReportedDone(const TBench& b)
         EXPECT_EQ(log.find(done), std::string::npos) << "reported done\n" << log;
 }
 
-std::string Told(const TBench& b)
-{
-    std::string told = b.Log();
-    for (const std::string& box : b.Boxes)
-        told += "\n" + box;
-    return told;
-}
-
 using TImageCase = std::tuple<TKindName, TProgrammer, const char*>;
 
 class ImageTheProgrammerCannotKeep : public ::testing::TestWithParam<TImageCase> {};
@@ -149,7 +141,7 @@ TEST_P(ImageTheProgrammerCannotKeep, IsRefusedWithItsNameAndLeftAsItWas)
         setup.Image = images.Image;
         ASSERT_NO_FATAL_FAILURE(b.Insert(Chip, setup));
         EXPECT_EQ(b.Run(operation), 0u);
-        EXPECT_NE(Told(b).find(images.Image), std::string::npos) << "the image is not named\n" << Told(b);
+        EXPECT_NE(b.Told().find(images.Image), std::string::npos) << "the image is not named\n" << b.Told();
     } else {
         testsupport::TempDir pipes;
         vprogtool::TVprogTool tool({pipes.path(), images.SocketFile});
@@ -206,12 +198,12 @@ TEST_P(ImageThatStopsTakingChanges, StopsTheOperationWithItsName)
         };
         b.Run(operation);
         ASSERT_TRUE(madeReadOnly);
-        EXPECT_NE(Told(b).find(images.Image), std::string::npos) << "the image is not named\n" << Told(b);
+        EXPECT_NE(b.Told().find(images.Image), std::string::npos) << "the image is not named\n" << b.Told();
         // The run stops at the fault, in a box that names it, before the
         // script can take the missing reply for a lost programmer.
-        ASSERT_EQ(b.Boxes.size(), 1u) << Told(b);
+        ASSERT_EQ(b.Boxes.size(), 1u) << b.Told();
         EXPECT_NE(b.Boxes[0].find("Device fault: The chip image " + images.Image), std::string::npos) << b.Boxes[0];
-        EXPECT_EQ(Told(b).find("not present"), std::string::npos) << Told(b);
+        EXPECT_EQ(b.Told().find("not present"), std::string::npos) << b.Told();
     } else {
         testsupport::TempDir pipes;
         vprogtool::TVprogTool tool({pipes.path(), images.SocketFile});

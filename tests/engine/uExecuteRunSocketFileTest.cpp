@@ -37,14 +37,6 @@ const TSocketCase SocketCases[] = {
     {"folder", [](const std::string& path) { mkdir(path.c_str(), 0755); }, "is not a regular file"},
 };
 
-std::string Told(const TBench& b)
-{
-    std::string told = b.Log();
-    for (const std::string& box : b.Boxes)
-        told += "\n" + box;
-    return told;
-}
-
 class NoSocketFile : public ::testing::TestWithParam<TSocketCase> {};
 
 TEST_P(NoSocketFile, IsRefusedAndNamed)
@@ -60,10 +52,10 @@ TEST_P(NoSocketFile, IsRefusedAndNamed)
     SetUsbTransport(std::make_unique<TVirtualUsb>(programmer, error));
     for (const char* operation : {"&Read", "&Write"}) {
         b.Run(operation);
-        ASSERT_EQ(b.Boxes.size(), 1u) << Told(b);
+        ASSERT_EQ(b.Boxes.size(), 1u) << b.Told();
         EXPECT_NE(b.Boxes[0].find("The socket file " + file), std::string::npos) << b.Boxes[0];
         EXPECT_NE(b.Boxes[0].find(GetParam().Why), std::string::npos) << b.Boxes[0];
-        EXPECT_EQ(Told(b).find("from the chip"), std::string::npos) << Told(b);
+        EXPECT_EQ(b.Told().find("from the chip"), std::string::npos) << b.Told();
     }
     SetUsbTransport(nullptr);
     EXPECT_FALSE(NameTaken(b.Folder.file("24C02.bin"))) << "the default chip was used";
