@@ -59,26 +59,17 @@ void BM_PlainTableMap(benchmark::State& state)
 }
 BENCHMARK(BM_PlainTableMap);
 
-void BM_AnsiUpperCaseModule(benchmark::State& state)
+// Upper case of `make`'s text, against the plain table map above.
+void BM_AnsiUpperCase(benchmark::State& state, std::string (*make)())
 {
-    const std::string text = ModuleText();
+    const std::string text = make();
     for (auto _ : state) {
         std::string out = AnsiUpperCase(text);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_AnsiUpperCaseModule);
-
-void BM_AnsiUpperCaseNames(benchmark::State& state)
-{
-    const std::string text = NamesText();
-    for (auto _ : state) {
-        std::string out = AnsiUpperCase(text);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_AnsiUpperCaseNames);
+BENCHMARK_CAPTURE(BM_AnsiUpperCase, Module, ModuleText);
+BENCHMARK_CAPTURE(BM_AnsiUpperCase, Names, NamesText);
 
 } // namespace

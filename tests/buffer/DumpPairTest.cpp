@@ -70,6 +70,35 @@ std::vector<std::string> LeftBehind(const std::string& folder, bool freshToo,
     return names;
 }
 
+// Runs `work` in a child: true when a SIGKILL ended it (the work's own
+// fault point), false when it ran to its end.
+bool KilledIn(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs `work` in a child that is killed at its system call `at` of those
+// counted: false when the work ended before that.
+bool KilledAt(int at, const std::function<void()>& work)
+{
+    return KilledIn([&] {
+        calls = 0;
+        killAt = at;
+        FileCallForTest = [] {
+            if (++calls == killAt)
+                ::raise(SIGKILL);
+        };
+        work();
+    });
+}
+
 enum class TNextAccess { Load, Listing, Save };
 
 // A recovery's note says what the pair on disk is: the old files (save 1)
@@ -114,22 +143,7 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
             const std::string name = dir.file("pair.bin");
             std::string error;
             ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                calls = 0;
-                killAt = at;
-                FileCallForTest = [] {
-                    if (++calls == killAt)
-                        ::raise(SIGKILL);
-                };
-                std::string e;
-                SaveDumpFile(SaveOf(2, Size), name, "", e);
-                ::_exit(3);
-            }
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            ASSERT_TRUE(KilledAt(at, [&] { SaveDumpFile(SaveOf(2, Size), name, "", error); }));
 
             const int before = PairOnDisk(name, Size);
             mixedSeen += before == 0;
@@ -179,26 +193,6 @@ TEST(DumpPair, AKillAtAnySystemCallOfASaveLeavesOneSave)
 }
 
 namespace {
-
-// Runs `work` in a child that is killed at its system call `at` of those
-// counted: false when the work ended before that.
-bool KilledAt(int at, const std::function<void()>& work)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        calls = 0;
-        killAt = at;
-        FileCallForTest = [] {
-            if (++calls == killAt)
-                ::raise(SIGKILL);
-        };
-        work();
-        ::_exit(3);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
 
 bool JournalIn(const std::string& folder)
 {
@@ -389,21 +383,14 @@ void CutBetweenTheRenames(const std::string& name, int64_t size, std::string& ke
 {
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, size), name, "", error)) << error;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ASSERT_TRUE(KilledIn([&] {
         FailCommitForTest = [](const std::string& target) {
             if (target.ends_with(".mrk"))
                 ::raise(SIGKILL);
             return false;
         };
-        std::string e;
-        SaveDumpFile(SaveOf(2, size), name, "", e);
-        ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        SaveDumpFile(SaveOf(2, size), name, "", error);
+    }));
     ASSERT_EQ(ReadFileBytes(name), std::string(size_t(size), '\2'));
     ASSERT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(size), '\1'));
     const std::string folder = fs::path(name).parent_path().string();

@@ -25,10 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -243,11 +243,16 @@ public:
     {
         return std::vector<uint8_t>(Buffer1.Data.begin(), Buffer1.Data.begin() + static_cast<std::ptrdiff_t>(size));
     }
+    // The bytes FillRandom puts in the buffer.
+    static std::vector<uint8_t> RandomData(size_t size, unsigned seed)
+    {
+        const std::string bytes = testsupport::RandomBytes(size, seed);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
     void FillRandom(size_t size, unsigned seed)
     {
-        std::mt19937 random(seed);
-        for (size_t i = 0; i < size; ++i)
-            Buffer1.Data[i] = static_cast<uint8_t>(random());
+        const std::vector<uint8_t> bytes = RandomData(size, seed);
+        std::copy(bytes.begin(), bytes.end(), Buffer1.Data.begin());
     }
 
 private:

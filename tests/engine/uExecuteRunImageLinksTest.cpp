@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <random>
 
 namespace {
 
@@ -60,14 +59,7 @@ protected:
     }
 
     // The bytes TBench::FillRandom puts in the buffer.
-    std::vector<uint8_t> Random(unsigned seed) const
-    {
-        std::mt19937 random(seed);
-        std::vector<uint8_t> bytes(size_);
-        for (uint8_t& byte : bytes)
-            byte = static_cast<uint8_t>(random());
-        return bytes;
-    }
+    std::vector<uint8_t> Random(unsigned seed) const { return TBench::RandomData(size_, seed); }
     static std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
     std::string Image() const { return testsupport::ReadFileBytes(real_); }
     void InsertUnder(const std::string& image)

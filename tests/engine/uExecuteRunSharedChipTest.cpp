@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 namespace {
 
@@ -35,14 +34,7 @@ protected:
     }
 
     // The bytes TBench::FillRandom puts in the buffer.
-    std::vector<uint8_t> Random(unsigned seed) const
-    {
-        std::mt19937 random(seed);
-        std::vector<uint8_t> bytes(size_);
-        for (uint8_t& byte : bytes)
-            byte = static_cast<uint8_t>(random());
-        return bytes;
-    }
+    std::vector<uint8_t> Random(unsigned seed) const { return TBench::RandomData(size_, seed); }
     std::vector<uint8_t> Image() const
     {
         const std::string bytes = testsupport::ReadFileBytes(b.Folder.file("chip.bin"));
