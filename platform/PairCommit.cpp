@@ -292,6 +292,10 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     const size_t renamed = renameAll(parts);
     const bool whole = renamed == parts.size();
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
+    // The renames reach the disk before the journal that could undo them
+    // goes, whichever folders they were made in.
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
     if (keptNote.empty()) {
         // Step 6: the journal gone, then the old files' second names (with
         // `kept`), or the temporaries not renamed (with their writers).
@@ -307,8 +311,9 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             w->TempGone();
     }
     kept.clear();
-    for (const std::string& folder : folders)
-        SyncFolder(folder);
+    if (whole)
+        for (const std::string& folder : folders)
+            SyncFolder(folder);
     return whole || fail(renamed, keptNote);
 }
 
