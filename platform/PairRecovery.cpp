@@ -153,10 +153,16 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
         if (stands[k] != TStands::Old && NameTaken(f.Backup))
             text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
     }
+    // A pair over two folders has a journal in each: every one stands
+    // until it is removed.
+    std::string journals = QuotedName(path);
+    for (const std::string& copy : j.Copies)
+        if (copy != path && NameTaken(copy))
+            journals += " and " + QuotedName(copy);
     return text +
            "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "
            "take what you need and remove " +
-           QuotedName(path) + ".";
+           journals + ".";
 }
 
 // The journal's leftovers gone once its targets hold one save: the old
