@@ -283,27 +283,29 @@ TDeviceStop TDeviceCpu::Run(size_t wantOutput)
         const TDecoded& d = decoded_[pc];
         ++count;
         uint16_t next = static_cast<uint16_t>(pc + d.Size);
-        const uint8_t step = Execute(d, next, wantOutput, stop, fault);
-        if (step & StepWait) {
-            --count;
-            break;
+        // Most instructions (arithmetic, jumps) step plainly: one test.
+        if (const uint8_t step = Execute(d, next, wantOutput, stop, fault); step != 0) {
+            if (step & StepWait) {
+                --count;
+                break;
+            }
+            if (step & StepExchange) {
+                executed_ += count;
+                count = 0;
+                sinceExchange_ = 0;
+                budget = MaxRunLength;
+            }
+            // A change a chip could not keep stops the procedure before it
+            // can report the change as done.
+            if ((step & StepLines) && lines_.StoreFailed()) {
+                fault = lines_.TakeStoreFailure();
+                break;
+            }
+            if (step & StepHaltNext)
+                pc = next;
+            if (step & (StepHalt | StepHaltNext))
+                break;
         }
-        if (step & StepExchange) {
-            executed_ += count;
-            count = 0;
-            sinceExchange_ = 0;
-            budget = MaxRunLength;
-        }
-        // A change a chip could not keep stops the procedure before it can
-        // report the change as done.
-        if ((step & StepLines) && lines_.StoreFailed()) {
-            fault = lines_.TakeStoreFailure();
-            break;
-        }
-        if (step & StepHaltNext)
-            pc = next;
-        if (step & (StepHalt | StepHaltNext))
-            break;
         if (next >= CodeSize) {
             fault = "Code address out of range";
             break;
