@@ -30,8 +30,6 @@ int TSectionIndex::Find(const std::string& name) const
     for (const auto& [index, upper] : lines_) {
         if (upper.find(name) != std::string::npos)
             return index;
-        if (upper.find("[HOST]") != std::string::npos)
-            return -1;
     }
     return -1;
 }
