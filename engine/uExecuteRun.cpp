@@ -436,10 +436,8 @@ bool TExecuteRun::PowerUp(const std::string& name, int voltageIndex, uint8_t vcc
     // A programmer replugged since the module's code was found or put
     // there runs none of it: the chip would be blamed for its silence.
     if (!CodeHolderOpen()) {
-        CloseDevice();
         AddLine(UsbLinkLostText);
-        ShowMessageBox(UsbLinkLostText, "Error", MB_OK | MB_ICONERROR);
-        return false;
+        return LetGoAndTell(false, UsbLinkLostText, "Error", MB_OK | MB_ICONERROR);
     }
     const bool testPins =
         (WorkParam & wpPinTestBeforeRun) != 0 && gndMask != 0 && AnsiUpperCase(name) != "INFO" && pinTestMask != 0;
@@ -451,21 +449,15 @@ bool TExecuteRun::PowerUp(const std::string& name, int voltageIndex, uint8_t vcc
         SetVccPins(vccMask);
     }
     Pump();
-    if (!testPins && !SetDevicePower(vccMask, gndMask, voltageIndex)) {
-        CloseDevice();
-        ShowMessageBox(MessageText(msgProgrammerNotPresent), "Error", MB_OK | MB_ICONERROR);
-        return false;
-    }
+    if (!testPins && !SetDevicePower(vccMask, gndMask, voltageIndex))
+        return LetGoAndTell(false, MessageText(msgProgrammerNotPresent), "Error", MB_OK | MB_ICONERROR);
     return PowerStatusGood();
 }
 
 bool TExecuteRun::TestPinsBeforeRun(int voltageIndex, uint8_t gndMask, uint8_t pinTestMask, const std::string& picture)
 {
-    if (!SetDevicePower(0, 0, voltageIndex)) {
-        CloseDevice();
-        ShowMessageBox(MessageText(msgProgrammerNotPresent), "Error", MB_OK | MB_ICONERROR);
-        return false;
-    }
+    if (!SetDevicePower(0, 0, voltageIndex))
+        return LetGoAndTell(false, MessageText(msgProgrammerNotPresent), "Error", MB_OK | MB_ICONERROR);
     const int16_t r = TestPins(gndMask);
     const bool failed = (static_cast<uint16_t>(r) & (0xFF00u | pinTestMask)) != 0;
     if (failed) {
@@ -498,18 +490,20 @@ bool TExecuteRun::PowerStatusGood()
     if (!ReadDeviceStatus(status)) {
         if (StoppedWhilePowered())
             return false;
-        DevicePowerOff();
-        CloseDevice();
-        ShowMessageBox(MessageText(msgProgrammerNotPresent), "Tarku", MB_OK | MB_ICONERROR);
-        return false;
+        return LetGoAndTell(true, MessageText(msgProgrammerNotPresent), "Tarku", MB_OK | MB_ICONERROR);
     }
-    if (status == 0 && (WorkParam & wpIgnoreOverload) == 0) {
-        DevicePowerOff();
-        CloseDevice();
-        ShowMessageBox(MessageText(msgPowerOverload), "Tarku", MB_OK | MB_ICONWARNING);
-        return false;
-    }
+    if (status == 0 && (WorkParam & wpIgnoreOverload) == 0)
+        return LetGoAndTell(true, MessageText(msgPowerOverload), "Tarku", MB_OK | MB_ICONWARNING);
     return true;
+}
+
+bool TExecuteRun::LetGoAndTell(bool powered, const std::string& text, const char* caption, unsigned flags)
+{
+    if (powered)
+        DevicePowerOff();
+    CloseDevice();
+    ShowMessageBox(text, caption, flags);
+    return false;
 }
 
 bool TExecuteRun::StepLoop()

@@ -151,6 +151,9 @@ private:
     // After the supply settled: false, with the link closed as the failure
     // needs, on a lost link or an overload not to be ignored.
     bool PowerStatusGood();
+    // Switches the supply off where it is on and lets the programmer go
+    // before the box, which a user may leave open: false, for the caller.
+    bool LetGoAndTell(bool powered, const std::string& text, const char* caption, unsigned flags);
     void ConnectCallbacks(bool connect);
     // True when the procedure ended, false when the run stopped it.
     bool StepLoop();
