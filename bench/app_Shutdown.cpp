@@ -6,6 +6,7 @@
 #include "BenchBrief.h"
 #include "BenchApp.h"
 #include "BenchProgramFolder.h"
+#include "app/MainBackup.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainProgram.h"
 #include "buffer/forms/HDump.h"
@@ -130,7 +131,7 @@ void BM_CloseAfterRead(benchmark::State& state, const char* chip)
         }
         form->MenuClick(read);
         QApplication::processEvents();
-        if (fmExecute->ExitValue() != 0x7FFFFFFF) {
+        if (fmExecute->ExitValue() != BackupExitValue) {
             state.SkipWithError("the read failed");
             FinishProgram();
             break;

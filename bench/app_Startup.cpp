@@ -8,6 +8,7 @@
 #include "BenchApp.h"
 #include "BenchProgramFolder.h"
 #include "GeneratedModules.h"
+#include "app/MainBackup.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainModule.h"
 #include "app/forms/MainProgram.h"
@@ -87,7 +88,7 @@ void BM_Read2MiBFlash(benchmark::State& state)
     closer.start(5);
     for (auto _ : state) {
         form->MenuClick(read);
-        if (fmExecute->ExitValue() != 0x7FFFFFFF) {
+        if (fmExecute->ExitValue() != BackupExitValue) {
             state.SkipWithError("the read failed");
             break;
         }
