@@ -300,8 +300,12 @@ void TFileWindow::N17Click()
 
 void TFileWindow::N19Click()
 {
-    if (!DumpStillThere(SelectedFile()) || !FileSelected())
+    // A dump gone since it was listed is told; anything else that is no
+    // file is passed over.
+    if (!FileSelected()) {
+        DumpStillThere(SelectedFile());
         return;
+    }
     std::string chip;
     if (!Memo1->toPlainText().isEmpty())
         chip = NoteChipName(QStringToCp1251(Memo1->toPlainText().section(QLatin1Char('\n'), 0, 0)));
@@ -311,8 +315,10 @@ void TFileWindow::N19Click()
 
 void TFileWindow::N21Click()
 {
-    if (DumpStillThere(SelectedFile()) && FileSelected())
+    if (FileSelected())
         form_.CompareWithLibraryFile(FileView1->CurrentNativePath());
+    else
+        DumpStillThere(SelectedFile());
 }
 
 void TFileWindow::XOR2Click()
