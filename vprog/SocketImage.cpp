@@ -76,11 +76,9 @@ std::string WriteAll(int fd, const uint8_t* bytes, size_t count, size_t offset)
 // Why an open file cannot be the image of a chip of `size` bytes; empty
 // when it can. Its mode bits must allow writing as well, so that a user
 // whom permissions do not bind still leaves a read-only image alone.
-std::string Unusable(int fd, size_t size)
+// Why a file of this status cannot be the image of a chip of `size` bytes.
+std::string UnusableAs(const struct stat& st, size_t size)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return std::strerror(errno);
     if (!S_ISREG(st.st_mode))
         return KindOf(st.st_mode);
     if (static_cast<uint64_t>(st.st_size) != size)
@@ -88,6 +86,14 @@ std::string Unusable(int fd, size_t size)
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         return "it is read-only";
     return std::string();
+}
+
+std::string Unusable(int fd, size_t size)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::strerror(errno);
+    return UnusableAs(st, size);
 }
 
 } // namespace
@@ -211,9 +217,10 @@ std::string TChipImage::Take()
     fd_ = fd;
     // The file locked must be the one at the name (not one moved away
     // meanwhile), and an image of the chip; what the last holder left.
-    why = LostReason();
+    struct stat held {};
+    why = LostReason(held);
     if (why.empty())
-        why = Unusable(fd, data_.size());
+        why = UnusableAs(held, data_.size());
     if (why.empty() && !ReadAll(fd, data_.data(), data_.size()))
         why = "it cannot be read";
     if (!why.empty()) {
@@ -223,10 +230,9 @@ std::string TChipImage::Take()
     return why;
 }
 
-std::string TChipImage::LostReason() const
+std::string TChipImage::LostReason(struct stat& held) const
 {
     struct stat atName {};
-    struct stat held {};
     if (::stat(file_.c_str(), &atName) != 0)
         return errno == ENOENT ? "it was deleted while in use" : std::strerror(errno);
     if (::fstat(fd_, &held) != 0)
@@ -240,13 +246,14 @@ std::string TChipImage::Lost() const
 {
     if (fd_ < 0)
         return std::string();
-    const std::string why = LostReason();
+    struct stat held {};
+    const std::string why = LostReason(held);
     return why.empty() ? why : "The chip image " + file_ + " cannot be used: " + why;
 }
 
-std::string TChipImage::Store(int fd, size_t offset, const uint8_t* bytes, size_t count)
+std::string TChipImage::Store(int fd, const struct stat& st, size_t offset, const uint8_t* bytes, size_t count)
 {
-    std::string why = Unusable(fd, data_.size());
+    std::string why = UnusableAs(st, data_.size());
     if (!why.empty())
         return why;
     // A change inside one aligned block of 4096 bytes, the smallest page
@@ -271,13 +278,15 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
     if (!file_.empty()) {
         std::string why;
         if (fd_ >= 0) {
-            why = LostReason();
+            struct stat held {};
+            why = LostReason(held);
             if (why.empty())
-                why = Store(fd_, offset, bytes, count);
+                why = Store(fd_, held, offset, bytes, count);
         } else if ((why = Examine(false)).empty()) {
             // A chip no programmer claimed (a test's, one being set up).
             if (const int fd = Open(why); fd >= 0) {
-                why = Store(fd, offset, bytes, count);
+                struct stat st {};
+                why = ::fstat(fd, &st) == 0 ? Store(fd, st, offset, bytes, count) : std::strerror(errno);
                 ::close(fd);
             }
         }

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 class TChipImage {
 public:
@@ -79,10 +79,12 @@ private:
     int Open(std::string& why);
     // Opens and locks the image and reads it; empty when done, else why not.
     std::string Take();
-    // Puts the change into the file; empty when done, else why not.
-    std::string Store(int fd, size_t offset, const uint8_t* bytes, size_t count);
+    // Puts the change into the file, whose status is `st`; empty when
+    // done, else why not.
+    std::string Store(int fd, const struct stat& st, size_t offset, const uint8_t* bytes, size_t count);
     // Why the claimed file is not the one at the name; empty when it is.
-    std::string LostReason() const;
+    // `held` gets the claimed file's status.
+    std::string LostReason(struct stat& held) const;
     bool Fail(const std::string& why);
 
     std::vector<uint8_t> data_;
