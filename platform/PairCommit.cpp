@@ -328,11 +328,12 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     // lead to.
     std::vector<std::string> folders, targets;
     for (const std::string& path : nativePaths) {
+        // A file that is there resolves whole; one that is not, by its folder.
         char* resolved = ::realpath(path.c_str(), nullptr);
-        const std::string file = resolved ? std::string(resolved) : path;
+        const std::string target = resolved ? std::string(resolved) : CanonicalPath(path);
         std::free(resolved);
-        targets.push_back(CanonicalPath(file));
-        folders.push_back(CanonicalFolder(NativeFolderOf(file)));
+        targets.push_back(target);
+        folders.push_back(NativeFolderOf(target));
     }
     folders = SortedUnique(folders);
     locks_ = new TLocks;
