@@ -11,7 +11,8 @@ if ! command -v clang++ >/dev/null; then
   $SUDO apt-get update -qq && $SUDO apt-get install -y -qq clang >/dev/null
 fi
 dir=build/fuzz
-launcher=()
+# Set either way: the build folder is shared and keeps what it was given.
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=)
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
