@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -89,6 +90,64 @@ bool ReadWholeFile(const std::string& nativePath, std::string& bytes)
     if (ok)
         bytes = std::move(out);
     return ok;
+}
+
+TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
+{
+    TReadOutcome outcome;
+    const auto fail = [&](TReadFault fault, int err) {
+        outcome.Fault = fault;
+        outcome.Errno = err;
+        return outcome;
+    };
+    struct stat st {};
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0)
+        return fail(errno == ENOENT || nativePath.empty() ? TReadFault::Missing : TReadFault::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(TReadFault::NotRegular, 0);
+    if (uint64_t(st.st_size) > maxBytes)
+        return fail(TReadFault::TooLarge, 0);
+    errno = 0;
+    FILE* f = OpenRegularFileForReading(nativePath);
+    if (!f)
+        return fail(errno == 0 ? TReadFault::NotRegular : TReadFault::Unreadable, errno);
+    // The file may have grown since it was looked at: one byte more than the
+    // bound tells it, and nothing past that is read.
+    std::string out;
+    out.reserve(size_t(std::min<uint64_t>(uint64_t(st.st_size), maxBytes)));
+    char buf[65536];
+    size_t got = 0;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (out.size() + got > maxBytes) {
+            std::fclose(f);
+            return fail(TReadFault::TooLarge, 0);
+        }
+        out.append(buf, got);
+    }
+    const bool bad = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (bad)
+        return fail(TReadFault::Unreadable, err);
+    bytes = std::move(out);
+    return outcome;
+}
+
+std::string TReadOutcome::Why(uint64_t maxBytes) const
+{
+    switch (Fault) {
+    case TReadFault::None:
+        return std::string();
+    case TReadFault::Missing:
+        return "does not exist";
+    case TReadFault::NotRegular:
+        return "is not a regular file, and was not read";
+    case TReadFault::TooLarge:
+        return "is larger than " + std::to_string(maxBytes) + " bytes, and was not read";
+    case TReadFault::Unreadable:
+        break;
+    }
+    return "cannot be read: " + std::string(std::strerror(Errno));
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& nativePath)

@@ -28,6 +28,22 @@ int64_t FileSize(const std::string& nativePath);
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n);
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 
+// What a bounded read of a whole file found.
+enum class TReadFault { None, Missing, NotRegular, TooLarge, Unreadable };
+struct TReadOutcome {
+    TReadFault Fault = TReadFault::None;
+    int Errno = 0; // for Unreadable and Missing
+    explicit operator bool() const { return Fault == TReadFault::None; }
+    // Why the file was not read, to follow its name in a message ("is larger
+    // than 4194304 bytes, and was not read"); empty when it was.
+    std::string Why(uint64_t maxBytes) const;
+};
+// Reads a whole regular file of at most maxBytes bytes into bytes. A larger
+// file is never read or allocated (a sparse file of terabytes costs nothing),
+// nor is a FIFO, device or folder (a link counts as what it leads to); bytes
+// is left as it was unless the read succeeds.
+TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes);
+
 // Opens a file for reading only when it is a regular file: nullptr for a
 // FIFO, socket or device file (whose open or read may wait for ever or
 // have effects of its own), a folder, or a file that cannot be opened. A
