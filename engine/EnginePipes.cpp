@@ -76,9 +76,29 @@ void PutOrderMark(std::vector<uint8_t>& message, uint32_t commandBytes)
         message.push_back(static_cast<uint8_t>(commandBytes >> shift));
 }
 
+std::string KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return "a regular file";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISBLK(mode))
+        return "a block device";
+    return "a special file";
+}
+
+std::string NotAPipeText(const std::string& path, mode_t mode)
+{
+    return "The pipe file " + path + " is " + KindOf(mode) + ", not a pipe.";
+}
+
 std::string OpenErrorText(const std::string& folder, const std::string& path, int error)
 {
     struct stat st {};
+    if (error == EISDIR)
+        return NotAPipeText(path, S_IFDIR);
     if (error == ENOENT && ::stat(folder.c_str(), &st) != 0)
         return "There is no pipe folder " + folder + ".";
     if (error == ENOENT)
@@ -94,6 +114,28 @@ std::string OpenErrorText(const std::string& folder, const std::string& path, in
 TEnginePipes::TEnginePipes(std::string folder, int drainWaitMs) : folder_(std::move(folder)), drainWaitMs_(drainWaitMs)
 {}
 
+int TEnginePipes::OpenPipeFile(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        openError_ = OpenErrorText(folder_, path, errno);
+        return -1;
+    }
+    // Asked of the file opened, which is the one used: a name may lead
+    // elsewhere by the time it is asked again.
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = OpenErrorText(folder_, path, errno);
+    else if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+        why = NotAPipeText(path, st.st_mode);
+    if (why.empty())
+        return fd;
+    openError_ = why;
+    ::close(fd);
+    return -1;
+}
+
 bool TEnginePipes::Claim()
 {
     const std::string command = folder_ + "/01";
@@ -105,13 +147,11 @@ bool TEnginePipes::Claim()
         return true;
     if (lockFd_ >= 0)
         ::close(lockFd_);
-    lockFd_ = ::open(command.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    lockFd_ = OpenPipeFile(command, O_WRONLY);
     // A pipe that cannot be opened has nobody to share it with; the open of
     // the pipes after says why, and runs nothing without the lock.
-    if (lockFd_ < 0) {
-        openError_ = OpenErrorText(folder_, command, errno);
+    if (lockFd_ < 0)
         return true;
-    }
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
         return true;
     ::close(lockFd_);
@@ -134,17 +174,15 @@ int TEnginePipes::Open(const std::string& pipeName)
     // Replies are only read; commands and control only written. A FIFO that
     // nobody serves then fails to open for writing, which is how an absent
     // programmer shows.
-    const int flags = (pipeName == "00" ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int flags = pipeName == "00" ? O_RDONLY : O_WRONLY;
     const std::string path = folder_ + "/" + pipeName;
     // Claimed, the commands go only to the pipe that is locked: none when
     // the lock could not be taken, none to a programmer plugged in since.
     if (pipeName == "01" && claimed_ && lockFd_ < 0)
         return -1;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-        openError_ = OpenErrorText(folder_, path, errno);
+    const int fd = OpenPipeFile(path, flags);
+    if (fd < 0)
         return -1;
-    }
     struct stat opened {};
     const bool known = pipeName == "01" && ::fstat(fd, &opened) == 0;
     if (pipeName == "01" && claimed_ && (!known || !SameFile(lockFd_, opened))) {

@@ -63,7 +63,8 @@ public:
     void Release() override;
     int Open(const std::string& pipeName) override;
     // Names the folder and what was missing: the folder, the pipe file, or
-    // a server holding the pipes.
+    // a server holding the pipes; or the pipe file that is no pipe, and
+    // what it is.
     std::string OpenError() const override { return openError_; }
     void Close(int handle) override;
     int Write(int handle, const uint8_t* data, int count) override;
@@ -74,6 +75,11 @@ public:
     std::string Programmer() const override { return programmer_; }
 
 private:
+    // The pipe file opened without waiting and without making it; -1, with
+    // OpenError saying why, for one that cannot be opened or that is no
+    // FIFO or device file (a regular file or a folder, which would take
+    // the commands over the user's bytes or give its bytes as replies).
+    int OpenPipeFile(const std::string& path, int flags);
     int WriteAll(int handle, const uint8_t* data, int count);
     int WriteControl(int handle, const uint8_t* data, int count);
     // Until the reader has taken all of fd, or the wait runs out and the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs one fuzz target with clang and libFuzzer:
 #   tools/fuzz.sh engine_uCompiler [seconds] [corpus folders or libFuzzer options...]
-# The run starts from the target's seeds kept in tests/fuzz/seeds/<target>;
+# The run starts from the target's seeds kept in tests/fuzz/seeds/<target>
+# and the inputs that once broke it, in tests/fuzz/regressions/<target>;
 # what it finds new goes to build/fuzz/corpus/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,7 @@ corpus="$dir/corpus/$target"
 mkdir -p "$corpus"
 seeds=()
 [ -d "tests/fuzz/seeds/$target" ] && seeds=("tests/fuzz/seeds/$target")
+[ -d "tests/fuzz/regressions/$target" ] && seeds+=("tests/fuzz/regressions/$target")
 # The targets' temporary folders go on a memory file system: on a disk the
 # safe writer's fsync takes longer than the rest of an input's work.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then

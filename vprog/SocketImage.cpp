@@ -112,7 +112,8 @@ TChipImage::~TChipImage()
 
 TChipImage::TChipImage(TChipImage&& other) noexcept
     : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)),
-      failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_), fd_(other.fd_)
+      failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_),
+      unread_(std::move(other.unread_)), fd_(other.fd_)
 {
     other.file_.clear();
     other.claimed_ = false;
@@ -247,8 +248,27 @@ std::string TChipImage::Lost() const
     if (fd_ < 0)
         return std::string();
     struct stat held {};
-    const std::string why = LostReason(held);
+    std::string why = LostReason(held);
+    if (why.empty())
+        why = unread_;
     return why.empty() ? why : "The chip image " + file_ + " cannot be used: " + why;
+}
+
+void TChipImage::Reread()
+{
+    struct stat held {};
+    // Nothing is read from a file that is no longer the image: Lost says so.
+    if (fd_ < 0 || !LostReason(held).empty())
+        return;
+    std::vector<uint8_t> now(data_.size());
+    if (static_cast<uint64_t>(held.st_size) != data_.size())
+        unread_ = SizeMismatch(held.st_size, data_.size());
+    else if (!ReadAll(fd_, now.data(), now.size()))
+        unread_ = "it cannot be read";
+    else {
+        unread_.clear();
+        data_.swap(now);
+    }
 }
 
 std::string TChipImage::Store(int fd, const struct stat& st, size_t offset, const uint8_t* bytes, size_t count)
@@ -300,8 +320,12 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
 bool TChipImage::Claim()
 {
     inUse_ = false;
-    if (claimed_)
+    // The lock keeps only programs that ask for it away: one that does not
+    // may have changed the file in place since.
+    if (claimed_) {
+        Reread();
         return true;
+    }
     failure_.clear();
     if (!file_.empty()) {
         const std::string why = Take();
@@ -320,4 +344,5 @@ void TChipImage::Release()
         ::close(fd_);
     fd_ = -1;
     claimed_ = false;
+    unread_.clear();
 }

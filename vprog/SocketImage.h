@@ -48,9 +48,10 @@ public:
     bool Change(size_t offset, const uint8_t* bytes, size_t count);
 
     // Takes the image for this process and reads it afresh (an image not
-    // made yet is made erased); true when this process holds it already.
-    // False, with Failure saying why, when another process holds it
-    // (InUse) or the image cannot be used.
+    // made yet is made erased). False, with Failure saying why, when
+    // another process holds it (InUse) or the image cannot be used. When
+    // this process holds it already, true, and the file is read afresh all
+    // the same; one that can no longer be read as the chip's is then Lost.
     bool Claim();
     void Release();
     bool Claimed() const { return claimed_; }
@@ -60,7 +61,8 @@ public:
     // did not.
     const std::string& Failure() const { return failure_; }
     // Why the image claimed is no longer the file at its name (replaced or
-    // deleted meanwhile), naming it; empty while it is, or when unclaimed.
+    // deleted meanwhile) or could not be read afresh, naming it; empty
+    // while it is, or when unclaimed.
     std::string Lost() const;
 
     // For tests that change a chip as another program or the user would:
@@ -82,6 +84,8 @@ private:
     // Puts the change into the file, whose status is `st`; empty when
     // done, else why not.
     std::string Store(int fd, const struct stat& st, size_t offset, const uint8_t* bytes, size_t count);
+    // The claimed file read into the contents again, or unread_ set.
+    void Reread();
     // Why the claimed file is not the one at the name; empty when it is.
     // `held` gets the claimed file's status.
     std::string LostReason(struct stat& held) const;
@@ -93,6 +97,8 @@ private:
     std::string failure_;
     bool claimed_ = false;
     bool inUse_ = false;
+    // Why the claimed file could not be read afresh; empty when it was.
+    std::string unread_;
     // The image file, open and locked while claimed.
     int fd_ = -1;
 };

@@ -173,9 +173,8 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
         return 1;
     // The tool is a programmer with the chip in its socket for as long as
     // it runs: it holds the image all that time, as a program holds it for
-    // an operation, so nobody else writes it meanwhile and the tool never
-    // serves contents older than the file. An image in use, or one that
-    // cannot be used, is refused.
+    // an operation, so nobody else who asks for the lock writes it
+    // meanwhile. An image in use, or one that cannot be used, is refused.
     if (const TSimChip* refused = programmer.Lines().ClaimChips()) {
         std::fprintf(stderr, "vprog: %s\n", refused->ClaimFailure().c_str());
         ::close(lockFd);
@@ -195,11 +194,15 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
     std::string reportedFault;
     // A control byte resets the firmware; replies of the old session still
     // in the FIFO go with it, before the host, seeing its byte taken, reads
-    // the new session's.
+    // the new session's. A host opens the link with one: the chips, held
+    // all along, read their images afresh (claimed again), so a session
+    // never gets contents older than a file changed in place by a program
+    // that ignores the lock.
     const auto reset = [&] {
         programmer.Control(reinterpret_cast<const uint8_t*>("\0"), 1);
         pending.clear();
         ReadAvailable(replyFd);
+        programmer.Lines().ClaimChips();
     };
     TOrderedFeed input([&](const uint8_t* data, size_t count) { programmer.Write(data, count); }, reset);
     const TOrderedFeed::TPipes pipes{

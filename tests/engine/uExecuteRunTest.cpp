@@ -40,7 +40,18 @@ public:
     bool Unplugged = false;  // every call fails
     bool RepliesLost = false; // reads fail, commands still reach the device
     bool HideStart = false;   // the "U" of a procedure start never arrives
+    bool ReplugAtClaims = false; // each open of the link finds a programmer plugged in since
+    bool Held = false;           // claimed by the program and not let go since
 
+    bool Claim() override
+    {
+        Held = true;
+        if (ReplugAtClaims)
+            ++plugs_;
+        return true;
+    }
+    void Release() override { Held = false; }
+    std::string Programmer() const override { return std::to_string(plugs_); }
     int Open(const std::string& name) override { return Unplugged ? -1 : inner_.Open(name); }
     void Close(int handle) override { inner_.Close(handle); }
     int Write(int handle, const uint8_t* data, int count) override
@@ -65,11 +76,14 @@ public:
 
 private:
     TVirtualUsb inner_;
+    int plugs_ = 0;
 };
 
 struct TBox {
     std::string Text, Caption;
     unsigned Flags;
+    // While it was shown.
+    bool SupplyOn, ProgrammerHeld;
 };
 
 class TFakeView : public TExecuteView {
@@ -150,7 +164,7 @@ protected:
         run.Buffer2 = &buffer2;
         previousHandler = SetMessageBoxHandler([this](const std::string& text, const std::string& caption,
                                                       unsigned flags) {
-            boxes.push_back({text, caption, flags});
+            boxes.push_back({text, caption, flags, programmer.Lines().SupplyOn(), usb->Held});
             return (flags & 0xF) == MB_YESNO ? answer : IDOK;
         });
         // A run that ends with exit value 0 waits for Close.
@@ -431,6 +445,63 @@ TEST_F(ExecuteTest, OverloadStopsBeforeTheScriptUnlessIgnored)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "TarkuUSB not present");
     EXPECT_EQ(run.ExitValue, 0u);
+}
+
+// A failure on the way to a powered chip switches the supply off and lets
+// the programmer go before its box, which the user may leave open: neither
+// the chip nor other programs wait for the user meanwhile.
+TEST_F(ExecuteTest, PowerUpFailuresSwitchOffAndLetGoBeforeTheirBox)
+{
+    const auto closeAtTheEnd = view.OnIdle;
+    const struct {
+        const char* Name;
+        std::function<void()> Arrange;
+        std::string Text, Caption;
+    } cases[] = {
+        {"a programmer plugged in since the code was put there", [&] { usb->ReplugAtClaims = true; },
+         "Tarku not present.", "Error"},
+        // The first pump with the link open is the one before the supply.
+        {"no programmer when the supply is set",
+         [&] {
+             view.OnIdle = [&] {
+                 closeAtTheEnd();
+                 if (usb->Held)
+                     usb->Unplugged = true;
+             };
+         },
+         "TarkuUSB not present", "Error"},
+        {"no power status once the supply is on",
+         [&] {
+             PowerOnDelay = 1;
+             view.OnIdle = [&] {
+                 closeAtTheEnd();
+                 if (programmer.Lines().SupplyOn())
+                     usb->RepliesLost = true;
+             };
+         },
+         "TarkuUSB not present", "Tarku"},
+        {"an overload", [&] { programmer.Lines().SetForcedOverload(true); }, "Power overload", "Tarku"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The module's code is in the programmer, as after any run.
+        Run("Read");
+        ASSERT_TRUE(boxes.empty()) << boxes[0].Text;
+        c.Arrange();
+        Run("Read");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Text);
+        EXPECT_EQ(boxes[0].Caption, c.Caption);
+        EXPECT_FALSE(boxes[0].SupplyOn) << "the supply was on while the box was shown";
+        EXPECT_FALSE(boxes[0].ProgrammerHeld) << "the programmer was held while the box was shown";
+        ExpectEndedSafely();
+
+        view.OnIdle = closeAtTheEnd;
+        usb->ReplugAtClaims = usb->Unplugged = usb->RepliesLost = false;
+        programmer.Lines().SetForcedOverload(false);
+        PowerOnDelay = 0;
+        boxes.clear();
+    }
 }
 
 TEST_F(ExecuteTest, ALinkLostMidRunEndsWithAMessage)

@@ -1,5 +1,6 @@
 // Any socket file "vprog.ini": it loads, saves and loads again to the same
-// set-up, and the chip it puts in the socket (with its faults) survives a
+// set-up, it is refused with a reason or accepted as the socket file says,
+// and the chip it puts in the socket (with its faults) survives a
 // power-up and a few bus transfers. The image always lies in the fuzzer's
 // own folder, so no input makes the run read or write files elsewhere.
 #include "vprog/Socket.h"
@@ -71,7 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TLineModel lines;
     TSimChip* chip = nullptr;
     const std::string error = InsertChip(lines, setup, &chip);
-    if (error.empty() != (setup.Chip.empty() || KnownSocketChip(setup.Chip)))
+    // A file that is no socket file (no [Socket] section, no Chip key) is
+    // refused, and so is a chip that cannot be simulated; an empty Chip
+    // is an empty socket.
+    const bool accepted = loaded.Error.empty() && (setup.Chip.empty() || KnownSocketChip(setup.Chip));
+    if (error.empty() != accepted)
         std::abort();
     if ((chip != nullptr) != KnownSocketChip(setup.Chip))
         std::abort();
