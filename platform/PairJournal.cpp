@@ -261,7 +261,9 @@ TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, con
     for (const std::string& c : j.Copies) {
         std::string folder, copyName;
         splitPath(c, folder, copyName);
-        const int fd = copyName == name ? reach.FolderOf(c) : -1;
+        if (copyName != name)
+            return fault(TJournalFault::Untrusted, "names a copy of itself under another name: " + c);
+        const int fd = reach.FolderOf(c);
         if (fd < 0)
             continue;
         const TFileIdentity id = identityOfFd(fd);
