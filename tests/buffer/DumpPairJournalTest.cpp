@@ -303,3 +303,100 @@ TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
         }
     }
 }
+
+namespace {
+
+// A file's bytes, inode and owner, and those of its marker file.
+std::string PairOf(const std::string& dump)
+{
+    std::string text;
+    for (const std::string& file : {dump, dump + ".mrk"}) {
+        struct stat st {};
+        ::lstat(file.c_str(), &st);
+        text += ReadFileBytes(file) + " inode " + std::to_string(st.st_ino) + " owner " + std::to_string(st.st_uid) +
+                "\n";
+    }
+    return text;
+}
+
+// Journals that, were they taken for saves cut short, would put `evil` in
+// place of `dump` and remove its marker file.
+void JournalsAgainst(const std::string& folder, const std::string& dump, const std::string& tag)
+{
+    WriteFileBytes(folder + "/evil" + tag, "not the dump");
+    WriteFileBytes(folder + "/.t" + tag + ".tarku~", "");
+    const std::string one = "." + tag + "1.tarku~pair", two = "." + tag + "2.tarku~pair";
+    WriteFileBytes(folder + "/" + one,
+                   JournalText(2, folder,
+                               {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
+                                {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                               {one}));
+    WriteFileBytes(folder + "/" + two,
+                   JournalText(2, folder,
+                               {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
+                                {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                               {two}));
+}
+
+// A load and a listing of `dump` in the folder, then the start-up
+// recovery: what went wrong for `mine` and `theirs`.
+std::string LoadAndList(const std::string& folder, const std::string& mine, const std::string& theirs)
+{
+    const std::string mineBefore = PairOf(folder + "/" + mine), theirsBefore = PairOf(folder + "/" + theirs);
+    std::string told, wrong;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told += text;
+        return int(IDOK);
+    });
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    if (LoadDumpFile(loaded, folder + "/" + mine, info) &&
+        std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) !=
+            std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()))
+        wrong += "a mixed pair loaded\n";
+    told += info.Error;
+    ListFolder(folder, false, true);
+    RecoverUnfinishedCommitsBelow(folder);
+    SetMessageBoxHandler(nullptr);
+    if (PairOf(folder + "/" + mine) != mineBefore)
+        wrong += "my pair changed\n";
+    if (PairOf(folder + "/" + theirs) != theirsBefore)
+        wrong += "the other user's pair changed\n";
+    if (told.find("left alone") == std::string::npos)
+        wrong += "never told of the journals left alone: " + told + "\n";
+    return wrong;
+}
+
+} // namespace
+
+// Two users with a dump each in a shared sticky folder (mode 1777), each
+// writing journals there that would replace or remove the other's files
+// were they saves cut short: neither's load, listing or start-up recovery
+// changes a file of his own or of the other's for the other's journals.
+TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users are taken on only by root";
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+    const std::string folder = top.file("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                  std::string e;
+                  if (!SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e))
+                      return "his save failed: " + e;
+                  JournalsAgainst(folder, "r.bin", "b");
+                  return std::string();
+              }),
+              "");
+    JournalsAgainst(folder, "b.bin", "r");
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b.bin", "r.bin"); }), "");
+    // A user's own journals are his to act on.
+    for (const char* mine : {".r1.tarku~pair", ".r2.tarku~pair"})
+        fs::remove(top.file("shared/") + mine);
+    EXPECT_EQ(LoadAndList(folder, "r.bin", "b.bin"), "");
+}
