@@ -210,13 +210,17 @@ std::map<std::string, std::string> Tree(const std::string& folder)
     return tree;
 }
 
-std::string PairFiles(const TPlace& p)
+// A dump's bytes, inode and owner, and those of its marker file.
+std::string PairOf(const std::string& dump)
 {
     std::string text;
-    for (const std::string& file : {p.dump, p.dump + ".mrk"}) {
+    for (const std::string& file : {dump, dump + ".mrk"}) {
         struct stat st {};
-        ::lstat(file.c_str(), &st);
-        text += ReadFileBytes(file) + " inode " + std::to_string(st.st_ino) + "\n";
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            text += "no file\n";
+        else
+            text += ReadFileBytes(file) + " inode " + std::to_string(st.st_ino) + " owner " +
+                    std::to_string(st.st_uid) + "\n";
     }
     return text;
 }
@@ -225,7 +229,7 @@ std::string PairFiles(const TPlace& p)
 std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
 {
     const auto outBefore = Tree(p.out);
-    const std::string pairBefore = PairFiles(p);
+    const std::string pairBefore = PairOf(p.dump);
     std::string wrong, told;
     std::vector<std::string> boxes;
     SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
@@ -261,7 +265,7 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
 
     if (Tree(p.out) != outBefore)
         wrong += "the folder outside changed\n";
-    if (access != TAccess::Save && PairFiles(p) != pairBefore)
+    if (access != TAccess::Save && PairOf(p.dump) != pairBefore)
         wrong += "the pair changed\n";
     size_t naming = 0;
     for (const std::string& box : boxes) {
@@ -305,19 +309,6 @@ TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
 }
 
 namespace {
-
-// A file's bytes, inode and owner, and those of its marker file.
-std::string PairOf(const std::string& dump)
-{
-    std::string text;
-    for (const std::string& file : {dump, dump + ".mrk"}) {
-        struct stat st {};
-        ::lstat(file.c_str(), &st);
-        text += ReadFileBytes(file) + " inode " + std::to_string(st.st_ino) + " owner " + std::to_string(st.st_uid) +
-                "\n";
-    }
-    return text;
-}
 
 // Journals that, were they taken for saves cut short, would put `evil` in
 // place of `dump` and remove its marker file.
