@@ -2,6 +2,7 @@
 
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/PairRecovery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,9 +23,9 @@ constexpr const char* HeadV1 = "tarku~pair 1\n";
 constexpr const char* HeadV2 = "tarku~pair 2\n";
 // No commit has more files than this; a journal claiming more is not ours.
 constexpr size_t MostFiles = 16;
-// Nor is one larger than this (each of its names at most a path's length):
-// a larger file is not read.
-constexpr uint64_t MostJournalBytes = (MostFiles * 4 + 2) * 4096;
+// Nor is one larger than this (each of its names, up from its folder and
+// down again, at most three paths long): a larger file is not read.
+constexpr uint64_t MostJournalBytes = (MostFiles * 4 + 1) * 3 * 4096;
 
 size_t length(const char* s)
 {
@@ -212,8 +213,6 @@ std::string meaning(const TJournal& raw, int folderFd)
     return text;
 }
 
-std::string ownerText(uid_t uid);
-
 // Version 1 named absolute paths: taken as written only where the journal
 // lies in the folder it names; out of place otherwise, its files of that
 // folder looked for by name here, only to be kept and judged.
@@ -245,9 +244,10 @@ void placeV1(TJournal& j, const std::string& path, int journalFd)
 }
 
 // The copies of the journal found whole and alike (this one among them),
-// each folder's descriptor kept; a fault where one is not.
+// each folder's descriptor kept; a fault where one is not. `named`: every
+// folder a copy is named in, `held`: those that hold one.
 TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, const std::string& text,
-                        std::vector<TFileIdentity>& held)
+                        std::vector<TFileIdentity>& named, std::vector<TFileIdentity>& held)
 {
     TJournalRead read;
     const auto fault = [&](TJournalFault f, const std::string& why) {
@@ -262,11 +262,12 @@ TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, con
         std::string folder, copyName;
         splitPath(c, folder, copyName);
         if (copyName != name)
-            return fault(TJournalFault::Untrusted, "names a copy of itself under another name: " + c);
+            return fault(TJournalFault::Untrusted, "names a copy of itself under another name, " + QuotedName(c));
         const int fd = reach.FolderOf(c);
         if (fd < 0)
             continue;
         const TFileIdentity id = identityOfFd(fd);
+        named.push_back(id);
         if (id == own) {
             self = true;
         } else {
@@ -279,10 +280,10 @@ TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, con
             TJournal copy;
             if (!outcome || !copyText.starts_with(text.substr(0, length(HeadV2))) ||
                 !decodeFields(copyText, copyText.starts_with(HeadV2), copy) || meaning(copy, fd) != mine)
-                return fault(TJournalFault::Untrusted, "differs from its copy " + NativeFolderOf(c) + "/" + name);
+                return fault(TJournalFault::Untrusted, "differs from its copy " + QuotedName(c));
             if (st.st_uid != j.Owner)
                 return fault(TJournalFault::Untrusted,
-                             "has a copy " + NativeFolderOf(c) + "/" + name + " owned by " + ownerText(st.st_uid));
+                             "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
         }
         held.push_back(id);
         j.HeldCopies.push_back(throughFd(fd) + "/" + name);
@@ -323,7 +324,7 @@ TJournalRead reachFiles(TJournal& j, int journalFd, const std::vector<TFileIdent
         f.Held = std::find(held.begin(), held.end(), id) != held.end();
         if (!f.Held && std::find(named.begin(), named.end(), id) == named.end() && read) {
             read.Fault = TJournalFault::Untrusted;
-            read.Why = "names a file outside the folders that hold it";
+            read.Why = "names a file outside the folders that hold it, " + QuotedName(f.Target);
         }
     }
     return read;
@@ -341,23 +342,14 @@ TJournalRead trust(const TJournal& j)
             struct stat st {};
             if (f.Held && !p->empty() && ::lstat(f.At(*p).c_str(), &st) == 0 && st.st_uid != j.Owner) {
                 read.Fault = TJournalFault::Untrusted;
-                read.Why = "is owned by " + ownerText(j.Owner) + ", and names " + f.Target + ", owned by " +
-                           ownerText(st.st_uid);
+                read.Why = "would change " + QuotedName(CanonicalPath(f.At(*p))) +
+                           ", a file of " + UserText(st.st_uid);
                 return read;
             }
         }
     return read;
 }
 
-std::string ownerText(uid_t uid)
-{
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    char buf[4096];
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
-        return std::string("user ") + found->pw_name + " (" + std::to_string(uid) + ")";
-    return "user " + std::to_string(uid);
-}
 
 } // namespace
 
@@ -448,17 +440,8 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
     }
     if (!v2)
         placeV1(j, path, journalFd);
-    std::vector<TFileIdentity> held;
-    read = findCopies(j, name, journalFd, text, held);
-    std::vector<TFileIdentity> named;
-    for (const std::string& c : j.Copies) {
-        std::string copyFolder, copyName;
-        splitPath(c, copyFolder, copyName);
-        TReach reach(j, journalFd);
-        const int fd = copyName == name ? reach.FolderOf(c) : -1;
-        if (fd >= 0)
-            named.push_back(identityOfFd(fd));
-    }
+    std::vector<TFileIdentity> named, held;
+    read = findCopies(j, name, journalFd, text, named, held);
     const TJournalRead reached = reachFiles(j, journalFd, held, named);
     // The paths as the user knows them, from the journal's folder.
     for (TJournalFile& f : j.Files)
@@ -475,6 +458,16 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
     if (!reached)
         return reached;
     return trust(j);
+}
+
+std::string UserText(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
+        return std::string("user ") + found->pw_name + " (" + std::to_string(uid) + ")";
+    return "user " + std::to_string(uid);
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -259,15 +259,17 @@ std::string LeftAloneNote(const std::vector<TLeftAlone>& alone)
     std::string text = "These files are named as the journals of saves cut short, and were left alone, "
                        "nothing they name changed:";
     for (const TLeftAlone& a : alone)
-        text += "\r\n" + QuotedName(a.Path) + " " + a.Why + ".";
+        text += "\r\n" + QuotedName(a.Path) + a.Owner + " " + a.Why + ".";
     return text;
 }
 
 TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone)
 {
     const TJournalRead read = ReadJournal(path, j);
+    struct stat st {};
     if (!read && read.Fault != TJournalFault::Gone)
-        alone.push_back({path, read.Why, read.Fault == TJournalFault::NotWhole, TargetsOf(j)});
+        alone.push_back({path, ::lstat(path.c_str(), &st) == 0 ? ", of " + UserText(st.st_uid) + "," : "", read.Why,
+                         read.Fault == TJournalFault::NotWhole, TargetsOf(j)});
     return read;
 }
 

@@ -23,6 +23,7 @@ struct TRecovered {
 // A journal left alone (TJournalRead), and why.
 struct TLeftAlone {
     std::string Path;
+    std::string Owner; // whose it is, as the note names him
     std::string Why;
     bool NotWhole = false; // it may name any file of its folder
     std::vector<std::string> Targets;
