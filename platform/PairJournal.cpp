@@ -160,6 +160,26 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
     return outcome;
 }
 
+// A folder opened from `at` (AT_FDCWD: the working folder), kept open with
+// the journal; -1 where it cannot be opened, or cannot be reached through
+// its descriptor (no /proc), since nothing is then done in it.
+int openFolderAt(int at, const std::string& folder, TJournal& j)
+{
+    const int fd = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    }));
+    const TFileIdentity id = identityOfFd(fd);
+    if (!id.Known() || FolderIdentity(throughFd(fd)) != id) {
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
 // The folders a journal names, opened from its own folder's descriptor and
 // known by what they are; each kept open while the journal lives.
 class TReach {
@@ -171,15 +191,7 @@ public:
     {
         std::string folder, name;
         splitPath(path, folder, name);
-        if (folder.empty())
-            return journalFd_;
-        const int fd = ::openat(journalFd_, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
-            j_.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
-                ::close(*p);
-                delete p;
-            }));
-        return fd;
+        return folder.empty() ? journalFd_ : openFolderAt(journalFd_, folder, j_);
     }
 
 private:
@@ -416,13 +428,9 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
         return read;
     };
     const std::string folder = NativeFolderOf(path), name = BaseName(path);
-    const int journalFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int journalFd = openFolderAt(AT_FDCWD, folder, j);
     if (journalFd < 0)
-        return fault(errno == ENOENT ? TJournalFault::Gone : TJournalFault::NotWhole, std::strerror(errno));
-    j.OpenFolders.push_back(std::shared_ptr<const int>(new int(journalFd), [](const int* p) {
-        ::close(*p);
-        delete p;
-    }));
+        return fault(TJournalFault::NotWhole, std::string("cannot be reached: ") + std::strerror(errno));
     std::string text;
     struct stat st {};
     const TReadOutcome outcome = readAt(journalFd, name, text, st);

@@ -290,11 +290,17 @@ std::vector<TRecovered> RecoverIn(const std::string& folder)
         // One note for them all, refusing the pairs they name.
         TRecovered r;
         r.Journal = CanonicalFolder(folder);
-        r.Note = LeftAloneNote(alone) +
-                 "\r\nA pair one of them names is neither read nor saved until it is removed.";
+        r.Note = LeftAloneNote(alone);
         r.LeftAlone = true;
-        for (const TLeftAlone& a : alone)
+        bool notWhole = false;
+        for (const TLeftAlone& a : alone) {
             r.Targets.insert(r.Targets.end(), a.Targets.begin(), a.Targets.end());
+            notWhole = notWhole || a.NotWhole;
+        }
+        if (!r.Targets.empty())
+            r.Note += "\r\nThe files they name are neither read nor saved until they are removed.";
+        if (notWhole)
+            r.Note += "\r\nNo pair in the folder is read while one that cannot be read whole stands.";
         recovered.push_back(r);
     }
     return recovered;

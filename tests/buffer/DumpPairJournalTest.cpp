@@ -136,7 +136,7 @@ const std::vector<TCase>& Cases()
         {"a copy and a target through a folder link",
          [](TPlace& p) {
              PutJournal(p, JournalText(2, p.pair,
-                                       {{"lnk/victim", ".gone.tarku~", "", "lnk/victim", "lnk"},
+                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
                                         {"y.bin.mrk", ".t.tarku~", ""}},
                                        {Journal, std::string("lnk/") + Journal}));
          }},
