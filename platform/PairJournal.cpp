@@ -134,7 +134,7 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
     };
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return fail(errno == ENOENT ? TReadFault::Missing
+        return fail(errno == ENOENT  ? TReadFault::Missing
                     : errno == ELOOP ? TReadFault::NotRegular
                                      : TReadFault::Unreadable,
                     errno);
@@ -294,8 +294,7 @@ TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, con
                 !decodeFields(copyText, copyText.starts_with(HeadV2), copy) || meaning(copy, fd) != mine)
                 return fault(TJournalFault::Untrusted, "differs from its copy " + QuotedName(c));
             if (st.st_uid != j.Owner)
-                return fault(TJournalFault::Untrusted,
-                             "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
+                return fault(TJournalFault::Untrusted, "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
         }
         held.push_back(id);
         j.HeldCopies.push_back(throughFd(fd) + "/" + name);
@@ -354,14 +353,12 @@ TJournalRead trust(const TJournal& j)
             struct stat st {};
             if (f.Held && !p->empty() && ::lstat(f.At(*p).c_str(), &st) == 0 && st.st_uid != j.Owner) {
                 read.Fault = TJournalFault::Untrusted;
-                read.Why = "would change " + QuotedName(CanonicalPath(f.At(*p))) +
-                           ", a file of " + UserText(st.st_uid);
+                read.Why = "would change " + QuotedName(CanonicalPath(f.At(*p))) + ", a file of " + UserText(st.st_uid);
                 return read;
             }
         }
     return read;
 }
-
 
 } // namespace
 

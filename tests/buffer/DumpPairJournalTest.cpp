@@ -107,8 +107,7 @@ void PutJournal(TPlace& p, const std::string& text, const std::string& name = Jo
 // between its renames.
 void TargetOutside(TPlace& p, const std::string& target, const std::string& folder)
 {
-    PutJournal(p, JournalText(2, p.pair,
-                              {{target, ".gone.tarku~", "", target, folder}, {"y.bin.mrk", ".t.tarku~", ""}},
+    PutJournal(p, JournalText(2, p.pair, {{target, ".gone.tarku~", "", target, folder}, {"y.bin.mrk", ".t.tarku~", ""}},
                               {Journal}));
 }
 
@@ -116,21 +115,25 @@ const std::vector<TCase>& Cases()
 {
     static const std::vector<TCase> cases = {
         {"a temporary named with ..",
-         [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal})); }},
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal}));
+         }},
         {"a kept copy named with ..",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "../out/victim", "y.bin", "."}},
-                                       {Journal}));
+             PutJournal(p,
+                        JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "../out/victim", "y.bin", "."}}, {Journal}));
          }},
         {"a copy named with ..",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}},
-                                       {Journal, "../out/victim"}));
+             PutJournal(
+                 p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {Journal, "../out/victim"}));
          }},
         {"a target named with .., of the identities of the file outside",
          [](TPlace& p) { TargetOutside(p, "../out/victim", "../out"); }},
         {"a temporary through a folder link",
-         [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {{"y.bin", "lnk/victim", ""}}, {Journal})); }},
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "lnk/victim", ""}}, {Journal}));
+         }},
         {"a target through a folder link, of the identities of the file outside",
          [](TPlace& p) { TargetOutside(p, "lnk/victim", "lnk"); }},
         {"a copy and a target through a folder link",
@@ -154,15 +157,17 @@ const std::vector<TCase>& Cases()
         {"another user's journal putting his file in place of the dump",
          [](TPlace& p) {
              WriteFileBytes(p.pair + "/evil", "his bytes");
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"y.bin", ".gone.tarku~", "evil", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
-                                       {Journal}));
+             PutJournal(p,
+                        JournalText(2, p.pair,
+                                    {{"y.bin", ".gone.tarku~", "evil", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+                                    {Journal}));
              for (const char* name : {"evil", ".t.tarku~", Journal})
                  EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
          }},
         {"another user's journal removing the dump",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
                                        {Journal}));
              for (const char* name : {".t.tarku~", Journal})
                  EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
@@ -175,10 +180,13 @@ const std::vector<TCase>& Cases()
          },
          {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"}},
         {"a journal not naming itself",
-         [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {})); }},
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {}));
+         }},
         {"a journal cut short",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
                                        {Journal})
                                .substr(0, 40));
          }},
@@ -256,7 +264,8 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
     case TAccess::Save:
         if (!SaveDumpFile(SaveOf(3, Size), p.dump, "", error))
             told += error;
-        else if (ReadFileBytes(p.dump) != std::string(Size, '\3') || ReadFileBytes(p.dump + ".mrk") != std::string(Size, '\3'))
+        else if (ReadFileBytes(p.dump) != std::string(Size, '\3') ||
+                 ReadFileBytes(p.dump + ".mrk") != std::string(Size, '\3'))
             wrong += "the save left what it did not save\n";
         break;
     case TAccess::StartUp: RecoverUnfinishedCommitsBelow(p.pair); break;
@@ -317,16 +326,14 @@ void JournalsAgainst(const std::string& folder, const std::string& dump, const s
     WriteFileBytes(folder + "/evil" + tag, "not the dump");
     WriteFileBytes(folder + "/.t" + tag + ".tarku~", "");
     const std::string one = "." + tag + "1.tarku~pair", two = "." + tag + "2.tarku~pair";
-    WriteFileBytes(folder + "/" + one,
-                   JournalText(2, folder,
-                               {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
-                                {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                               {one}));
-    WriteFileBytes(folder + "/" + two,
-                   JournalText(2, folder,
-                               {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
-                                {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                               {two}));
+    WriteFileBytes(folder + "/" + one, JournalText(2, folder,
+                                                   {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
+                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                                                   {one}));
+    WriteFileBytes(folder + "/" + two, JournalText(2, folder,
+                                                   {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
+                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                                                   {two}));
 }
 
 // A load and a listing of `dump` in the folder, then the start-up

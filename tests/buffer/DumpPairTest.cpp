@@ -846,10 +846,9 @@ TEST(DumpPair, ADamagedJournalNeverLetsAMixLoadUntold)
         std::string told;
         for (const std::string& box : boxes.texts)
             told += box;
-        const int save = OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
-                                 std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()),
-                                 size_t(Size));
-        if (save == 0 && told.find(journal) == std::string::npos) {
+        const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
+            markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
+        if (OneSave(data, markers, size_t(Size)) == 0 && told.find(journal) == std::string::npos) {
             ++mixedUntold;
             ADD_FAILURE() << "a mix loaded untold, the journal damaged at byte " << at << " of " << text.size();
         }

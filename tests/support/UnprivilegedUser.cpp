@@ -29,7 +29,8 @@ std::string runInChild(const std::function<std::string()>& work, bool unprivileg
     }
     if (child == 0) {
         ::close(channel[0]);
-        if (unprivileged && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(CannotTakeTheUserOn);
         const std::string text = work();
         for (size_t done = 0; done < text.size();) {
