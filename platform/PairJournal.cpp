@@ -160,12 +160,32 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
     return outcome;
 }
 
-// A folder opened from `at` (AT_FDCWD: the working folder), kept open with
-// the journal; -1 where it cannot be opened, or cannot be reached through
-// its descriptor (no /proc), since nothing is then done in it.
+// The folder a journal names, opened from its own folder one name at a
+// time, none of them a link ("..": the parent, which is none).
+int openWithoutLinks(int at, const std::string& folder)
+{
+    int fd = ::openat(at, folder.starts_with("/") ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t start = 0; fd >= 0 && start < folder.size();) {
+        const size_t slash = std::min(folder.find('/', start), folder.size());
+        const std::string name = folder.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// A folder opened from `at` (AT_FDCWD: the folder the user named, through
+// his links), kept open with the journal; -1 where it cannot be opened, or
+// cannot be reached through its descriptor (no /proc), since nothing is
+// then done in it.
 int openFolderAt(int at, const std::string& folder, TJournal& j)
 {
-    const int fd = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openWithoutLinks(at, folder);
     if (fd < 0)
         return -1;
     j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
@@ -226,8 +246,9 @@ std::string meaning(const TJournal& raw, int folderFd)
 }
 
 // Version 1 named absolute paths: taken as written only where the journal
-// lies in the folder it names; out of place otherwise, its files of that
-// folder looked for by name here, only to be kept and judged.
+// lies in the folder it names, its names in that folder then taken from
+// it; out of place otherwise, its files of that folder looked for by name
+// here, only to be kept and judged.
 void placeV1(TJournal& j, const std::string& path, int journalFd)
 {
     std::string named;
@@ -235,23 +256,24 @@ void placeV1(TJournal& j, const std::string& path, int journalFd)
         if (BaseName(c) == BaseName(path))
             named = NativeFolderOf(c);
     const TFileIdentity own = identityOfFd(journalFd);
-    if (!named.empty() && own.Known() && FolderIdentity(named) == own) {
-        for (TJournalFile& f : j.Files)
-            f.Folder = FolderIdentity(NativeFolderOf(f.Target));
-        return;
-    }
-    j.OutOfPlaceFrom = named.empty() ? std::string("?") : named;
+    const bool inPlace = !named.empty() && own.Known() && FolderIdentity(named) == own;
+    if (!inPlace)
+        j.OutOfPlaceFrom = named.empty() ? std::string("?") : named;
+    const auto here = [&](std::string& p) {
+        if (!p.empty() && NativeFolderOf(p) == named)
+            p = BaseName(p);
+    };
     for (TJournalFile& f : j.Files) {
-        f.Placed = NativeFolderOf(f.Target) == named;
+        if (inPlace)
+            f.Folder = FolderIdentity(NativeFolderOf(f.Target));
+        f.Placed = inPlace || NativeFolderOf(f.Target) == named;
         if (f.Placed)
-            for (std::string* p : {&f.Target, &f.Temp, &f.Backup})
-                if (!p->empty())
-                    *p = BaseName(*p);
+            here(f.Target), here(f.Temp), here(f.Backup);
     }
     std::vector<std::string> placed;
-    for (const std::string& c : j.Copies)
-        if (NativeFolderOf(c) == named)
-            placed.push_back(BaseName(c));
+    for (std::string c : j.Copies)
+        if (inPlace || NativeFolderOf(c) == named)
+            here(c), placed.push_back(c);
     j.Copies = placed;
 }
 

@@ -143,6 +143,17 @@ const std::vector<TCase>& Cases()
                                         {"y.bin.mrk", ".t.tarku~", ""}},
                                        {Journal, std::string("lnk/") + Journal}));
          }},
+        {"a folder link to a folder that holds a copy",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
+                                        {"y.bin.mrk", ".t.tarku~", ""}},
+                                       {Journal, std::string("lnk/") + Journal}));
+             WriteFileBytes(p.out + "/" + Journal, JournalText(2, p.out,
+                                                               {{"victim", ".gone.tarku~", "", "victim", "."},
+                                                                {"../pair/y.bin.mrk", "../pair/.t.tarku~", ""}},
+                                                               {std::string("../pair/") + Journal, Journal}));
+         }},
         {"absolute names in the old format",
          [](TPlace& p) {
              PutJournal(p, JournalText(1, p.pair, {{p.dump, p.out + "/victim", ""}}, {p.pair + "/" + Journal}));
