@@ -1,11 +1,13 @@
 // Journals of saves cut short that this program did not write as they
 // stand (written by hand, by another user, damaged, or no file at all):
-// whatever they name, a load, a listing, a save or the start-up recovery
-// of the folder changes nothing outside it, no file of another user, and
-// no pair is read mixed; the user is told of each journal left alone.
+// whatever they name, a load, the file window's listing, a save or the
+// dumps library's start-up recovery of the folder changes nothing outside
+// it, no file of another user, and no pair is read mixed; the user is told
+// of each journal left alone.
+#include "app/filevie.h"
 #include "buffer/FileServ.h"
 
-#include "DumpSaves.h"
+#include "../buffer/DumpSaves.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
@@ -271,7 +273,10 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
         }
         break;
     }
-    case TAccess::Listing: ListFolder(p.pair, false, true); break;
+    case TAccess::Listing:
+        if (ListFileViewFolder(p.pair).Files.empty())
+            wrong += "the file window listed nothing\n";
+        break;
     case TAccess::Save:
         if (!SaveDumpFile(SaveOf(3, Size), p.dump, "", error))
             told += error;
@@ -347,8 +352,8 @@ void JournalsAgainst(const std::string& folder, const std::string& dump, const s
                                                    {two}));
 }
 
-// A load and a listing of `dump` in the folder, then the start-up
-// recovery: what went wrong for `mine` and `theirs`.
+// A load of `mine`, the file window's listing of the folder, then the
+// start-up recovery: what went wrong for `mine` and `theirs`.
 std::string LoadAndList(const std::string& folder, const std::string& mine, const std::string& theirs)
 {
     const std::string mineBefore = PairOf(folder + "/" + mine), theirsBefore = PairOf(folder + "/" + theirs);
@@ -365,7 +370,7 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
             std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()))
         wrong += "a mixed pair loaded\n";
     told += info.Error;
-    ListFolder(folder, false, true);
+    ListFileViewFolder(folder);
     RecoverUnfinishedCommitsBelow(folder);
     SetMessageBoxHandler(nullptr);
     if (PairOf(folder + "/" + mine) != mineBefore)
