@@ -808,9 +808,9 @@ TEST(DumpPair, TwoUsersSavingOneSharedDumpTakeTurns)
 }
 
 // Copies of a real journal left by a save cut short between its renames,
-// each damaged in one way (a byte changed, the file cut, a byte put in or
-// taken out; seeded, the same every run): a load gives one save, or the
-// user is told of the journal by its name.
+// each damaged in one way (cut to 40 bytes; then a byte changed, the file
+// cut, a byte put in or taken out, seeded, the same every run): a load
+// gives one save, or the user is told of the journal by its name.
 TEST(DumpPair, ADamagedJournalNeverLetsAMixLoadUntold)
 {
     constexpr int64_t Size = 4096;
@@ -826,8 +826,9 @@ TEST(DumpPair, ADamagedJournalNeverLetsAMixLoadUntold)
                 journal = left;
         std::string text = ReadFileBytes(dir.file(journal));
         const std::string draw = testsupport::RandomBytes(4, unsigned(k));
-        const size_t at = (uint8_t(draw[0]) | size_t(uint8_t(draw[1])) << 8) % text.size();
-        switch (uint8_t(draw[2]) % 4) {
+        // The first one cut to 40 bytes, then each where its draw says.
+        const size_t at = k == 0 ? 40 : (uint8_t(draw[0]) | size_t(uint8_t(draw[1])) << 8) % text.size();
+        switch (k == 0 ? 1 : uint8_t(draw[2]) % 4) {
         case 0: text[at] = char(text[at] ^ (uint8_t(draw[3]) | 1)); break;
         case 1: text.resize(at); break;
         case 2: text.insert(at, 1, draw[3]); break;
