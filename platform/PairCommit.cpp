@@ -352,9 +352,10 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
             for (const std::string& path : JournalsIn(folder))
                 journals.push_back(path);
         if (look == 1 || journals.empty()) {
+            std::vector<TLeftAlone> alone;
             for (const std::string& path : journals) {
                 TJournal j;
-                if (!ReadJournal(path, j) || !NamesAny(TargetsOf(j), targets))
+                if (!ReadJournalHere(path, j, alone) || !NamesAny(TargetsOf(j), targets))
                     continue;
                 TRecovered now = RecoverJournal(path, j, false);
                 if (now.Settled)
@@ -365,6 +366,18 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
                         now.Note = r.Note;
                 unsettled_ = now.Note;
                 targets_ = targets;
+            }
+            // A journal left alone that may name these files: what they
+            // hold cannot be shown to be one save. Told here, not apart.
+            const bool concerned = std::any_of(alone.begin(), alone.end(), [&](const TLeftAlone& a) {
+                return a.NotWhole || NamesAny(a.Targets, targets);
+            });
+            if (concerned && unsettled_.empty()) {
+                unsettled_ = LeftAloneNote(alone) +
+                             "\r\nThe files are not read while a journal that may name them stands; "
+                             "take what you need and remove it.";
+                targets_ = targets;
+                std::erase_if(locks_->Recovered, [](const TRecovered& r) { return r.LeftAlone; });
             }
             return;
         }

@@ -2,10 +2,17 @@
 
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/PairRecovery.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +23,9 @@ constexpr const char* HeadV1 = "tarku~pair 1\n";
 constexpr const char* HeadV2 = "tarku~pair 2\n";
 // No commit has more files than this; a journal claiming more is not ours.
 constexpr size_t MostFiles = 16;
+// Nor is one larger than this (each of its names, up from its folder and
+// down again, at most three paths long): a larger file is not read.
+constexpr uint64_t MostJournalBytes = (MostFiles * 4 + 1) * 3 * 4096;
 
 size_t length(const char* s)
 {
@@ -45,7 +55,14 @@ public:
         at_ = end + 1;
         return s;
     }
-    unsigned long long Number() { return std::strtoull(Next().c_str(), nullptr, 10); }
+    // Digits only: a damaged number is no number.
+    unsigned long long Number()
+    {
+        const std::string s = Next();
+        if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
+            ok_ = false;
+        return std::strtoull(s.c_str(), nullptr, 10);
+    }
     TFileIdentity Identity()
     {
         TFileIdentity id;
@@ -61,72 +78,308 @@ private:
     bool ok_ = true;
 };
 
-// Version 2: each path from the journal's folder.
-bool decodeV2(const std::string& text, const std::string& folder, TJournal& j)
+// The fields as written: paths relative to the journal's folder (version
+// 2) or absolute (version 1, which knows only the new files' identities).
+bool decodeFields(const std::string& text, bool v2, TJournal& j)
 {
     TFields in(text, length(HeadV2));
-    const auto place = [&](const std::string& relative) {
-        return relative.empty() ? relative : folder + "/" + relative;
-    };
-    const size_t files = in.Number();
-    for (size_t k = 0; in.Ok() && k < files && k < MostFiles; ++k) {
-        TJournalFile f;
-        f.Target = place(in.Next()), f.Temp = place(in.Next()), f.Backup = place(in.Next());
-        f.New = in.Identity(), f.Old = in.Identity(), f.Folder = in.Identity();
-        j.Files.push_back(f);
-    }
-    const size_t copies = in.Number();
-    for (size_t k = 0; in.Ok() && k < copies && k < MostFiles; ++k)
-        j.Copies.push_back(place(in.Next()));
-    return in.Ok() && in.Next() == "end" && j.Files.size() == files && j.Copies.size() == copies;
-}
-
-// Version 1: absolute paths, taken as written where the journal lies in
-// the folder it names; out of place otherwise, its files of that folder
-// looked for by name here, only to be kept and judged.
-bool decodeV1(const std::string& text, const std::string& path, TJournal& j)
-{
-    TFields in(text, length(HeadV1));
     const size_t files = in.Number();
     for (size_t k = 0; in.Ok() && k < files && k < MostFiles; ++k) {
         TJournalFile f;
         f.Target = in.Next(), f.Temp = in.Next(), f.Backup = in.Next();
         f.New = in.Identity();
+        if (v2)
+            f.Old = in.Identity(), f.Folder = in.Identity();
         j.Files.push_back(f);
     }
     const size_t copies = in.Number();
     for (size_t k = 0; in.Ok() && k < copies && k < MostFiles; ++k)
         j.Copies.push_back(in.Next());
-    if (!in.Ok() || in.Next() != "end" || j.Files.size() != files || j.Copies.size() != copies)
-        return false;
+    return in.Ok() && in.Next() == "end" && j.Files.size() == files && j.Copies.size() == copies;
+}
 
-    const std::string here = NativeFolderOf(path);
+// ---- Reaching the files a journal names, from its folder's descriptor.
+
+void splitPath(const std::string& path, std::string& folder, std::string& name)
+{
+    const auto slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != "..";
+}
+
+TFileIdentity identityOfFd(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? TFileIdentity{st.st_dev, st.st_ino} : TFileIdentity{};
+}
+
+std::string throughFd(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Never through a link, never waiting (a FIFO), never larger than a
+// journal can be.
+TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, struct stat& st)
+{
+    TReadOutcome outcome;
+    const auto fail = [&](TReadFault fault, int err) {
+        outcome.Fault = fault, outcome.Errno = err;
+        return outcome;
+    };
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno == ENOENT  ? TReadFault::Missing
+                    : errno == ELOOP ? TReadFault::NotRegular
+                                     : TReadFault::Unreadable,
+                    errno);
+    std::string out;
+    if (::fstat(fd, &st) != 0)
+        fail(TReadFault::Unreadable, errno);
+    else if (!S_ISREG(st.st_mode))
+        fail(TReadFault::NotRegular, 0);
+    else if (uint64_t(st.st_size) > MostJournalBytes)
+        fail(TReadFault::TooLarge, 0);
+    char buf[65536];
+    ssize_t got = 0;
+    while (outcome && (got = ::read(fd, buf, sizeof buf)) > 0) {
+        if (out.size() + size_t(got) > MostJournalBytes)
+            fail(TReadFault::TooLarge, 0);
+        out.append(buf, size_t(got));
+    }
+    if (outcome && got < 0)
+        fail(TReadFault::Unreadable, errno);
+    ::close(fd);
+    if (outcome)
+        text = std::move(out);
+    return outcome;
+}
+
+// The folder a journal names, opened from its own folder one name at a
+// time, none of them a link ("..": the parent, which is none).
+int openWithoutLinks(int at, const std::string& folder)
+{
+    int fd = ::openat(at, folder.starts_with("/") ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t start = 0; fd >= 0 && start < folder.size();) {
+        const size_t slash = std::min(folder.find('/', start), folder.size());
+        const std::string name = folder.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// A folder opened from `at` (AT_FDCWD: the folder the user named, through
+// his links), kept open with the journal; -1 where it cannot be opened, or
+// cannot be reached through its descriptor (no /proc), since nothing is
+// then done in it.
+int openFolderAt(int at, const std::string& folder, TJournal& j)
+{
+    const int fd =
+        at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openWithoutLinks(at, folder);
+    if (fd < 0)
+        return -1;
+    j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
+        ::close(*p);
+        delete p;
+    }));
+    const TFileIdentity id = identityOfFd(fd);
+    if (!id.Known() || FolderIdentity(throughFd(fd)) != id) {
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
+// The folders a journal names, opened from its own folder's descriptor and
+// known by what they are; each kept open while the journal lives.
+class TReach {
+public:
+    TReach(TJournal& j, int journalFd) : j_(j), journalFd_(journalFd) {}
+    // The folder of `path` (relative to the journal's folder, or absolute):
+    // -1 where it cannot be opened.
+    int FolderOf(const std::string& path)
+    {
+        std::string folder, name;
+        splitPath(path, folder, name);
+        return folder.empty() ? journalFd_ : openFolderAt(journalFd_, folder, j_);
+    }
+
+private:
+    TJournal& j_;
+    int journalFd_;
+};
+
+// What a journal's fields come to, the folders known by identity: two
+// copies of one journal come to the same.
+std::string meaning(const TJournal& raw, int folderFd)
+{
+    TJournal scratch;
+    TReach reach(scratch, folderFd);
+    std::string text;
+    const auto place = [&](const std::string& path) {
+        std::string folder, name;
+        splitPath(path, folder, name);
+        const int fd = path.empty() ? -1 : reach.FolderOf(path);
+        const TFileIdentity id = fd < 0 ? TFileIdentity{} : identityOfFd(fd);
+        text += std::to_string(id.Dev) + ":" + std::to_string(id.Ino) + "/" + name + '\0';
+    };
+    const auto identity = [&](const TFileIdentity& id) {
+        text += std::to_string(id.Dev) + ":" + std::to_string(id.Ino) + '\0';
+    };
+    for (const TJournalFile& f : raw.Files) {
+        place(f.Target), place(f.Temp), place(f.Backup);
+        identity(f.New), identity(f.Old), identity(f.Folder);
+    }
+    for (const std::string& c : raw.Copies)
+        place(c);
+    return text;
+}
+
+// Version 1 named absolute paths: taken as written only where the journal
+// lies in the folder it names, its names in that folder then taken from
+// it; out of place otherwise, its files of that folder looked for by name
+// here, only to be kept and judged.
+void placeV1(TJournal& j, const std::string& path, int journalFd)
+{
     std::string named;
     for (const std::string& c : j.Copies)
         if (BaseName(c) == BaseName(path))
             named = NativeFolderOf(c);
-    const TFileIdentity own = FolderIdentity(here);
-    if (!named.empty() && own.Known() && FolderIdentity(named) == own) {
-        for (TJournalFile& f : j.Files)
-            f.Folder = FolderIdentity(NativeFolderOf(f.Target));
-        return true;
-    }
-    j.OutOfPlaceFrom = named.empty() ? std::string("?") : named;
-    const auto relocate = [&](std::string& p) {
-        if (!p.empty())
-            p = here + "/" + BaseName(p);
+    const TFileIdentity own = identityOfFd(journalFd);
+    const bool inPlace = !named.empty() && own.Known() && FolderIdentity(named) == own;
+    if (!inPlace)
+        j.OutOfPlaceFrom = named.empty() ? std::string("?") : named;
+    const auto here = [&](std::string& p) {
+        if (!p.empty() && NativeFolderOf(p) == named)
+            p = BaseName(p);
     };
     for (TJournalFile& f : j.Files) {
-        f.Placed = NativeFolderOf(f.Target) == named;
+        if (inPlace)
+            f.Folder = FolderIdentity(NativeFolderOf(f.Target));
+        f.Placed = inPlace || NativeFolderOf(f.Target) == named;
         if (f.Placed)
-            relocate(f.Target), relocate(f.Temp), relocate(f.Backup);
+            here(f.Target), here(f.Temp), here(f.Backup);
     }
     std::vector<std::string> placed;
     for (std::string c : j.Copies)
-        if (NativeFolderOf(c) == named)
-            relocate(c), placed.push_back(c);
+        if (inPlace || NativeFolderOf(c) == named)
+            here(c), placed.push_back(c);
     j.Copies = placed;
-    return true;
+}
+
+// The copies of the journal found whole and alike (this one among them),
+// each folder's descriptor kept; a fault where one is not. `named`: every
+// folder a copy is named in, `held`: those that hold one.
+TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, const std::string& text,
+                        std::vector<TFileIdentity>& named, std::vector<TFileIdentity>& held)
+{
+    TJournalRead read;
+    const auto fault = [&](TJournalFault f, const std::string& why) {
+        read.Fault = f, read.Why = why;
+        return read;
+    };
+    const TFileIdentity own = identityOfFd(journalFd);
+    const std::string mine = meaning(j, journalFd);
+    TReach reach(j, journalFd);
+    bool self = false;
+    for (const std::string& c : j.Copies) {
+        std::string folder, copyName;
+        splitPath(c, folder, copyName);
+        if (copyName != name)
+            return fault(TJournalFault::Untrusted, "names a copy of itself under another name, " + QuotedName(c));
+        const int fd = reach.FolderOf(c);
+        if (fd < 0)
+            continue;
+        const TFileIdentity id = identityOfFd(fd);
+        named.push_back(id);
+        if (id == own) {
+            self = true;
+        } else {
+            std::string copyText;
+            struct stat st {};
+            const TReadOutcome outcome = readAt(fd, name, copyText, st);
+            // Removed already, or not yet written: that folder holds none.
+            if (outcome.Fault == TReadFault::Missing)
+                continue;
+            TJournal copy;
+            if (!outcome || !copyText.starts_with(text.substr(0, length(HeadV2))) ||
+                !decodeFields(copyText, copyText.starts_with(HeadV2), copy) || meaning(copy, fd) != mine)
+                return fault(TJournalFault::Untrusted, "differs from its copy " + QuotedName(c));
+            if (st.st_uid != j.Owner)
+                return fault(TJournalFault::Untrusted, "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
+        }
+        held.push_back(id);
+        j.HeldCopies.push_back(throughFd(fd) + "/" + name);
+    }
+    if (!self)
+        return fault(TJournalFault::NotASave, "does not name itself, so it is no save of this program");
+    return read;
+}
+
+// Each file reached; where its folder holds no copy, it is only looked at,
+// and only when the journal names a copy there (removed since, or not yet
+// written): a journal naming a file anywhere else is left alone.
+TJournalRead reachFiles(TJournal& j, int journalFd, const std::vector<TFileIdentity>& held,
+                        const std::vector<TFileIdentity>& named)
+{
+    TJournalRead read;
+    TReach reach(j, journalFd);
+    for (TJournalFile& f : j.Files) {
+        std::string folder, name;
+        splitPath(f.Target, folder, name);
+        bool same = plainName(name);
+        for (const std::string* p : {&f.Temp, &f.Backup}) {
+            std::string otherFolder, otherName;
+            splitPath(*p, otherFolder, otherName);
+            same = same && (p->empty() || (otherFolder == folder && plainName(otherName)));
+        }
+        const int fd = same && f.Placed ? reach.FolderOf(f.Target) : -1;
+        if (!same) {
+            read.Fault = TJournalFault::Untrusted;
+            read.Why = "names its files otherwise than a save of this program does";
+        }
+        if (fd < 0) {
+            f.Placed = false;
+            continue;
+        }
+        const TFileIdentity id = identityOfFd(fd);
+        f.Through = throughFd(fd);
+        f.Held = std::find(held.begin(), held.end(), id) != held.end();
+        if (!f.Held && std::find(named.begin(), named.end(), id) == named.end() && read) {
+            read.Fault = TJournalFault::Untrusted;
+            read.Why = "names a file outside the folders that hold it, " + QuotedName(f.Target);
+        }
+    }
+    return read;
+}
+
+// Trusted: the user's own, or one whose owner owns every file it would
+// remove or rename.
+TJournalRead trust(const TJournal& j)
+{
+    TJournalRead read;
+    if (j.Owner == ::geteuid())
+        return read;
+    for (const TJournalFile& f : j.Files)
+        for (const std::string* p : {&f.Target, &f.Temp, &f.Backup}) {
+            struct stat st {};
+            if (f.Held && !p->empty() && ::lstat(f.At(*p).c_str(), &st) == 0 && st.st_uid != j.Owner) {
+                read.Fault = TJournalFault::Untrusted;
+                read.Why = "would change " + QuotedName(CanonicalPath(f.At(*p))) + ", a file of " + UserText(st.st_uid);
+                return read;
+            }
+        }
+    return read;
 }
 
 } // namespace
@@ -185,17 +438,68 @@ std::string EncodeJournal(const TJournal& j, const std::string& folder)
     return text;
 }
 
-bool ReadJournal(const std::string& path, TJournal& j)
+TJournalRead ReadJournal(const std::string& path, TJournal& j)
 {
-    std::string text;
     j = TJournal();
-    if (!ReadWholeFile(path, text))
-        return false;
-    if (text.starts_with(HeadV2))
-        return decodeV2(text, NativeFolderOf(path), j);
-    if (text.starts_with(HeadV1))
-        return decodeV1(text, path, j);
-    return false;
+    TJournalRead read;
+    const auto fault = [&](TJournalFault f, const std::string& why) {
+        read.Fault = f, read.Why = why;
+        return read;
+    };
+    const std::string folder = NativeFolderOf(path), name = BaseName(path);
+    const int journalFd = openFolderAt(AT_FDCWD, folder, j);
+    if (journalFd < 0)
+        return fault(TJournalFault::NotWhole, std::string("cannot be reached: ") + std::strerror(errno));
+    std::string text;
+    struct stat st {};
+    const TReadOutcome outcome = readAt(journalFd, name, text, st);
+    if (outcome.Fault == TReadFault::Missing)
+        return fault(TJournalFault::Gone, {});
+    if (!outcome)
+        return fault(TJournalFault::NotWhole, outcome.Fault == TReadFault::NotRegular
+                                                  ? "is not a regular file (a link, a FIFO), and was not read"
+                                                  : outcome.Why(MostJournalBytes));
+    j.Owner = st.st_uid;
+    const bool v2 = text.starts_with(HeadV2);
+    if ((!v2 && !text.starts_with(HeadV1)) || !decodeFields(text, v2, j)) {
+        j = TJournal();
+        return fault(TJournalFault::NotWhole, "cannot be read whole as the journal of a save");
+    }
+    if (!v2)
+        placeV1(j, path, journalFd);
+    std::vector<TFileIdentity> named, held;
+    read = findCopies(j, name, journalFd, text, named, held);
+    const TJournalRead reached = reachFiles(j, journalFd, held, named);
+    // The paths as the user knows them, from the journal's folder.
+    for (TJournalFile& f : j.Files)
+        for (std::string* p : {&f.Target, &f.Temp, &f.Backup})
+            if (!p->empty() && !p->starts_with("/"))
+                *p = folder + "/" + *p;
+    for (std::string& c : j.Copies)
+        if (!c.starts_with("/"))
+            c = folder + "/" + c;
+    if (j.Files.empty())
+        return fault(TJournalFault::NotASave, "names no file, so it is no save of this program");
+    if (!read)
+        return read;
+    if (!reached)
+        return reached;
+    return trust(j);
+}
+
+std::string UserText(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
+        return std::string("user ") + found->pw_name + " (" + std::to_string(uid) + ")";
+    return "user " + std::to_string(uid);
+}
+
+std::string TJournalFile::At(const std::string& path) const
+{
+    return Through.empty() || path.empty() ? path : Through + "/" + BaseName(path);
 }
 
 std::string CanonicalPath(const std::string& path)

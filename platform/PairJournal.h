@@ -11,6 +11,12 @@
 // of earlier builds named absolute paths: one that lies in the folder it
 // names is read as it was written; one that does not (its folder moved or
 // copied since) is marked out of place and nothing is done after it.
+//
+// A journal found is input like any other file of a folder others may
+// write: it is never read through a link or when larger than a journal can
+// be, its files are reached from the descriptors of their folders, and only
+// those in folders that hold a copy of it may be changed (ReadJournal).
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -38,8 +44,16 @@ struct TJournalFile {
     // is still that folder.
     TFileIdentity Folder;
     // False where the path cannot be placed (an old journal out of place
-    // naming another folder).
+    // naming another folder, a folder that is not there).
     bool Placed = true;
+    // The folder the three files are reached through, as a path through its
+    // descriptor ("/proc/self/fd/N"), so that no link or folder renamed since
+    // leads elsewhere; empty in a commit's own journal, which names them.
+    std::string Through;
+    // The folder holds a copy of the journal: its files may be changed.
+    bool Held = false;
+    // One of the three paths as it is reached.
+    std::string At(const std::string& path) const;
 };
 
 struct TJournal {
@@ -48,6 +62,25 @@ struct TJournal {
     // An old journal found outside the folder it names: nothing is done
     // after it, and this is that folder.
     std::string OutOfPlaceFrom;
+    // Of a journal read: the copies found whole (as reached), one of them
+    // this one, their owner, and the folders its files are reached through,
+    // open while it lives.
+    std::vector<std::string> HeldCopies;
+    uid_t Owner = 0;
+    std::vector<std::shared_ptr<const int>> OpenFolders;
+};
+
+// Why a journal read is left alone: it is gone (another program finished
+// it meanwhile), it cannot be read whole (a file that may name any file of
+// its folder), it is no save of this program (it names no file, or not
+// itself), or it may not be acted on (its owner is neither the user running
+// nor the owner of the files it would change, or it names a file outside
+// the folders that hold it).
+enum class TJournalFault { None, Gone, NotWhole, NotASave, Untrusted };
+struct TJournalRead {
+    TJournalFault Fault = TJournalFault::None;
+    std::string Why; // follows the journal's name in a message
+    explicit operator bool() const { return Fault == TJournalFault::None; }
 };
 
 // Whether a file name is a commit's journal.
@@ -60,9 +93,14 @@ std::string NewJournalName();
 // The journal's text for its copy in `folder` (the copies' and files'
 // paths as the commit names them, made relative to it).
 std::string EncodeJournal(const TJournal& j, const std::string& folder);
-// The journal at `path`, its paths placed from where it lies; false when
-// there is none or it is not whole.
-bool ReadJournal(const std::string& path, TJournal& j);
+// The journal at `path`, its paths placed from where it lies. A journal
+// that names no file or is left alone for another reason is read as far as
+// it can be (its targets, to refuse the pair), and nothing is to be done
+// after it.
+TJournalRead ReadJournal(const std::string& path, TJournal& j);
+
+// A user as a message names him: "user NAME (UID)".
+std::string UserText(uid_t uid);
 
 // The path with its folder's links and dots resolved (the folder must
 // exist; the path as it is otherwise).

@@ -36,7 +36,7 @@ namespace {
 std::vector<std::string> foldersOf(const TJournal& j)
 {
     std::vector<std::string> folders;
-    for (const std::string& c : j.Copies)
+    for (const std::string& c : j.HeldCopies)
         folders.push_back(CanonicalFolder(NativeFolderOf(c)));
     return SortedUnique(folders);
 }
@@ -91,18 +91,18 @@ TStands standing(const TJournalFile& f)
     if (!f.Placed)
         return TStands::Unknown;
     // Never renamed into its target, which is as it was.
-    if (NameTaken(f.Temp))
+    if (NameTaken(f.At(f.Temp)))
         return TStands::Old;
-    const TFileIdentity now = IdentityOf(f.Target);
+    const TFileIdentity now = IdentityOf(f.At(f.Target));
     if (!now.Known())
         return f.Backup.empty() ? TStands::Old : TStands::Unknown;
-    if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.Target)) == f.Folder) {
+    if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.At(f.Target))) == f.Folder) {
         if (now == f.New)
             return TStands::New;
-        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.Backup))
+        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup)))
             return TStands::Old;
     }
-    if (!f.Backup.empty() && sameBytes(f.Target, f.Backup))
+    if (!f.Backup.empty() && sameBytes(f.At(f.Target), f.At(f.Backup)))
         return TStands::Old;
     return TStands::Unknown;
 }
@@ -113,9 +113,9 @@ bool PutBack(const TJournalFile& f)
 {
     if (f.Backup.empty()) {
         BeforeFileCall();
-        return ::unlink(f.Target.c_str()) == 0 || errno == ENOENT;
+        return ::unlink(f.At(f.Target).c_str()) == 0 || errno == ENOENT;
     }
-    return RenameInto(f.Backup, f.Target);
+    return RenameInto(f.At(f.Backup), f.At(f.Target));
 }
 
 std::vector<std::string> TargetsOf(const TJournal& j)
@@ -150,15 +150,15 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
                                              : " cannot be told to hold either what that save wrote or the file "
                                                "from before it (it was replaced, or the folder copied or mounted "
                                                "elsewhere, since).");
-        if (stands[k] != TStands::Old && NameTaken(f.Backup))
+        if (stands[k] != TStands::Old && NameTaken(f.At(f.Backup)))
             text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
     }
     // A pair over two folders has a journal in each: every one stands
     // until it is removed.
     std::string journals = QuotedName(path);
-    for (const std::string& copy : j.Copies)
-        if (copy != path && NameTaken(copy))
-            journals += " and " + QuotedName(copy);
+    for (const std::string& copy : j.HeldCopies)
+        if (CanonicalPath(copy) != CanonicalPath(path) && NameTaken(copy))
+            journals += " and " + QuotedName(CanonicalPath(copy));
     return text +
            "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "
            "take what you need and remove " +
@@ -170,11 +170,13 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
 void cleanUp(const TJournal& j, bool finished)
 {
     for (const TJournalFile& f : j.Files) {
+        if (!f.Held)
+            continue;
         if (!finished)
-            RemoveSaveFile(f.Temp);
-        RemoveSaveFile(f.Backup);
+            RemoveSaveFile(f.At(f.Temp));
+        RemoveSaveFile(f.At(f.Backup));
     }
-    for (const std::string& c : j.Copies)
+    for (const std::string& c : j.HeldCopies)
         RemoveSaveFile(c);
     for (const std::string& folder : foldersOf(j))
         SyncFolder(folder);
@@ -202,7 +204,10 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
         for (size_t k = j.Files.size(); k-- > 0;) {
             if (stands[k] != TStands::New)
                 continue;
-            if (PutBack(j.Files[k])) {
+            if (!j.Files[k].Held) {
+                failures += " " + QuotedName(j.Files[k].Target) +
+                            " is in a folder that holds no copy of the journal, and was left as it is.";
+            } else if (PutBack(j.Files[k])) {
                 stands[k] = TStands::Old;
                 ++putBackNow;
             } else {
@@ -249,17 +254,54 @@ bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, 
     return true;
 }
 
+std::string LeftAloneNote(const std::vector<TLeftAlone>& alone)
+{
+    std::string text = "These files are named as the journals of saves cut short, and were left alone, "
+                       "nothing they name changed:";
+    for (const TLeftAlone& a : alone)
+        text += "\r\n" + QuotedName(a.Path) + a.Owner + " " + a.Why + ".";
+    return text;
+}
+
+TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone)
+{
+    const TJournalRead read = ReadJournal(path, j);
+    struct stat st {};
+    if (!read && read.Fault != TJournalFault::Gone)
+        alone.push_back({path, ::lstat(path.c_str(), &st) == 0 ? ", of " + UserText(st.st_uid) + "," : "", read.Why,
+                         read.Fault == TJournalFault::NotWhole, TargetsOf(j)});
+    return read;
+}
+
 std::vector<TRecovered> RecoverIn(const std::string& folder)
 {
     std::vector<TRecovered> recovered;
+    std::vector<TLeftAlone> alone;
     for (const std::string& path : JournalsIn(folder)) {
         TJournal j;
-        if (!ReadJournal(path, j))
+        if (!ReadJournalHere(path, j, alone))
             continue;
         TLockList locks;
         // Another program may have finished it meanwhile.
         if (LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks) && NameTaken(path))
             recovered.push_back(RecoverJournal(path, j, true));
+    }
+    if (!alone.empty()) {
+        // One note for them all, refusing the pairs they name.
+        TRecovered r;
+        r.Journal = CanonicalFolder(folder);
+        r.Note = LeftAloneNote(alone);
+        r.LeftAlone = true;
+        bool notWhole = false;
+        for (const TLeftAlone& a : alone) {
+            r.Targets.insert(r.Targets.end(), a.Targets.begin(), a.Targets.end());
+            notWhole = notWhole || a.NotWhole;
+        }
+        if (!r.Targets.empty())
+            r.Note += "\r\nThe files they name are neither read nor saved until they are removed.";
+        if (notWhole)
+            r.Note += "\r\nNo pair in the folder is read while one that cannot be read whole stands.";
+        recovered.push_back(r);
     }
     return recovered;
 }
@@ -270,6 +312,7 @@ std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held)
     for (const std::string& folder : held)
         for (const std::string& path : JournalsIn(folder)) {
             TJournal j;
+            // One left alone was told of before the folders were held.
             if (!ReadJournal(path, j))
                 continue;
             const std::vector<std::string> need = foldersOf(j);
@@ -302,8 +345,10 @@ std::set<std::string> JournaledNames(const std::string& folder, const std::vecto
     std::set<std::string> names;
     for (const std::string& path : JournalsAmong(folder, listing)) {
         TJournal j;
-        if (!ReadJournal(path, j))
-            continue;
+        const TJournalRead read = ReadJournal(path, j);
+        // One that cannot be read whole may name any of them.
+        if (read.Fault == TJournalFault::NotWhole)
+            return std::set<std::string>(listing.begin(), listing.end());
         for (const TJournalFile& f : j.Files)
             for (const std::string* p : {&f.Temp, &f.Backup})
                 if (!p->empty())

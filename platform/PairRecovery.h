@@ -15,7 +15,23 @@ struct TRecovered {
     std::string Note;                 // what the user is told
     bool Settled = false;             // the targets hold one save, whole
     std::vector<std::string> Targets; // canonical
+    // The journals of a folder that were left alone, in one note: the
+    // targets those name are refused.
+    bool LeftAlone = false;
 };
+
+// A journal left alone (TJournalRead), and why.
+struct TLeftAlone {
+    std::string Path;
+    std::string Owner; // whose it is, as the note names him
+    std::string Why;
+    bool NotWhole = false; // it may name any file of its folder
+    std::vector<std::string> Targets;
+};
+// The journal at `path`; one left alone but not gone is added to `alone`.
+TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone);
+// What the user is told of the journals left alone, each by name and why.
+std::string LeftAloneNote(const std::vector<TLeftAlone>& alone);
 
 using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
 

@@ -806,3 +806,54 @@ TEST(DumpPair, TwoUsersSavingOneSharedDumpTakeTurns)
         EXPECT_EQ(loaded, 3);
     }
 }
+
+// Copies of a real journal left by a save cut short between its renames,
+// each damaged in one way (cut to 40 bytes; then a byte changed, the file
+// cut, a byte put in or taken out, seeded, the same every run): a load
+// gives one save, or the user is told of the journal by its name.
+TEST(DumpPair, ADamagedJournalNeverLetsAMixLoadUntold)
+{
+    constexpr int64_t Size = 4096;
+    constexpr int Damaged = 300;
+    int mixedUntold = 0, refused = 0;
+    for (int k = 0; k < Damaged; ++k) {
+        TempDir dir;
+        const std::string name = dir.file("y.bin");
+        std::string kept, journal;
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(name, Size, kept));
+        for (const std::string& left : LeftBehind(dir.path(), true, {}))
+            if (IsJournalName(left))
+                journal = left;
+        std::string text = ReadFileBytes(dir.file(journal));
+        const std::string draw = testsupport::RandomBytes(4, unsigned(k));
+        // The first one cut to 40 bytes, then each where its draw says.
+        const size_t at = k == 0 ? 40 : (uint8_t(draw[0]) | size_t(uint8_t(draw[1])) << 8) % text.size();
+        switch (k == 0 ? 1 : uint8_t(draw[2]) % 4) {
+        case 0: text[at] = char(text[at] ^ (uint8_t(draw[3]) | 1)); break;
+        case 1: text.resize(at); break;
+        case 2: text.insert(at, 1, draw[3]); break;
+        default: text.erase(at, 1); break;
+        }
+        testsupport::WriteFileBytes(dir.file(journal), text);
+
+        BoxCatcher boxes;
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        TDumpLoadInfo info;
+        if (!LoadDumpFile(loaded, name, info)) {
+            ++refused;
+            continue;
+        }
+        std::string told;
+        for (const std::string& box : boxes.texts)
+            told += box;
+        const std::string data(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
+            markers(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize());
+        if (OneSave(data, markers, size_t(Size)) == 0 && told.find(journal) == std::string::npos) {
+            ++mixedUntold;
+            ADD_FAILURE() << "a mix loaded untold, the journal damaged at byte " << at << " of " << text.size();
+        }
+    }
+    EXPECT_EQ(mixedUntold, 0) << "of " << Damaged;
+    EXPECT_GT(refused, 0);
+}

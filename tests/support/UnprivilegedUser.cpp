@@ -9,7 +9,9 @@
 
 namespace testsupport {
 
-std::string AsUnprivilegedUser(const std::function<std::string()>& work)
+namespace {
+
+std::string runInChild(const std::function<std::string()>& work, bool unprivileged)
 {
     constexpr uid_t Nobody = 65534;
     constexpr int CannotTakeTheUserOn = 2;
@@ -27,7 +29,8 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work)
     }
     if (child == 0) {
         ::close(channel[0]);
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(CannotTakeTheUserOn);
         const std::string text = work();
         for (size_t done = 0; done < text.size();) {
@@ -55,6 +58,18 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != CannotTakeTheUserOn) << "the user could not be taken on";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally: " << status;
     return text;
+}
+
+} // namespace
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& work)
+{
+    return runInChild(work, true);
+}
+
+std::string InChildProcess(const std::function<std::string()>& work)
+{
+    return runInChild(work, false);
 }
 
 } // namespace testsupport

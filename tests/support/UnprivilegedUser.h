@@ -11,5 +11,7 @@ namespace testsupport {
 // the user on or did not end normally fails the calling test. Folders the
 // child works in must be open to that user.
 std::string AsUnprivilegedUser(const std::function<std::string()>& work);
+// The same as the user running, for work that may abort the process.
+std::string InChildProcess(const std::function<std::string()>& work);
 
 } // namespace testsupport

@@ -1,0 +1,416 @@
+// Journals of saves cut short that this program did not write as they
+// stand (written by hand, by another user, damaged, or no file at all):
+// whatever they name, a load, the file window's listing, a save or the
+// dumps library's start-up recovery of the folder changes nothing outside
+// it, no file of another user, and no pair is read mixed; the user is told
+// of each journal left alone.
+#include "app/filevie.h"
+#include "buffer/FileServ.h"
+
+#include "../buffer/DumpSaves.h"
+#include "FolderContents.h"
+#include "TestSupport.h"
+#include "UnprivilegedUser.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/PairCommit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+constexpr int64_t Size = 4096;
+constexpr const char* Journal = ".x.tarku~pair";
+constexpr uid_t Other = 65534;
+
+// A file a journal names, its identities taken (by stat) from the files at
+// `newFrom` and `folderFrom` (from the journal's folder; empty: none).
+struct THandFile {
+    std::string Target, Temp, Backup;
+    std::string NewFrom, FolderFrom;
+};
+
+std::string identityField(const std::string& folder, const std::string& from)
+{
+    struct stat st {};
+    if (from.empty() || ::stat((folder + "/" + from).c_str(), &st) != 0)
+        return std::string("0") + '\0' + "0" + '\0';
+    return std::to_string(st.st_dev) + '\0' + std::to_string(st.st_ino) + '\0';
+}
+
+// A journal as a save writes it (version 2: names from its folder), or as
+// earlier builds did (version 1: only the new file's identity).
+std::string JournalText(int version, const std::string& folder, const std::vector<THandFile>& files,
+                        const std::vector<std::string>& copies)
+{
+    std::string text = "tarku~pair " + std::to_string(version) + "\n";
+    const auto field = [&](const std::string& s) { text += s, text += '\0'; };
+    field(std::to_string(files.size()));
+    for (const THandFile& f : files) {
+        field(f.Target), field(f.Temp), field(f.Backup);
+        text += identityField(folder, f.NewFrom);
+        if (version == 2)
+            text += identityField(folder, "") + identityField(folder, f.FolderFrom);
+    }
+    field(std::to_string(copies.size()));
+    for (const std::string& c : copies)
+        field(c);
+    field("end");
+    return text;
+}
+
+// top/pair holds the pair (save 1), a temporary of a save that was never
+// renamed (".t.tarku~"), a link "lnk" to ../out; top/out holds the files
+// that no journal in pair may touch.
+struct TPlace {
+    TempDir top;
+    std::string pair = top.file("pair"), out = top.file("out"), dump = pair + "/y.bin";
+    TPlace()
+    {
+        ::chmod(top.path().c_str(), 0755);
+        fs::create_directory(pair);
+        fs::create_directory(out);
+        std::string error;
+        EXPECT_TRUE(SaveDumpFile(SaveOf(1, Size), dump, "", error)) << error;
+        WriteFileBytes(pair + "/.t.tarku~", "new markers");
+        WriteFileBytes(out + "/victim", "victim");
+        WriteFileBytes(out + "/other", "other");
+        fs::create_directory_symlink("../out", pair + "/lnk");
+    }
+};
+
+enum class TAccess { Load, Listing, Save, StartUp };
+
+struct TCase {
+    const char* what;
+    std::function<void(TPlace&)> make;
+    std::vector<std::string> journals = {Journal}; // what the user must be told of
+};
+
+void PutJournal(TPlace& p, const std::string& text, const std::string& name = Journal)
+{
+    WriteFileBytes(p.pair + "/" + name, text);
+}
+
+// A target named with `target`, the identities of the file it leads to:
+// beside the markers' save never renamed, it reads as a save cut short
+// between its renames.
+void TargetOutside(TPlace& p, const std::string& target, const std::string& folder)
+{
+    PutJournal(p, JournalText(2, p.pair, {{target, ".gone.tarku~", "", target, folder}, {"y.bin.mrk", ".t.tarku~", ""}},
+                              {Journal}));
+}
+
+const std::vector<TCase>& Cases()
+{
+    static const std::vector<TCase> cases = {
+        {"a temporary named with ..",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal}));
+         }},
+        {"a kept copy named with ..",
+         [](TPlace& p) {
+             PutJournal(p,
+                        JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "../out/victim", "y.bin", "."}}, {Journal}));
+         }},
+        {"a copy named with ..",
+         [](TPlace& p) {
+             PutJournal(
+                 p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {Journal, "../out/victim"}));
+         }},
+        {"a target named with .., of the identities of the file outside",
+         [](TPlace& p) { TargetOutside(p, "../out/victim", "../out"); }},
+        {"a temporary through a folder link",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "lnk/victim", ""}}, {Journal}));
+         }},
+        {"a target through a folder link, of the identities of the file outside",
+         [](TPlace& p) { TargetOutside(p, "lnk/victim", "lnk"); }},
+        {"a copy and a target through a folder link",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
+                                        {"y.bin.mrk", ".t.tarku~", ""}},
+                                       {Journal, std::string("lnk/") + Journal}));
+         }},
+        {"a folder link to a folder that holds a copy",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
+                                        {"y.bin.mrk", ".t.tarku~", ""}},
+                                       {Journal, std::string("lnk/") + Journal}));
+             WriteFileBytes(p.out + "/" + Journal, JournalText(2, p.out,
+                                                               {{"victim", ".gone.tarku~", "", "victim", "."},
+                                                                {"../pair/y.bin.mrk", "../pair/.t.tarku~", ""}},
+                                                               {std::string("../pair/") + Journal, Journal}));
+         }},
+        {"absolute names in the old format",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(1, p.pair, {{p.dump, p.out + "/victim", ""}}, {p.pair + "/" + Journal}));
+         }},
+        {"an old-format target outside, of the identities of the file there",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(1, p.pair,
+                                       {{p.out + "/victim", p.pair + "/.gone.tarku~", "", "../out/victim", ""},
+                                        {p.dump + ".mrk", p.pair + "/.t.tarku~", ""}},
+                                       {p.pair + "/" + Journal}));
+         }},
+        {"another user's journal putting his file in place of the dump",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/evil", "his bytes");
+             PutJournal(p,
+                        JournalText(2, p.pair,
+                                    {{"y.bin", ".gone.tarku~", "evil", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+                                    {Journal}));
+             for (const char* name : {"evil", ".t.tarku~", Journal})
+                 EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
+         }},
+        {"another user's journal removing the dump",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+                                       {Journal}));
+             for (const char* name : {".t.tarku~", Journal})
+                 EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
+         }},
+        {"a journal naming no file", [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {}, {})); }},
+        {"three journals naming no file",
+         [](TPlace& p) {
+             for (const char* name : {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"})
+                 PutJournal(p, JournalText(2, p.pair, {}, {}), name);
+         },
+         {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"}},
+        {"a journal not naming itself",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {}));
+         }},
+        {"a journal cut short",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
+                                       {Journal})
+                               .substr(0, 40));
+         }},
+        {"a huge journal",
+         [](TPlace& p) {
+             PutJournal(p, "tarku~pair 2\n");
+             EXPECT_EQ(::truncate((p.pair + "/" + Journal).c_str(), off_t(2) << 40), 0);
+         }},
+        {"a FIFO", [](TPlace& p) { EXPECT_EQ(::mkfifo((p.pair + "/" + Journal).c_str(), 0644), 0); }},
+        {"a link to a journal outside",
+         [](TPlace& p) {
+             WriteFileBytes(p.out + "/j", JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal}));
+             fs::create_symlink("../out/j", p.pair + "/" + Journal);
+         }},
+    };
+    return cases;
+}
+
+// Every file below `folder`, by its bytes and what it is (inode), links
+// not followed.
+std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& [name, what] : testsupport::FolderContents(folder)) {
+        struct stat st {};
+        ::lstat((folder + "/" + name).c_str(), &st);
+        tree[name] = what + " inode " + std::to_string(st.st_ino) + " owner " + std::to_string(st.st_uid);
+    }
+    return tree;
+}
+
+// A dump's bytes, inode and owner, and those of its marker file.
+std::string PairOf(const std::string& dump)
+{
+    std::string text;
+    for (const std::string& file : {dump, dump + ".mrk"}) {
+        struct stat st {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            text += "no file\n";
+        else
+            text += ReadFileBytes(file) + " inode " + std::to_string(st.st_ino) + " owner " +
+                    std::to_string(st.st_uid) + "\n";
+    }
+    return text;
+}
+
+// What an access to the pair's folder did wrong, as text.
+std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
+{
+    const auto outBefore = Tree(p.out);
+    const std::string pairBefore = PairOf(p.dump);
+    std::string wrong, told;
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return int(IDOK);
+    });
+    std::string error;
+    switch (access) {
+    case TAccess::Load: {
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        TDumpLoadInfo info;
+        if (LoadDumpFile(loaded, p.dump, info)) {
+            if (std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) != std::string(Size, '\1') ||
+                std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()) !=
+                    std::string(Size, '\1'))
+                wrong += "the load gave what was not saved\n";
+        } else {
+            told += info.Error;
+        }
+        break;
+    }
+    case TAccess::Listing:
+        if (ListFileViewFolder(p.pair).Files.empty())
+            wrong += "the file window listed nothing\n";
+        break;
+    case TAccess::Save:
+        if (!SaveDumpFile(SaveOf(3, Size), p.dump, "", error))
+            told += error;
+        else if (ReadFileBytes(p.dump) != std::string(Size, '\3') ||
+                 ReadFileBytes(p.dump + ".mrk") != std::string(Size, '\3'))
+            wrong += "the save left what it did not save\n";
+        break;
+    case TAccess::StartUp: RecoverUnfinishedCommitsBelow(p.pair); break;
+    }
+    SetMessageBoxHandler(nullptr);
+
+    if (Tree(p.out) != outBefore)
+        wrong += "the folder outside changed\n";
+    if (access != TAccess::Save && PairOf(p.dump) != pairBefore)
+        wrong += "the pair changed\n";
+    size_t naming = 0;
+    for (const std::string& box : boxes) {
+        told += "\n" + box;
+        naming += box.find(c.journals[0]) != std::string::npos;
+        for (const char* untrue : {"A save of  was", "finished", "from before it stand", "were put back"})
+            if (box.find(untrue) != std::string::npos)
+                wrong += "told what is not so: " + box + "\n";
+    }
+    if (naming > 1)
+        wrong += "told more than once of one journal\n";
+    for (const std::string& journal : c.journals)
+        if (told.find(journal) == std::string::npos)
+            wrong += "never told of " + journal + "; told: " + told + "\n";
+    return wrong;
+}
+
+} // namespace
+
+// Each journal in turn before each access, in a child process (one that
+// aborts fails it): nothing outside the folder and none of the pair's
+// files change (but by the save), and the user is told of the journal.
+TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
+{
+    for (const TCase& c : Cases()) {
+        if (::geteuid() != 0 && std::string(c.what).starts_with("another user")) {
+            std::printf("skipped as no root: %s\n", c.what);
+            continue;
+        }
+        for (const TAccess access : {TAccess::Load, TAccess::Listing, TAccess::Save, TAccess::StartUp}) {
+            SCOPED_TRACE(std::string(c.what) + ", then a " +
+                         (access == TAccess::Load      ? "load"
+                          : access == TAccess::Listing ? "listing"
+                          : access == TAccess::Save    ? "save"
+                                                       : "start-up recovery"));
+            TPlace p;
+            c.make(p);
+            EXPECT_EQ(testsupport::InChildProcess([&] { return WhatWentWrong(p, access, c); }), "");
+        }
+    }
+}
+
+namespace {
+
+// Journals that, were they taken for saves cut short, would put `evil` in
+// place of `dump` and remove its marker file.
+void JournalsAgainst(const std::string& folder, const std::string& dump, const std::string& tag)
+{
+    WriteFileBytes(folder + "/evil" + tag, "not the dump");
+    WriteFileBytes(folder + "/.t" + tag + ".tarku~", "");
+    const std::string one = "." + tag + "1.tarku~pair", two = "." + tag + "2.tarku~pair";
+    WriteFileBytes(folder + "/" + one, JournalText(2, folder,
+                                                   {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
+                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                                                   {one}));
+    WriteFileBytes(folder + "/" + two, JournalText(2, folder,
+                                                   {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
+                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
+                                                   {two}));
+}
+
+// A load of `mine`, the file window's listing of the folder, then the
+// start-up recovery: what went wrong for `mine` and `theirs`.
+std::string LoadAndList(const std::string& folder, const std::string& mine, const std::string& theirs)
+{
+    const std::string mineBefore = PairOf(folder + "/" + mine), theirsBefore = PairOf(folder + "/" + theirs);
+    std::string told, wrong;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told += text;
+        return int(IDOK);
+    });
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    if (LoadDumpFile(loaded, folder + "/" + mine, info) &&
+        std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) !=
+            std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()))
+        wrong += "a mixed pair loaded\n";
+    told += info.Error;
+    ListFileViewFolder(folder);
+    RecoverUnfinishedCommitsBelow(folder);
+    SetMessageBoxHandler(nullptr);
+    if (PairOf(folder + "/" + mine) != mineBefore)
+        wrong += "my pair changed\n";
+    if (PairOf(folder + "/" + theirs) != theirsBefore)
+        wrong += "the other user's pair changed\n";
+    if (told.find("left alone") == std::string::npos)
+        wrong += "never told of the journals left alone: " + told + "\n";
+    return wrong;
+}
+
+} // namespace
+
+// Two users with a dump each in a shared sticky folder (mode 1777), each
+// writing journals there that would replace or remove the other's files
+// were they saves cut short: neither's load, listing or start-up recovery
+// changes a file of his own or of the other's for the other's journals.
+TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users are taken on only by root";
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+    const std::string folder = top.file("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                  std::string e;
+                  if (!SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e))
+                      return "his save failed: " + e;
+                  JournalsAgainst(folder, "r.bin", "b");
+                  return std::string();
+              }),
+              "");
+    JournalsAgainst(folder, "b.bin", "r");
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b.bin", "r.bin"); }), "");
+    // A user's own journals are his to act on.
+    for (const char* mine : {".r1.tarku~pair", ".r2.tarku~pair"})
+        fs::remove(top.file("shared/") + mine);
+    EXPECT_EQ(LoadAndList(folder, "r.bin", "b.bin"), "");
+}
