@@ -5,7 +5,10 @@
 #include "platform/Paths.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
 
 #include <sys/stat.h>
 
@@ -24,10 +27,32 @@ bool sameFolder(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
+// A regular file's type from its name; anything else by its kind, which
+// the class library tells without opening it.
+class TNameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
+
 } // namespace
+
+void TypeFilesByName(QObject& dialog)
+{
+    static TNameOnlyIconProvider provider;
+    for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>())
+        if (model->iconProvider() != &provider)
+            model->setIconProvider(&provider);
+}
 
 void SetDialogFolder(QFileDialog& dialog, const std::string& folder)
 {
+    TypeFilesByName(dialog);
     const std::string native = NativePath(folder);
     dialog.setProperty(StartFolderProperty, QByteArray::fromStdString(native));
     dialog.setDirectory(PathToQString(folder));
@@ -65,6 +90,7 @@ bool DialogAnswerToPath(const std::string& startFolder, const std::string& offer
 
 bool ExecFileDialog(QFileDialog& dialog, const std::string& offered, std::string& path)
 {
+    TypeFilesByName(dialog);
     const std::string start = dialog.property(StartFolderProperty).toByteArray().toStdString();
     std::string chosen;
     do
