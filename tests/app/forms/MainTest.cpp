@@ -208,6 +208,25 @@ TEST_F(MainTest, AMissingCommandLineDumpIsReported)
     EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin");
 }
 
+// A folder named on the command line, or a link to one, is said to be a
+// folder, not to be missing; nothing is opened.
+TEST_F(MainTest, ACommandLineFolderIsReportedAsAFolder)
+{
+    std::filesystem::create_directories(dir_.file("dumps.bin"));
+    std::filesystem::create_directory_symlink(dir_.file("dumps.bin"), dir_.file("link.bin"));
+    for (const char* name : {"dumps.bin", "link.bin"}) {
+        boxes_.clear();
+        if (form_)
+            Restart({dir_.file(name)});
+        else
+            Start({dir_.file(name)});
+        ASSERT_EQ(boxes_.size(), 1u) << name;
+        EXPECT_EQ(boxes_[0], "\"" + dir_.file(name) + "\" is a folder, not a file: nothing is opened.");
+        EXPECT_EQ(form_->WatchedFileName, "noname.bin") << name;
+        EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin") << name;
+    }
+}
+
 TEST_F(MainTest, ARecentFileWithAmpersandReopens)
 {
     const std::string path = dir_.file("R&D a&b.bin");
