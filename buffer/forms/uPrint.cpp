@@ -267,8 +267,6 @@ void TfmPrint::btPrintSetupClick()
     if (printer_.outputFormat() == QPrinter::PdfFormat)
         printer_.setOutputFileName(PathToQString(offered));
     QPrintDialog dialog(&printer_, this);
-    // Its output file's name field completes names from a file list.
-    TypeFilesByName(dialog);
     if (dialog.exec() == QDialog::Accepted)
         // The setup dialog holds the file's name as text, as a file dialog
         // does, and answers the same way.

@@ -4,11 +4,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QPointer>
 
 #include <sys/stat.h>
 
@@ -40,7 +42,32 @@ public:
     }
 };
 
+// Sets the file lists of every dialog that shows: before it shows, its list
+// may have been asked for but is not filled yet, which only the event loop
+// of the shown dialog does.
+class TDialogShowWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            TypeFilesByName(*watched);
+        return false;
+    }
+};
+
 } // namespace
+
+void TypeFilesByNameInEveryDialog()
+{
+    static QPointer<TDialogShowWatch> watch;
+    if (watch)
+        return;
+    watch = new TDialogShowWatch(qApp);
+    qApp->installEventFilter(watch);
+}
 
 void TypeFilesByName(QObject& dialog)
 {

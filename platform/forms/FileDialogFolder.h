@@ -17,6 +17,9 @@ class QObject;
 // file such as /proc/kmsg waits for ever: no file is opened to be listed.
 // SetDialogFolder and ExecFileDialog do so for the dialogs they are given.
 void TypeFilesByName(QObject& dialog);
+// The same for every dialog of the application as it shows, for the file
+// dialogs the class library makes itself (a print dialog's file chooser).
+void TypeFilesByNameInEveryDialog();
 
 // Opens the dialog in the program path `folder`.
 void SetDialogFolder(QFileDialog& dialog, const std::string& folder);
