@@ -8,7 +8,6 @@
 #include <string>
 
 class QFileDialog;
-
 class QObject;
 
 // Every file list under `dialog` (a file dialog's own, a name field's
