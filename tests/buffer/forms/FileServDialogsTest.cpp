@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -121,17 +122,21 @@ TEST_F(FileServDialogs, EachDialogStartsInTheSaveFolderWithItsFilter)
     EXPECT_FALSE(range.defaultBin);
 }
 
-// Each dialog lists the folder it starts in without opening the files in
-// it: the class library would read each file's first bytes to tell its
-// type, and a read of a file such as /proc/kmsg never ends. The dialog is
-// looked at once its list holds every file (their types are taken as they
-// are added), whatever its filter.
-TEST_F(FileServDialogs, EachDialogListsItsFolderWithoutOpeningTheFilesInIt)
+// Each dialog lists the folder it starts in, and a folder whose name the
+// user types into its name field (the field completes from a list of that
+// folder), without opening the files in it: the class library would read
+// each file's first bytes to tell its type, and a read of a file such as
+// /proc/kmsg never ends. The dialog is looked at once its list holds every
+// file (their types are taken as they are added), whatever its filter.
+TEST_F(FileServDialogs, EachDialogListsAFolderWithoutOpeningTheFilesInIt)
 {
     TempDir dir;
     const std::vector<std::string> files = {"data", "dump.bin", "dump.hex", "notes.txt", "readme"};
-    for (const std::string& file : files)
+    std::filesystem::create_directories(dir.file("typed"));
+    for (const std::string& file : files) {
         WriteFileBytes(dir.file(file), "\x7F" "ELF, or a text of some lines\n");
+        WriteFileBytes(dir.file("typed/" + file), "\x7F" "ELF, or a text of some lines\n");
+    }
     SaveDirectory = dir.path();
     THexDump view;
     view.SetSize(16);
@@ -142,20 +147,32 @@ TEST_F(FileServDialogs, EachDialogListsItsFolderWithoutOpeningTheFilesInIt)
         {"select a dump", [&] { SelectDumpFileName(name); }},
         {"save a range", [&] { SaveArrayRange(view.Buffer(), 0, false, 15); }},
     };
-    const QString folder = QString::fromStdString(dir.path());
-    for (const auto& [kind, run] : dialogs) {
-        testsupport::TOpenWatch watch(dir.path());
-        bool listed = false;
-        AnswerDialog([&](QFileDialog& d) {
-            d.setNameFilters({"All (*)"});
-            auto* model = d.findChild<QFileSystemModel*>();
-            listed = model && QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == int(files.size()); },
-                                              testsupport::ModalCeilingMs / 2);
-            d.reject();
-        });
-        run();
-        EXPECT_TRUE(listed) << kind;
-        EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << kind;
+    for (const bool typed : {false, true}) {
+        const std::string listedFolder = typed ? dir.file("typed") : dir.path();
+        const QString folder = QString::fromStdString(listedFolder);
+        // The start folder also lists the folder that is typed.
+        const int rows = int(files.size()) + (typed ? 0 : 1);
+        for (const auto& [kind, run] : dialogs) {
+            const std::string what = std::string(kind) + (typed ? ", a folder typed" : ", its folder");
+            testsupport::TOpenWatch watch(listedFolder);
+            bool listed = false;
+            AnswerDialog([&](QFileDialog& d) {
+                d.setNameFilters({"All (*)"});
+                if (typed) {
+                    auto* field = d.findChild<QLineEdit*>("fileNameEdit");
+                    ASSERT_NE(field, nullptr);
+                    field->setFocus();
+                    QTest::keyClicks(field, "typed/");
+                }
+                auto* model = d.findChild<QFileSystemModel*>();
+                listed = model && QTest::qWaitFor(
+                                      [&] { return model->rowCount(model->index(folder)) == rows; }, testsupport::ModalCeilingMs / 2);
+                d.reject();
+            });
+            run();
+            EXPECT_TRUE(listed) << what;
+            EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << what;
+        }
     }
 }
 
