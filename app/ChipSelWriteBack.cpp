@@ -12,6 +12,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,51 @@ bool refuse(const std::string& moduleFile, const std::string& why)
     return false;
 }
 
+// The parameter controls of a loaded module by number, kind and name
+// (first parameter), and where they go: what a write-back of their values
+// keeps. (A parameter "-" may pass for the end of a control here; it does
+// so alike in both texts a write-back compares unless it is the value.)
+std::vector<std::array<std::string, 3>> controlHeads(const TStringList& interface)
+{
+    std::vector<std::array<std::string, 3>> heads{{interface.Count() > 0 ? interface[0] : "", "", ""}};
+    for (int i = 1; i + 2 < interface.Count(); ++i)
+        if (i == 1 || interface[i - 1] == "-")
+            heads.push_back({interface[i], interface[i + 1], interface[i + 2]});
+    return heads;
+}
+
+// The declarations of a module as the loader reads them, but for the
+// values a write-back stores: its voltage, pin test and control values.
+bool sameDeclarations(const TModuleInfo& a, const TModuleInfo& b)
+{
+    return a.Locations == b.Locations && a.Info == b.Info && a.Buffer1Size == b.Buffer1Size &&
+           a.Buffer2Size == b.Buffer2Size && a.Uart == b.Uart && a.VccMask == b.VccMask && a.GndMask == b.GndMask &&
+           a.Buffer1Name == b.Buffer1Name && a.Buffer2Name == b.Buffer2Name && a.Picture == b.Picture &&
+           a.MenuCount == b.MenuCount && a.Menu == b.Menu && a.ExeWindow == b.ExeWindow &&
+           a.View1Width == b.View1Width && a.View2Width == b.View2Width && a.Adapter == b.Adapter &&
+           a.UserWindow == b.UserWindow && controlHeads(a.Interface) == controlHeads(b.Interface);
+}
+
+// Why the module's new `text` would not read back as `before` (the module
+// as read from its old text) with `defaults` stored (the voltage and pin
+// test only where `description` says they are written); empty when it does.
+std::string reloadDifference(const TModuleInfo& before, const std::string& text, const TModuleDefaults& defaults,
+                             bool description)
+{
+    TModuleInfo after;
+    after.LoadFromText(text, {});
+    const std::string voltage = description && !defaults.Voltage.empty() ? defaults.Voltage : before.Voltage;
+    const uint8_t pinTest = description && defaults.PinTestMask ? *defaults.PinTestMask : before.PinTestMask;
+    if (after.Voltage != voltage || after.PinTestMask != pinTest)
+        return "the module would not read the voltage or pin test back; a statement before them in "
+               "[DESCRIPTION] may end the section early.";
+    if (defaults.Controls && UnreadControlDefaults(after, *defaults.Controls) > 0)
+        return "a parameter's declaration would not read its value back.";
+    if (!sameDeclarations(before, after))
+        return "the module's other declarations would read otherwise.";
+    return {};
+}
+
 } // namespace
 
 std::string PinTestText(uint8_t mask)
@@ -166,6 +212,13 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     if (!ReadWholeFile(realFile, bytes))
         return refuse(moduleFile, "the file cannot be read.");
 
+    TModuleInfo module;
+    module.LoadFromText(bytes, moduleFile);
+    if (module.OpenAtEnd >= 0)
+        return refuse(moduleFile, "the declaration in line " + IntToStr(module.OpenAtEnd + 1) +
+                                      " goes on past the end of the file, so it would take in whatever is "
+                                      "added; end it first.");
+
     std::vector<TTextLine> file = splitLines(bytes);
     TStringList lines;
     for (const TTextLine& line : file)
@@ -174,8 +227,6 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
         const modules::TSectionIndex sections(lines);
         if (sections.Find("[INTERFACE]") < 0 && sections.Find("[INTERFACE WINDOW]") < 0)
             return refuse(moduleFile, "the file has no [INTERFACE] or [INTERFACE WINDOW] section.");
-        TModuleInfo module;
-        module.LoadFromText(bytes, moduleFile);
         WriteControlDefaults(lines, module, *defaults.Controls);
         for (size_t i = 0; i < file.size(); ++i)
             file[i].Text = lines[static_cast<int>(i)];
@@ -192,7 +243,13 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     std::string text;
     for (const TTextLine& line : file)
         text += line.Text + line.Eol;
+    if (const std::string why = reloadDifference(module, text, defaults, header >= 0); !why.empty())
+        return refuse(moduleFile, why);
     if (!WriteWholeFileSafely(realFile, text))
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");
+    // Another program may write the file at the same moment.
+    std::string written;
+    if (!ReadWholeFile(realFile, written) || written != text)
+        return refuse(moduleFile, "the file does not read back as written; another program may have changed it.");
     return true;
 }

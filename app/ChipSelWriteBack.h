@@ -19,8 +19,12 @@ std::string PinTestText(uint8_t mask);
 // statement the section lacks at its end. Every other byte of the file, and
 // each line's own line end, stays as it was; the file is replaced only once
 // the new text is written in full. A file outside the scripts folder, one
-// without [DESCRIPTION], a voltage that is not a module voltage and a failed
-// write change nothing and are reported in a message box; false then.
+// without [DESCRIPTION], a voltage that is not a module voltage, a module
+// with a list or control left open at the end of the file (it would take
+// in what is added), a new text that would not read back as the values
+// saved with every other declaration as it was, and a failed write change
+// nothing and are reported in a message box; false then. So is a file that
+// does not read back as written afterwards.
 bool WriteModuleDefaults(const std::string& moduleFile, const std::string& voltage, uint8_t pinTestMask);
 
 // What a write-back stores; what is left empty stays as the file has it.

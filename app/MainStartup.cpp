@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "vprog/VirtualUsb.h"
 
@@ -41,9 +42,16 @@ bool CommandLineDump(const std::vector<std::string>& arguments, std::string& pat
     const std::string& name = arguments[names];
     if (!names && AnsiSameText(name, "/skinver"))
         return true;
-    if (SystemArgumentToPath(name, path))
-        return true;
-    error = "\"" + NativeNameToCp1251(name) + "\" is not opened: the current folder is unknown (it may have been removed).";
-    return false;
+    if (!SystemArgumentToPath(name, path)) {
+        error = "\"" + NativeNameToCp1251(name) +
+                "\" is not opened: the current folder is unknown (it may have been removed).";
+        return false;
+    }
+    if (DirectoryExists(NativePath(path))) {
+        error = "\"" + path + "\" is a folder, not a file: nothing is opened.";
+        path.clear();
+        return false;
+    }
+    return true;
 }
 

@@ -21,7 +21,7 @@ void StopLink();
 // first argument (the system's bytes; a relative name is taken from the
 // current folder), unless it is the skin library's switch "/skinver"; after
 // "--" every argument is a name, "--" itself none. "" when none is named.
-// false, with what to tell the user in `error`, for a relative name while
-// the current folder is unknown.
+// false, with what to tell the user in `error` and no path, for a relative
+// name while the current folder is unknown and for a name of a folder.
 bool CommandLineDump(const std::vector<std::string>& arguments, std::string& path, std::string& error);
 

@@ -124,31 +124,50 @@ bool applyEdit(TStringList& lines, const TDeclaration& d, const TValueEdit& edit
     return true;
 }
 
-} // namespace
-
-int WriteControlDefaults(TStringList& lines, const TModuleInfo& module, const std::vector<TControlState>& controls)
+// Each control that has a declaration in `lines`, with the declaration it
+// takes: the first of its kind and name that no earlier control of the
+// same name has taken.
+std::vector<std::pair<const TControlState*, TDeclaration>>
+declaredControls(const TStringList& lines, const TModuleInfo& module, const std::vector<TControlState>& controls)
 {
     std::vector<TDeclaration> declarations;
     for (int line : module.ControlLines)
         if (auto d = readDeclaration(lines, line))
             declarations.push_back(std::move(*d));
-    int changed = 0;
-    std::vector<const TDeclaration*> taken;
+    std::vector<std::pair<const TControlState*, TDeclaration>> declared;
+    std::vector<bool> taken(declarations.size());
     for (const TControlState& control : controls) {
         const std::string name = AnsiUpperCase(control.Name);
         const std::string kind = kindWord(control.Kind);
-        // The first declaration of this kind and name that no earlier
-        // control of the same name has taken.
-        const auto it = std::find_if(declarations.begin(), declarations.end(), [&](const TDeclaration& d) {
-            return d.Kind == kind && d.Name == name && std::find(taken.begin(), taken.end(), &d) == taken.end();
-        });
-        if (it == declarations.end())
-            continue;
-        taken.push_back(&*it);
-        if (const auto edit = valueEdit(*it, control); edit && applyEdit(lines, *it, *edit))
-            ++changed;
+        for (size_t i = 0; i < declarations.size(); ++i) {
+            if (taken[i] || declarations[i].Kind != kind || declarations[i].Name != name)
+                continue;
+            taken[i] = true;
+            declared.emplace_back(&control, declarations[i]);
+            break;
+        }
     }
+    return declared;
+}
+
+} // namespace
+
+int WriteControlDefaults(TStringList& lines, const TModuleInfo& module, const std::vector<TControlState>& controls)
+{
+    int changed = 0;
+    for (const auto& [control, declaration] : declaredControls(lines, module, controls))
+        if (const auto edit = valueEdit(declaration, *control); edit && applyEdit(lines, declaration, *edit))
+            ++changed;
     return changed;
+}
+
+int UnreadControlDefaults(const TModuleInfo& module, const std::vector<TControlState>& controls)
+{
+    int unread = 0;
+    for (const auto& [control, declaration] : declaredControls(module.Lines, module, controls))
+        if (valueEdit(declaration, *control))
+            ++unread;
+    return unread;
 }
 
 std::string ModuleVoltageOfItem(const std::string& item)

@@ -22,6 +22,11 @@
 // user sets. Returns how many declarations changed.
 int WriteControlDefaults(TStringList& lines, const TModuleInfo& module, const std::vector<TControlState>& controls);
 
+// How many of `controls` that have a declaration in the module's lines
+// (matched as above) do not read back as their values there: what a
+// write-back did not store.
+int UnreadControlDefaults(const TModuleInfo& module, const std::vector<TControlState>& controls);
+
 // The module voltage of a supply voltage item ("5.0 V" gives "5.0"); empty
 // when the item is not one of the module voltages.
 std::string ModuleVoltageOfItem(const std::string& item);

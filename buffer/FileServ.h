@@ -121,7 +121,8 @@ std::string SettleSaveName(const std::string& typed, const char* filter, int fil
 // What the save and open dialogs do with the file the user chose (filter
 // indexes count from 1):
 // Save buffer: the name is settled (SettleSaveName; its extension gives the
-// format), SaveFileExtension and SaveDirectory are updated, the buffer is saved.
+// format), SaveFileExtension is updated, the buffer is saved; only a save
+// that wrote the file makes its folder the SaveDirectory.
 bool SaveBufferChosen(const TDumpBuffer& buffer, const std::string& chosen, int filterIndex, std::string& fileName,
                       const std::string& eefDescription = "");
 // Open buffer: the buffer loads the file (a failure is shown); SaveDirectory

@@ -140,11 +140,13 @@ bool SaveBufferChosen(const TDumpBuffer& buffer, const std::string& chosen, int 
                       const std::string& eefDescription)
 {
     SaveFileExtension = filterIndex;
-    SaveDirectory = FolderOf(chosen);
     const std::string name = SettleSaveName(chosen, SaveBufferFilter, filterIndex);
-    // The buffer's file stays what it was unless the save really wrote it.
+    // The buffer's file and the save folder stay what they were unless the
+    // save really wrote it: a folder no file can be saved in is no start
+    // for the next dialog.
     if (!SaveToFile(buffer, NativePath(name), eefDescription))
         return false;
+    SaveDirectory = FolderOf(chosen);
     fileName = name;
     return true;
 }

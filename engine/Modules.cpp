@@ -37,6 +37,7 @@ void TModuleInfo::LoadFromText(const std::string& bytes, const std::string& file
     PinTestMask = 0xFF;
     UserWindow.Clear();
     Warnings.Clear();
+    OpenAtEnd = -1;
     Lines.SetText(bytes);
     sections_ = modules::TSectionIndex(Lines);
 
@@ -54,6 +55,12 @@ std::string TModuleInfo::LineWarning(int lineIndex, const std::string& text) con
 }
 
 void TModuleInfo::Warn(int lineIndex, const std::string& text) { Warnings.Add(LineWarning(lineIndex, text)); }
+
+void TModuleInfo::NoteOpenAtEnd(int lineIndex)
+{
+    if (OpenAtEnd < 0)
+        OpenAtEnd = lineIndex;
+}
 
 void TModuleInfo::ReadMenu()
 {
@@ -76,6 +83,8 @@ void TModuleInfo::ReadMenu()
         const TListEnd end = ReadValueList(reader, values);
         const int start = i;
         i = reader.Index();
+        if (end == TListEnd::EndOfFile)
+            NoteOpenAtEnd(start);
         if (MenuCount >= MaxMenuEntries) {
             if (!overflowReported)
                 Warn(start, "more than " + IntToStr(MaxMenuEntries) +
@@ -124,6 +133,8 @@ void TModuleInfo::ReadInterface()
         const TControlEnd end = modules::ReadControlParameters(reader, params);
         const int start = i;
         i = reader.Index();
+        if (end == TControlEnd::EndOfFile)
+            NoteOpenAtEnd(start);
         if (end != TControlEnd::Complete) {
             Warn(start, "control " + kind +
                             (end == TControlEnd::EndOfFile ? " goes on past the end of the file"

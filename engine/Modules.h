@@ -63,6 +63,10 @@ public:
     // still follow. Parsing goes on as the format defines; the module loader
     // shows these to the user.
     TStringList Warnings;
+    // The line (0-based) of the first list or control of the last load that
+    // goes on past the end of the file, -1 when none: text added at the end
+    // of the file would be read into it.
+    int OpenAtEnd = -1;
 
     // A warning about line `lineIndex` (0-based) of the loaded file, worded
     // like those in Warnings; the module loader words its own findings so.
@@ -80,6 +84,7 @@ private:
     void ReadInterface();
     void ReadUserWindow();
     void Warn(int lineIndex, const std::string& text);
+    void NoteOpenAtEnd(int lineIndex);
 
     std::string fileName_;
     modules::TSectionIndex sections_; // of Lines as loaded

@@ -50,6 +50,7 @@ struct TStatement {
     bool hasEquals;
     int next;              // the line to read after this statement
     std::string warning;   // a note about this statement's line
+    bool openAtEnd;        // it goes on past the end of the file
     std::string endReason; // set: the section ends at this statement
 };
 
@@ -62,8 +63,10 @@ void readLocation(TStatement& st)
         st.info.Locations.Clear();
     if (end == TListEnd::Malformed)
         st.warning = "LOCATION is not a list of paths separated by \",\" and ending in \";\"; it is ignored.";
-    else if (end == TListEnd::EndOfFile)
+    else if (end == TListEnd::EndOfFile) {
         st.warning = "LOCATION goes on past the end of the file; it is ignored.";
+        st.openAtEnd = true;
+    }
 }
 
 void readInfo(TStatement& st)
@@ -71,8 +74,10 @@ void readInfo(TStatement& st)
     const TListEnd end = modules::ReadValueList(st.reader, st.info.Info);
     if (end == TListEnd::Malformed)
         st.warning = "INFO is not a list ending in \";\"; it is ignored.";
-    else if (end == TListEnd::EndOfFile)
+    else if (end == TListEnd::EndOfFile) {
         st.warning = "INFO goes on past the end of the file; it is ignored.";
+        st.openAtEnd = true;
+    }
     st.next = st.reader.Index() + 1; // its continuation lines are consumed
 }
 
@@ -209,7 +214,7 @@ int TModuleInfo::ReadStatement(int line, std::string& endReason)
     const TDescriptionKey* row = findDescriptionKey(key);
     if (!row)
         return line + 1;
-    TStatement st{*this, reader, key, reader.NextToken() == "=", line + 1, {}, {}};
+    TStatement st{*this, reader, key, reader.NextToken() == "=", line + 1, {}, false, {}};
     if (!st.hasEquals && row->NeedsEquals) {
         endReason = key + " is not followed by \"=\"";
         return line;
@@ -217,6 +222,8 @@ int TModuleInfo::ReadStatement(int line, std::string& endReason)
     row->Read(st);
     if (!st.warning.empty())
         Warn(line, st.warning);
+    if (st.openAtEnd)
+        NoteOpenAtEnd(line);
     endReason = st.endReason;
     return st.next;
 }

@@ -41,6 +41,16 @@ void CentrePair(QPushButton* left, QPushButton* right, int width, int top)
     right->move(x + left->width() + ButtonGap, top);
 }
 
+// The two buttons of an area take the size their texts ask for, and the
+// area is never narrower than the two side by side: a narrow panel would
+// cut their texts at both ends.
+void FitPair(QWidget* area, QPushButton* left, QPushButton* right)
+{
+    left->resize(left->sizeHint());
+    right->resize(right->sizeHint());
+    area->setMinimumWidth(left->width() + ButtonGap + right->width());
+}
+
 } // namespace
 
 TCalcPanel::TCalcPanel(QWidget* parent) : QWidget(parent)
@@ -119,6 +129,7 @@ void TCalcPanel::BuildCalcArea()
     pnCalc->setObjectName("pnCalc");
     Button6 = Button(clcPanel, "Button6", Text(buttons, 1, "Apply"));
     Button7 = Button(clcPanel, "Button7", Text(buttons, 4, "Close"));
+    FitPair(clcPanel, Button6, Button7);
 }
 
 void TCalcPanel::BuildInfoArea()
@@ -135,6 +146,7 @@ void TCalcPanel::BuildInfoArea()
     btSaveCalcInfo = Button(Panel9, "btSaveCalcInfo", Text(TLanguageGroup("[COMMON_BUTTONS]"), 15, "Save"));
     btCalcImage->setEnabled(false);
     btSaveCalcInfo->setEnabled(false);
+    FitPair(Panel9, btCalcImage, btSaveCalcInfo);
     auto* layout = new QVBoxLayout(pnCalcInfo);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

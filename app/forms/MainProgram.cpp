@@ -21,6 +21,7 @@
 #include "platform/PairCommit.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
+#include "platform/forms/FileDialogFolder.h"
 #include "platform/forms/QtMessageBox.h"
 #include "skin/forms/acSkinStartup.h"
 
@@ -48,6 +49,7 @@ TMainForm* StartProgram(const std::vector<std::string>& arguments)
 {
     // Chip selection stays shut while the program comes up.
     StartupFlag = true;
+    TypeFilesByNameInEveryDialog();
     SkinLibraryInitialization();
     LoadSettings();
     // Saves into the dumps library that a kill cut short are made whole.

@@ -4,8 +4,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
+#include <QPointer>
 
 #include <sys/stat.h>
 
@@ -24,10 +29,57 @@ bool sameFolder(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
+// A regular file's type from its name; anything else by its kind, which
+// the class library tells without opening it.
+class TNameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension).comment();
+    }
+};
+
+// Sets the file lists of every dialog that shows: before it shows, its list
+// may have been asked for but is not filled yet, which only the event loop
+// of the shown dialog does.
+class TDialogShowWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QDialog*>(watched))
+            TypeFilesByName(*watched);
+        return false;
+    }
+};
+
 } // namespace
+
+void TypeFilesByNameInEveryDialog()
+{
+    static QPointer<TDialogShowWatch> watch;
+    if (watch)
+        return;
+    watch = new TDialogShowWatch(qApp);
+    qApp->installEventFilter(watch);
+}
+
+void TypeFilesByName(QObject& dialog)
+{
+    static TNameOnlyIconProvider provider;
+    for (QFileSystemModel* model : dialog.findChildren<QFileSystemModel*>())
+        if (model->iconProvider() != &provider)
+            model->setIconProvider(&provider);
+}
 
 void SetDialogFolder(QFileDialog& dialog, const std::string& folder)
 {
+    TypeFilesByName(dialog);
     const std::string native = NativePath(folder);
     dialog.setProperty(StartFolderProperty, QByteArray::fromStdString(native));
     dialog.setDirectory(PathToQString(folder));
@@ -65,6 +117,7 @@ bool DialogAnswerToPath(const std::string& startFolder, const std::string& offer
 
 bool ExecFileDialog(QFileDialog& dialog, const std::string& offered, std::string& path)
 {
+    TypeFilesByName(dialog);
     const std::string start = dialog.property(StartFolderProperty).toByteArray().toStdString();
     std::string chosen;
     do

@@ -8,6 +8,17 @@
 #include <string>
 
 class QFileDialog;
+class QObject;
+
+// Every file list under `dialog` (a file dialog's own, a name field's
+// completion) tells a file's type and icon by its name and kind only. The
+// class library reads a file's first bytes to tell its type, and reading a
+// file such as /proc/kmsg waits for ever: no file is opened to be listed.
+// SetDialogFolder and ExecFileDialog do so for the dialogs they are given.
+void TypeFilesByName(QObject& dialog);
+// The same for every dialog of the application as it shows, for the file
+// dialogs the class library makes itself (a print dialog's file chooser).
+void TypeFilesByNameInEveryDialog();
 
 // Opens the dialog in the program path `folder`.
 void SetDialogFolder(QFileDialog& dialog, const std::string& folder);

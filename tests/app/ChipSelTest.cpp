@@ -290,8 +290,8 @@ TEST_F(WriteBack, StatementsAndInsertedKeys)
         {"no ';', a header after the value",
          "[DESCRIPTION]\r\nVoltage = 4.0  [INTERFACE]\r\nCHECKBOX(C, E, 1, 2, 0);\r\n",
          "[DESCRIPTION]\r\nVoltage = 3.3;  [INTERFACE]\r\nCHECKBOX(C, E, 1, 2, 0);\r\nPINTEST = 01111111;\r\n"},
-        {"no '=', text after the key", "[DESCRIPTION]\r\nVOLTAGE, [MENU] 5.0\r\n",
-         "[DESCRIPTION]\r\nVOLTAGE = 3.3;, [MENU] 5.0\r\nPINTEST = 01111111;\r\n"},
+        {"no '=', text after the key", "[DESCRIPTION]\r\nVOLTAGE, 5.0\r\n",
+         "[DESCRIPTION]\r\nVOLTAGE = 3.3;, 5.0\r\nPINTEST = 01111111;\r\n"},
         {"a header inside the value", "[DESCRIPTION]\r\nVOLTAGE = 5.0[INTERFACE] V;\r\n",
          "[DESCRIPTION]\r\nVOLTAGE = 3.3;5.0[INTERFACE] V;\r\nPINTEST = 01111111;\r\n"},
         {"header found as the reader finds it", "// notes\r\n  [description] of the chip\r\nVOLTAGE = 5.0;\r\n",
@@ -324,6 +324,10 @@ TEST_F(WriteBack, RefusesAndSaysWhy)
         {"outside the scripts folder", good, "4.0", true, "not in the scripts folder"},
         {"a comma", good, "4,0", false, "not a supply voltage"},
         {"not a module voltage", good, "3.1", false, "not a supply voltage"},
+        // The line mentions [MENU]: a statement added after it would be a
+        // menu entry.
+        {"a header mentioned after the key", "[DESCRIPTION]\r\nVOLTAGE, [MENU] 5.0\r\n", "3.3", false,
+         "other declarations"},
     };
     for (const Case& c : cases) {
         messages_.clear();

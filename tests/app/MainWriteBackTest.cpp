@@ -5,13 +5,16 @@
 #include "app/MainWriteBack.h"
 
 #include "app/ChipSel.h"
+#include "app/MainModule.h"
 #include "engine/Global.h"
 #include "engine/Modules.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/SysUtils.h"
 
 #include "AppStateGuard.h"
+#include "FixedMetrics.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -233,44 +236,151 @@ TEST_F(MainWriteBack, AFailedSaveIsReportedAndTheFileStays)
     EXPECT_NE(messages_[0].find("cannot be written"), std::string::npos) << messages_[0];
 }
 
-// Malformed modules whose section headers are mentioned inside statements:
-// one the fuzz target found, with its interface header on the line of a
-// VOLTAGE statement that has no ";", and a check box value that holds the
-// description's header. No mention is removed, so a second write-back of
-// the same values finds the sections where the first did and changes
-// nothing.
+// A malformed module the fuzz target found, with its interface header on
+// the line of a VOLTAGE statement that has no ";". No mention of a header
+// is removed, so a second write-back of the same values finds the sections
+// where the first did and changes nothing.
 TEST_F(MainWriteBack, NoSectionHeaderIsLostAndASecondWriteBackChangesNothing)
 {
     const std::string found = ReadFileBytes(testsupport::FixturePath("app/writeback-malformed.chl"));
     ASSERT_FALSE(found.empty());
-    const struct {
-        const char* name;
-        std::string bytes;
-        TModuleDefaults defaults;
-        const char* kept; // a line the write-back must leave whole
-    } cases[] = {
-        {"voltage and pin test",
-         found,
-         {"3.0", 0x3B, std::vector<TControlState>{}},
-         "Voltage = 3.0;  [INTERFACE WINDOW]\n"},
-        {"a control's value too",
-         found,
-         {"3.3", std::nullopt, std::vector<TControlState>{Check("FLAG", false)}},
-         "Voltage = 3.3;  [INTERFACE WINDOW]\n"},
-        {"a check box value holding a header",
-         "[INTERFACE]\r\nCHECKBOX(CB1, E, 1, 2, 0[DESCRIPTION]);\r\nVOLTAGE = 5.0;\r\n",
-         {"3.3", std::nullopt, std::vector<TControlState>{Check("CB1", true)}},
-         "\nCHECKBOX(CB1, E, 1, 2, 0[DESCRIPTION]);\r\nVOLTAGE = 3.3;\r\n"},
+    const TModuleDefaults defaults{"3.3", std::nullopt, std::vector<TControlState>{Check("FLAG", false)}};
+    const std::string file = Put(found);
+    ASSERT_TRUE(WriteModuleDefaults(file, defaults)) << (messages_.empty() ? "" : messages_[0]);
+    const std::string once = Read();
+    EXPECT_NE(once.find("Voltage = 3.3;  [INTERFACE WINDOW]\n"), std::string::npos);
+    ASSERT_TRUE(WriteModuleDefaults(file, defaults)) << (messages_.empty() ? "" : messages_[0]);
+    EXPECT_EQ(Read(), once);
+}
+
+// What the loader reads of a module but for what a write-back stores: the
+// voltage, the pin test and the controls' values.
+std::string OtherDeclarations(const TModuleInfo& m)
+{
+    std::string text = m.Locations.Text() + "|" + m.Info.Text() + "|" + m.Buffer1Name + IntToStr(m.Buffer1Size) + "|" +
+                       m.Buffer2Name + IntToStr(m.Buffer2Size) + "|" + m.Picture + "|" + IntToStr(m.VccMask) + "," +
+                       IntToStr(m.GndMask) + "|" + m.UserWindow.Text() + "|";
+    for (int i = 1; i <= m.MenuCount; ++i)
+        text += m.Menu[static_cast<size_t>(i)].Text() + "|";
+    for (const TParameterControl& c : PlanModule(m, WorkParamDefault, TFixedMetrics()).Controls)
+        text += IntToStr(static_cast<int>(c.Kind)) + c.Name + "|";
+    return text;
+}
+
+// Module texts that a write-back could add to unseen (a list, string or
+// control left open, headers sharing a line, a statement that ends the
+// description early) and ordinary ones, saved from the chip selection
+// (voltage and pin test) and from the main window (voltage and a check
+// box). A save reported done reloads with what was saved and every other
+// declaration as it was, and the same save again changes no byte; a save
+// refused leaves the file byte for byte and tells why.
+TEST_F(MainWriteBack, ASaveReloadsAsSavedOrIsRefusedAndTold)
+{
+    const std::string interface = "[INTERFACE]\r\nCHECKBOX(CB1, Erase, 10, 20, 0);\r\n";
+    const std::string malformed = ReadFileBytes(testsupport::FixturePath("app/writeback-malformed.chl"));
+    ASSERT_FALSE(malformed.empty());
+    struct Row {
+        const char* Name;
+        std::string Bytes;
+        bool SavedFromChipSelection;
+        bool SavedFromMainWindow;
+        const char* Why = ""; // in the message of a refusal
     };
-    for (const auto& c : cases) {
-        const std::string file = Put(c.bytes);
-        messages_.clear();
-        ASSERT_TRUE(WriteModuleDefaults(file, c.defaults)) << c.name;
-        const std::string once = Read();
-        EXPECT_NE(once.find(c.kept), std::string::npos) << c.name;
-        ASSERT_TRUE(WriteModuleDefaults(file, c.defaults)) << c.name << ": " << (messages_.empty() ? "" : messages_[0]);
-        EXPECT_EQ(Read(), once) << c.name;
+    const std::vector<Row> rows = {
+        {"an ordinary module",
+         "[DESCRIPTION]\r\nINFO = \"24C02\";\r\nVOLTAGE = 5.0;\r\nPINTEST = 11111111;\r\n" + interface, true, true},
+        {"statements to add", "[DESCRIPTION]\r\nLOCATION = A\\B;\r\nINFO = a, b;\r\n" + interface, true, true},
+        {"a list over two lines", "[DESCRIPTION]\r\nINFO = \"first line\",\r\n  \"second line\";\r\n" + interface, true,
+         true},
+        {"LF line ends", "[DESCRIPTION]\nPICTURE = a.bmp;\n[INTERFACE]\nCHECKBOX(CB1, Erase, 10, 20, 0);\n", true,
+         true},
+        {"an open list at the end", interface + "[DESCRIPTION]\r\nINFO = \"first line\",\r\n", false, false,
+         "line 4 goes on past the end"},
+        {"an open list at the end without a line end", interface + "[DESCRIPTION]\r\nINFO = \"first line\",", false,
+         false, "line 4 goes on past the end"},
+        {"an open location list at the end", interface + "[DESCRIPTION]\r\nLOCATION = A\\B,\r\n", false, false,
+         "line 4 goes on past the end"},
+        {"an open menu entry at the end", "[DESCRIPTION]\r\n" + interface + "[MENU]\r\nREAD = Read,\r\n", false, false,
+         "line 5 goes on past the end"},
+        {"an open string", "[DESCRIPTION]\r\nINFO = \"first line;\r\n" + interface, true, true},
+        {"an open string at the end", interface + "[DESCRIPTION]\r\nINFO = \"first line", true, true},
+        {"an open control at the end",
+         "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n[INTERFACE]\r\nCHECKBOX(CB1, \"Erase, 1, 2);", false, false,
+         "line 4 goes on past the end"},
+        {"a section header with no line break", "[DESCRIPTION][INTERFACE]\r\nCHECKBOX(CB1, Erase, 10, 20, 0);\r\n",
+         true, true},
+        {"the description's header last, with no line break", interface + "[DESCRIPTION]", true, true},
+        {"two headers on a line and an open list (a fuzz find)", "[DESCRIPTION][INTERFACE]\nINFO=2\", ", false, false,
+         "line 2 goes on past the end"},
+        {"a statement without \";\" ends the description before the voltage",
+         "[DESCRIPTION]\r\nVCC = 3\r\nPICTURE = a.bmp;\r\n" + interface, false, false, "voltage or pin test"},
+        {"a check box value holding a header",
+         "[INTERFACE]\r\nCHECKBOX(CB1, E, 1, 2, 0[DESCRIPTION]);\r\nVOLTAGE = 5.0;\r\n", true, false, "value back"},
+        {"a control running on over the description's end (a fuzz find)", malformed, false, true, "other declarations"},
+    };
+    const struct {
+        const char* Name;
+        TModuleDefaults Defaults;
+        bool Row::*Saved;
+    } saves[] = {
+        {"chip selection", {"3.3", uint8_t(0x3B), std::nullopt}, &Row::SavedFromChipSelection},
+        {"main window",
+         {"3.3", std::nullopt, std::vector<TControlState>{Check("CB1", true)}},
+         &Row::SavedFromMainWindow},
+    };
+    for (const Row& row : rows) {
+        for (const auto& save : saves) {
+            const std::string name = std::string(row.Name) + ", from the " + save.Name;
+            const std::string file = Put(row.Bytes);
+            messages_.clear();
+            const bool saved = WriteModuleDefaults(file, save.Defaults);
+            EXPECT_EQ(saved, row.*save.Saved) << name << ": " << (messages_.empty() ? "" : messages_[0]);
+            if (!saved) {
+                EXPECT_EQ(Read(), row.Bytes) << name;
+                ASSERT_EQ(messages_.size(), 1u) << name;
+                EXPECT_NE(messages_[0].find("not saved"), std::string::npos) << name << ": " << messages_[0];
+                EXPECT_NE(messages_[0].find(row.Why), std::string::npos) << name << ": " << messages_[0];
+                continue;
+            }
+            EXPECT_TRUE(messages_.empty()) << name << ": " << messages_[0];
+            const std::string once = Read();
+            const TModuleInfo before = Parse(row.Bytes);
+            const TModuleInfo after = Parse(once);
+            EXPECT_EQ(after.Voltage, "3.3") << name;
+            if (save.Defaults.PinTestMask)
+                EXPECT_EQ(after.PinTestMask, 0x3B) << name;
+            else
+                EXPECT_EQ(after.PinTestMask, before.PinTestMask) << name;
+            for (const TParameterControl& c : PlanModule(after, WorkParamDefault, TFixedMetrics()).Controls)
+                if (c.Name == "CB1")
+                    EXPECT_EQ(c.Checked, save.Defaults.Controls.has_value()) << name;
+            EXPECT_EQ(OtherDeclarations(after), OtherDeclarations(before)) << name;
+            EXPECT_TRUE(WriteModuleDefaults(file, save.Defaults)) << name;
+            EXPECT_EQ(Read(), once) << name;
+        }
     }
+}
+
+// Another program that writes the module at the moment of the save: what
+// the file holds afterwards is not what was saved, and the user is told.
+TEST_F(MainWriteBack, AFileThatDoesNotReadBackAsWrittenIsTold)
+{
+    const std::string file = Put("[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n");
+    static std::string scripts;
+    scripts = dir_.file("scripts");
+    // Before each step of the save, every other file of the folder (the
+    // save's temporary) gets the other program's text.
+    FileCallForTest = [] {
+        for (const auto& entry : std::filesystem::directory_iterator(scripts))
+            if (entry.path().filename() != "m.chl")
+                WriteFileBytes(entry.path().string(), "written by another program\r\n");
+    };
+    const bool saved = WriteModuleDefaults(file, "3.3", 0xFF);
+    FileCallForTest = nullptr;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Read(), "written by another program\r\n");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("does not read back as written"), std::string::npos) << messages_[0];
 }
 
 TEST(ModuleVoltageOfItem, TheVoltageBoxItemsToModuleVoltages)

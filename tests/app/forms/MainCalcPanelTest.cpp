@@ -401,6 +401,55 @@ TEST_F(MainCalcPanelTest, MissingCalculatorsFolderIsMadeAtStartup)
     EXPECT_EQ(Panel().CalcTree->Tree->topLevelItemCount(), 0);
 }
 
+// At the first start (no settings but the language: the window's first
+// size) every button of the panel shows its whole text, in the description
+// area and in the calculator area: each is as wide and high as it asks to
+// be and lies inside the panel, none over another.
+TEST_F(MainCalcPanelTest, EveryButtonIsWholeAtTheFirstStart)
+{
+    auto whole = [this](std::initializer_list<QPushButton*> pair, const std::string& where) {
+        QRect previous;
+        for (QPushButton* button : pair) {
+            const std::string what = where + ": " + button->objectName().toStdString();
+            EXPECT_TRUE(button->isVisible()) << what;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << what;
+            EXPECT_GE(button->height(), button->sizeHint().height()) << what;
+            const QRect inPanel(button->mapTo(&Panel(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(Panel().rect().contains(inPanel)) << what;
+            EXPECT_FALSE(inPanel.intersects(previous)) << what;
+            previous = inPanel;
+        }
+    };
+    for (const bool russian : {false, true}) {
+        const std::string language =
+            russian ? "[Parameters]\r\nLanguage=" + Utf8ToCp1251("Russian(Русский)") + "\r\n" : "";
+        const std::string suffix = russian ? "_ru" : "_en";
+        fs::remove(dir_.file("TARKU.INI"));
+        Start(language);
+        form_->Command("mmCalculatorswindow")->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(Panel().isVisible());
+        EXPECT_TRUE(SaveScreenshot(*form_, "main_first_start" + suffix));
+        whole({Panel().btCalcImage, Panel().btSaveCalcInfo}, "description" + suffix);
+        FinishProgram();
+        form_ = nullptr;
+
+        // The calculator area shows only with option bit 28 clear.
+        fs::remove(dir_.file("TARKU.INI"));
+        Start(language + (russian ? "" : "[Parameters]\r\n") + "WorkParam=" +
+              std::to_string(WorkParamDefault & ~0x10000000u) + "\r\n");
+        form_->Command("mmCalculatorswindow")->trigger();
+        Choose("Memory\\Checksum");
+        Panel().OpenChosenCalculator();
+        ASSERT_TRUE(Panel().clcPanel->isVisible());
+        QApplication::processEvents();
+        EXPECT_TRUE(SaveScreenshot(*form_, "main_first_start_calculator" + suffix));
+        whole({Panel().Button6, Panel().Button7}, "calculator" + suffix);
+        FinishProgram();
+        form_ = nullptr;
+    }
+}
+
 TEST_F(MainCalcPanelTest, ScreenshotsInEnglishAndRussian)
 {
     for (bool russian : {false, true}) {

@@ -3,6 +3,7 @@
 // Message boxes are answered through the platform's handler, other modal
 // windows once they show; one left open fails the test instead of hanging it.
 #include "MainWindowTest.h"
+#include "OpenWatch.h"
 #include "Screenshot.h"
 #include "app/ChipSel.h"
 #include "app/forms/About.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -206,6 +208,51 @@ TEST_F(MainTest, AMissingCommandLineDumpIsReported)
     EXPECT_EQ(boxes_[0], "File not found: \"" + dir_.file("missing.hex") + "\".");
     EXPECT_EQ(form_->WatchedFileName, "noname.bin");
     EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin");
+}
+
+// A folder named on the command line, or a link to one, is said to be a
+// folder, not to be missing; nothing is opened.
+TEST_F(MainTest, ACommandLineFolderIsReportedAsAFolder)
+{
+    std::filesystem::create_directories(dir_.file("dumps.bin"));
+    std::filesystem::create_directory_symlink(dir_.file("dumps.bin"), dir_.file("link.bin"));
+    for (const char* name : {"dumps.bin", "link.bin"}) {
+        boxes_.clear();
+        if (form_)
+            Restart({dir_.file(name)});
+        else
+            Start({dir_.file(name)});
+        ASSERT_EQ(boxes_.size(), 1u) << name;
+        EXPECT_EQ(boxes_[0], "\"" + dir_.file(name) + "\" is a folder, not a file: nothing is opened.");
+        EXPECT_EQ(form_->WatchedFileName, "noname.bin") << name;
+        EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin") << name;
+    }
+}
+
+// The file dialogs the class library makes itself (the print dialog's
+// file chooser is such a one) list a folder without opening the files in
+// it either, once the program has started: a read of a file such as
+// /proc/kmsg would never end.
+TEST_F(MainTest, TheClassLibrarysOwnFileDialogListsAFolderWithoutOpeningItsFiles)
+{
+    Start();
+    const std::vector<std::string> files = {"data", "dump.bin", "notes.txt"};
+    std::filesystem::create_directories(dir_.file("listed"));
+    for (const std::string& file : files)
+        WriteFileBytes(dir_.file("listed/" + file), "\x7F" "ELF, or a text of some lines\n");
+    const QString folder = QString::fromStdString(dir_.file("listed"));
+    testsupport::TOpenWatch watch(dir_.file("listed"));
+    bool listed = false;
+    AnswerFileDialog([&](QFileDialog& d) {
+        auto* model = d.findChild<QFileSystemModel*>();
+        listed = model && QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == int(files.size()); },
+                                          testsupport::ModalCeilingMs / 2);
+        d.reject();
+    });
+    QFileDialog::getSaveFileName(form_, "Print To File ...", folder + "/print.pdf", QString(), nullptr,
+                                 QFileDialog::DontConfirmOverwrite);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(watch.Opened(), std::vector<std::string>{});
 }
 
 TEST_F(MainTest, ARecentFileWithAmpersandReopens)

@@ -5,6 +5,7 @@
 #include "BufferStateGuard.h"
 #include "TestSupport.h"
 #include "ModalAnswer.h"
+#include "OpenWatch.h"
 #include "buffer/FileServ.h"
 #include "buffer/forms/HDump.h"
 #include "engine/Global.h"
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +120,89 @@ TEST_F(FileServDialogs, EachDialogStartsInTheSaveFolderWithItsFilter)
     SaveArrayRange(view.Buffer(), 0, false, 15);
     EXPECT_EQ(range.filters, (QStringList{"Binary files (*.bin)", "Text dump (*.txt)"}));
     EXPECT_FALSE(range.defaultBin);
+}
+
+// Each dialog lists the folder it starts in, and a folder whose name the
+// user types into its name field (the field completes from a list of that
+// folder), without opening the files in it: the class library would read
+// each file's first bytes to tell its type, and a read of a file such as
+// /proc/kmsg never ends. The dialog is looked at once its list holds every
+// file (their types are taken as they are added), whatever its filter.
+TEST_F(FileServDialogs, EachDialogListsAFolderWithoutOpeningTheFilesInIt)
+{
+    TempDir dir;
+    const std::vector<std::string> files = {"data", "dump.bin", "dump.hex", "notes.txt", "readme"};
+    std::filesystem::create_directories(dir.file("typed"));
+    for (const std::string& file : files) {
+        WriteFileBytes(dir.file(file), "\x7F" "ELF, or a text of some lines\n");
+        WriteFileBytes(dir.file("typed/" + file), "\x7F" "ELF, or a text of some lines\n");
+    }
+    SaveDirectory = dir.path();
+    THexDump view;
+    view.SetSize(16);
+    std::string name;
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+        {"open", [&] { OpenBufferDialog(view, name); }},
+        {"save", [&] { SaveBufferDialog(view, name); }},
+        {"select a dump", [&] { SelectDumpFileName(name); }},
+        {"save a range", [&] { SaveArrayRange(view.Buffer(), 0, false, 15); }},
+    };
+    for (const bool typed : {false, true}) {
+        const std::string listedFolder = typed ? dir.file("typed") : dir.path();
+        const QString folder = QString::fromStdString(listedFolder);
+        // The start folder also lists the folder that is typed.
+        const int rows = int(files.size()) + (typed ? 0 : 1);
+        for (const auto& [kind, run] : dialogs) {
+            const std::string what = std::string(kind) + (typed ? ", a folder typed" : ", its folder");
+            testsupport::TOpenWatch watch(listedFolder);
+            bool listed = false;
+            AnswerDialog([&](QFileDialog& d) {
+                d.setNameFilters({"All (*)"});
+                if (typed) {
+                    auto* field = d.findChild<QLineEdit*>("fileNameEdit");
+                    ASSERT_NE(field, nullptr);
+                    field->setFocus();
+                    QTest::keyClicks(field, "typed/");
+                }
+                auto* model = d.findChild<QFileSystemModel*>();
+                listed = model && QTest::qWaitFor(
+                                      [&] { return model->rowCount(model->index(folder)) == rows; }, testsupport::ModalCeilingMs / 2);
+                d.reject();
+            });
+            run();
+            EXPECT_TRUE(listed) << what;
+            EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << what;
+        }
+    }
+}
+
+// A save that failed, in a folder no file can be made in, leaves the save
+// folder as it was: the next dialog starts where the last save went.
+TEST_F(FileServDialogs, AFailedSaveLeavesTheSaveFolder)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("file"), "a file, no folder");
+    SaveDirectory = dir.path();
+    THexDump view;
+    view.SetSize(16);
+    std::vector<std::string> messages;
+    auto old = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        messages.push_back(text);
+        return int(IDOK);
+    });
+    std::string name;
+    Choose(dir.file("file/x.bin"), 1);
+    EXPECT_FALSE(SaveBufferDialog(view, name));
+    EXPECT_FALSE(messages.empty()) << "the failure is told";
+    EXPECT_EQ(SaveDirectory, dir.path());
+    QString next;
+    AnswerDialog([&](QFileDialog& d) {
+        next = d.directory().absolutePath();
+        d.reject();
+    });
+    SaveBufferDialog(view, name);
+    EXPECT_EQ(next.toStdString(), dir.path());
+    SetMessageBoxHandler(old);
 }
 
 TEST_F(FileServDialogs, OpenCancelledIsNoSuccess)
