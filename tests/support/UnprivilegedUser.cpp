@@ -57,4 +57,12 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work)
     return text;
 }
 
+bool LinkAsAnotherUser(const std::string& target, const std::string& link)
+{
+    if (::geteuid() != 0)
+        return false;
+    return AsUnprivilegedUser([&] { return std::string(::symlink(target.c_str(), link.c_str()) == 0 ? "made" : "not made"); }) ==
+           "made";
+}
+
 } // namespace testsupport

@@ -12,4 +12,10 @@ namespace testsupport {
 // child works in must be open to that user.
 std::string AsUnprivilegedUser(const std::function<std::string()>& work);
 
+// Makes `link` a link to `target` as another user (AsUnprivilegedUser's),
+// as one planted in a shared folder; false, with nothing made, where the
+// tests do not run as root and no other user can be taken on. The link's
+// folder must be open to that user.
+bool LinkAsAnotherUser(const std::string& target, const std::string& link);
+
 } // namespace testsupport
