@@ -61,8 +61,9 @@ bool LinkAsAnotherUser(const std::string& target, const std::string& link)
 {
     if (::geteuid() != 0)
         return false;
-    return AsUnprivilegedUser([&] { return std::string(::symlink(target.c_str(), link.c_str()) == 0 ? "made" : "not made"); }) ==
-           "made";
+    return AsUnprivilegedUser([&] {
+               return std::string(::symlink(target.c_str(), link.c_str()) == 0 ? "made" : "not made");
+           }) == "made";
 }
 
 } // namespace testsupport

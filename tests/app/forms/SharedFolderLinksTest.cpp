@@ -8,8 +8,8 @@
 #include "app/forms/MainDumpFolders.h"
 #include "buffer/FileServ.h"
 #include "buffer/FileServFiles.h"
-#include "buffer/uPrint.h"
 #include "buffer/forms/uPrintCanvas.h"
+#include "buffer/uPrint.h"
 #include "calc/uCalcCompiler.h"
 #include "calc/uCreateCalcIndex.h"
 #include "platform/Cp1251.h"
@@ -59,6 +59,8 @@ struct TWrittenName {
     const char* Planted;
     // The link leads to a folder (else to a file).
     bool Folder;
+    // The user is asked before a file there is replaced.
+    bool Asks;
     // Writes as the program does; `told` gets what the user is told
     // besides message boxes.
     std::function<void(const std::string& program, std::string& told)> Write;
@@ -80,41 +82,42 @@ void CompileListing(const std::string&, std::string& told)
 }
 
 const TWrittenName WrittenNames[] = {
-    {"settings", "TARKU.INI", false, [](const std::string&, std::string&) { SaveSettings(); }},
-    {"settings under another case", "tarku.ini", false, [](const std::string&, std::string&) { SaveSettings(); }},
-    {"layout", "layout.ini", false,
+    {"settings", "TARKU.INI", false, false, [](const std::string&, std::string&) { SaveSettings(); }},
+    {"settings under another case", "tarku.ini", false, false,
+     [](const std::string&, std::string&) { SaveSettings(); }},
+    {"layout", "layout.ini", false, false,
      [](const std::string& program, std::string& told) {
          const std::string file = program + "/" + LayoutIniFile;
          if (!WriteDockSizes(file, 100, 100, 50, 50))
              told = LinkRefusalLine(file);
      }},
-    {"calculator index", "Calculators/index.ini", false,
+    {"calculator index", "Calculators/index.ini", false, false,
      [](const std::string&, std::string& told) {
          TStringList notes;
          CreateCalculatorsIndex(&notes);
          told = notes.Text();
      }},
-    {"calculator listing", "asource.asm", false, CompileListing},
-    {"calculator listing under another case", "ASOURCE.ASM", false, CompileListing},
-    {"print to a text file", "Dumps/Print/x.txt", false,
+    {"calculator listing", "asource.asm", false, false, CompileListing},
+    {"calculator listing under another case", "ASOURCE.ASM", false, false, CompileListing},
+    {"print to a text file", "Dumps/Print/x.txt", false, false,
      [](const std::string& program, std::string& told) {
          WritePrintFile(program + "/Dumps/Print/x.txt", false, DumpOf(1), {}, told);
      }},
-    {"print to PDF", "Dumps/Print/x.pdf", false,
+    {"print to PDF", "Dumps/Print/x.pdf", false, true,
      [](const std::string& program, std::string& told) {
          const std::string pdf = program + "/Dumps/Print/x.pdf";
          if (!FileExists(pdf) || AskReplaceFile(pdf))
              PrintToPdfFile(pdf, QPrinter(), DumpOf(1), {}, told);
      }},
-    {"note", "Dumps/x.txt", false, SaveNote},
-    {"marker file", "Dumps/y.bin.mrk", false,
+    {"note", "Dumps/x.txt", false, true, SaveNote},
+    {"marker file", "Dumps/y.bin.mrk", false, true,
      [](const std::string& program, std::string&) { SaveToFile(DumpOf(7), program + "/Dumps/y.bin"); }},
-    {"backup folder", "Dumps/Backup", true,
+    {"backup folder", "Dumps/Backup", true, false,
      [](const std::string& program, std::string&) {
          const std::vector<uint8_t> data(16, 5);
          AutoBackup({NativeNameToCp1251(program), "24C02", "Read", data}, {"07/12/2026", "14:05:09"});
      }},
-    {"chip image", "24C02.bin", false,
+    {"chip image", "24C02.bin", false, false,
      [](const std::string& program, std::string& told) {
          TChipImage image(256, 0xFF, program + "/24C02.bin");
          const uint8_t erased[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
@@ -186,7 +189,9 @@ protected:
         }
         told_ += told;
         const bool named = told_.find("\"" + link + "\" is a link to \"" + target + "\"") != std::string::npos;
-        return Outside(target, name.Folder) + (named ? ", told" : ", not told");
+        const bool asked = told_.find(" (a link to \"" + target + "\")") != std::string::npos;
+        return Outside(target, name.Folder) + (named ? ", told" : ", not told") +
+               (asked ? ", asked naming the link" : "");
     }
 
     std::string told_;
@@ -211,7 +216,8 @@ TEST_F(SharedFolderLinks, AnotherUsersLinkIsNotFollowedAndTheUsersOwnIs)
             const std::string seen = Run(name, column.planted);
             skipped = skipped || seen == "skipped";
             if (seen != "skipped") {
-                EXPECT_EQ(seen, column.expected) << told_;
+                const bool asked = name.Asks && column.planted == TPlanted::OwnLink;
+                EXPECT_EQ(seen, column.expected + std::string(asked ? ", asked naming the link" : "")) << told_;
             }
         }
     if (skipped)
