@@ -86,7 +86,6 @@ void TCalcFolderScan::Scan(const std::string& folder, const std::string& relativ
     // thousands) or back into it, where its calculators are met anyway:
     // only the folders that stand in the tree are scanned.
     for (const std::string& sub : ListFolder(folder, true, false)) {
-        std::error_code ec;
         if (FolderLinkNotFollowed(folder + "/" + sub))
             Note(below(sub) + ": a link to a folder is not followed");
         else
