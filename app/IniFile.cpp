@@ -5,6 +5,7 @@
 #include "engine/GlobalSettings.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFiles.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
@@ -150,7 +151,8 @@ bool SaveSettings()
     writeNumberedList(ini, RecentFilesSection, "", 0, RecentFiles);
     if (ini.UpdateFile())
         return true;
-    ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + ".", "Tarku",
-                   MB_OK | MB_ICONERROR);
+    ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + "." +
+                       LinkRefusalLine(ini.FileName()),
+                   "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }

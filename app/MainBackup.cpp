@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringList.h"
@@ -48,7 +49,8 @@ std::string claimBaseName(const std::string& base)
 
 bool reportFailure(const std::string& what, const std::string& nativePath)
 {
-    ShowMessageBox(what + " \"" + Utf8ToCp1251(nativePath) + "\".", "Tarku", MB_OK | MB_ICONERROR);
+    ShowMessageBox(what + " \"" + Utf8ToCp1251(nativePath) + "\"." + LinkRefusalLine(nativePath), "Tarku",
+                   MB_OK | MB_ICONERROR);
     return false;
 }
 

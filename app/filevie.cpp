@@ -2,6 +2,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
@@ -24,7 +25,7 @@ TFolderListing ListFileViewFolder(const std::string& folder)
     TFolderListing listing;
     const std::string native = NativePath(folder);
     for (const std::string& name : ListFolder(native, true, false))
-        if (name.empty() || name[0] != '.')
+        if ((name.empty() || name[0] != '.') && !FolderLinkNotFollowed(native + "/" + name))
             listing.Folders.push_back(NativeNameToCp1251(name));
     for (const std::string& name : ListFolder(native, false, true))
         listing.Files.push_back(NativeNameToCp1251(name));

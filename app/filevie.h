@@ -13,7 +13,8 @@ bool FileViewFilterPasses(const std::string& filter, const std::string& fileName
                           std::string& nodeText);
 
 // One folder's entries: sub-folders first, then files, each in name order.
-// Hidden folders (a leading dot) are left out; files are all there.
+// Hidden folders (a leading dot) and links to folders (LinkRule.h) are left
+// out; files are all there.
 struct TFolderListing {
     std::vector<std::string> Folders;
     std::vector<std::string> Files;

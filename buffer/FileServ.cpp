@@ -453,7 +453,7 @@ bool SaveToFile(const TDumpBuffer& buffer, const std::string& nativePath, const 
     // removed without it, or a file of the user's own. A save replaces it
     // with markers or without.
     const std::string markerPath = nativePath + ".mrk";
-    if (!FileExists(nativePath) && FileExists(markerPath) && !AskReplaceFile(ShownFileName(markerPath)))
+    if (!FileExists(nativePath) && FileExists(markerPath) && !AskReplaceFile(markerPath))
         return false;
     std::string error;
     if (SaveDumpFile(buffer, nativePath, eefDescription, error))

@@ -4,6 +4,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -21,7 +22,7 @@ std::string CannotReadMessage(const std::string& nativePath)
 
 std::string CannotWriteMessage(const std::string& nativePath)
 {
-    return "Cannot write the file \"" + ShownFileName(nativePath) + "\".";
+    return "Cannot write the file \"" + ShownFileName(nativePath) + "\"." + LinkRefusalLine(nativePath);
 }
 
 std::string OutOfMemoryMessage(const std::string& nativePath)
@@ -29,10 +30,15 @@ std::string OutOfMemoryMessage(const std::string& nativePath)
     return "Not enough memory to load the file \"" + ShownFileName(nativePath) + "\".";
 }
 
-bool AskReplaceFile(const std::string& fileName)
+bool AskReplaceFile(const std::string& nativePath)
 {
-    return ShowMessageBox(ExtractFileName(fileName) + " already exists.\r\nDo you want to replace it?", "Tarku",
-                          MB_YESNO | MB_ICONWARNING) == IDYES;
+    if (!WriteThroughLinkRefused(nativePath).empty()) {
+        ShowMessageBox(CannotWriteMessage(nativePath), "Tarku", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return ShowMessageBox(ExtractFileName(ShownFileName(nativePath)) + LinkDescription(nativePath) +
+                              " already exists.\r\nDo you want to replace it?",
+                          "Tarku", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 bool PrepareDumpText(TSafeFileWriter& out, const std::string& nativePath,

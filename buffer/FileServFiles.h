@@ -14,14 +14,16 @@
 // program text, converted here alone.
 std::string ShownFileName(const std::string& nativePath);
 
-// Message texts naming a file.
+// Message texts naming a file; one that cannot be written through a link
+// also tells the link and where it leads (LinkRule.h).
 std::string CannotReadMessage(const std::string& nativePath);
 std::string CannotWriteMessage(const std::string& nativePath);
 std::string OutOfMemoryMessage(const std::string& nativePath);
 
-// Asks whether the file of that code page 1251 name (its name part shown)
-// may be replaced: true when the user answers Yes.
-bool AskReplaceFile(const std::string& fileName);
+// Asks whether the file may be replaced (its name part shown, and for a
+// link where it leads): true when the user answers Yes. A link that a
+// write does not follow is told instead, and gives false.
+bool AskReplaceFile(const std::string& nativePath);
 
 class TSafeFileWriter;
 

@@ -2,6 +2,7 @@
 
 #include "buffer/FileServFiles.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
@@ -211,7 +212,8 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
 {
     const std::string folder = ExtractFilePath(nativePath);
     if (!folder.empty() && !ForceDirectories(folder)) {
-        error = "Cannot create the folder \"" + ExtractFilePath(ShownFileName(nativePath)) + "\".";
+        error = "Cannot create the folder \"" + ExtractFilePath(ShownFileName(nativePath)) + "\"." +
+                LinkRefusalLine(folder);
         return false;
     }
     const bool append = merge && FileExists(nativePath);

@@ -5,6 +5,8 @@
 #include "calc/uCalcCompilerAsm.h"
 #include "calc/uCalcCompilerParser.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
@@ -176,5 +178,10 @@ void CompileCalculator(const std::string& fileName, TCalcImage& image, std::stri
     CalcTitle = CalcTitleOf(source, fileName);
     std::vector<std::string> listing;
     CompileCalculatorSource(source, image, errorText, length, listing);
-    WriteWholeFileSafely(NativePath("asource.asm"), JoinLines(listing));
+    // The listing is a by-product: only a link planted in its place is told.
+    const std::string listingFile = NativePath("asource.asm");
+    if (const std::string refused = LinkRefusalLine(listingFile); !refused.empty())
+        ShowMessageBox("The calculator's listing is not written." + refused, "Tarku", MB_OK | MB_ICONWARNING);
+    else
+        WriteWholeFileSafely(listingFile, JoinLines(listing));
 }

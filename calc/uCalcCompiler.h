@@ -1,7 +1,8 @@
 #pragma once
 // The calculator script compiler: a *.cal file becomes a calculator image
 // (uCalcCompilerImage.h) and the assembler listing "asource.asm" in the
-// program's folder.
+// program's folder (not written through a link that a write does not
+// follow: the user is told).
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "calc/uCreateCalcIndex.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
 
@@ -113,11 +114,13 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
     else if (!ReadWholeFile(NativePath(source), bytes))
         error = "Cannot read the file " + source;
     else if (!ForceDirectories(NativePath(PictureFolder)))
-        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder;
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder +
+                LinkRefusalLine(NativePath(PictureFolder));
     else if (const std::string refusal = PictureTargetRefusal(name); !refusal.empty())
         error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + ": " + refusal;
-    else if (!WriteWholeFileSafely(NativePath(std::string(PictureFolder) + "\\" + name + ext), bytes))
-        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder;
+    else if (const std::string file = NativePath(std::string(PictureFolder) + "\\" + name + ext);
+             !WriteWholeFileSafely(file, bytes))
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + LinkRefusalLine(file);
     else {
         // Both pictures stay unless the other one is found first and so
         // would hide the one just saved; only now, so that a failed save

@@ -3,6 +3,7 @@
 #include "calc/uCreateCalcIndexTree.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
 #include "platform/RealPath.h"
@@ -85,8 +86,7 @@ void TCalcFolderScan::Scan(const std::string& folder, const std::string& relativ
     // thousands) or back into it, where its calculators are met anyway:
     // only the folders that stand in the tree are scanned.
     for (const std::string& sub : ListFolder(folder, true, false)) {
-        std::error_code ec;
-        if (fs::is_symlink(folder + "/" + sub, ec))
+        if (FolderLinkNotFollowed(folder + "/" + sub))
             Note(below(sub) + ": a link to a folder is not followed");
         else
             Scan(folder + "/" + sub, below(sub), indexable && IndexableName(sub));
@@ -161,8 +161,10 @@ bool CreateCalculatorsIndex(TStringList* notes)
 {
     const std::string folder = NativePath("Calculators");
     if (!ForceDirectories(folder)) {
+        const std::string refused = WriteThroughLinkRefused(folder);
         if (notes)
-            notes->Add("The folder " + NativeNameToCp1251(folder) + " cannot be made");
+            notes->Add("The folder " + NativeNameToCp1251(folder) + " cannot be made" +
+                       (refused.empty() ? "" : ": " + refused));
         return false;
     }
     PumpMessages();
@@ -183,7 +185,11 @@ bool CreateCalculatorsIndex(TStringList* notes)
     TSafeFileWriter iniFile(NativePath(IndexIni));
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&
                          txtFile.Finish() && iniFile.Finish() && txtFile.Commit() && iniFile.Commit();
-    if (!written && notes)
+    if (!written && notes) {
         notes->Add("The index files in " + NativeNameToCp1251(folder) + " cannot be written");
+        for (const char* file : {IndexTxt, IndexIni})
+            if (const std::string refused = WriteThroughLinkRefused(NativePath(file)); !refused.empty())
+                notes->Add(refused);
+    }
     return written;
 }

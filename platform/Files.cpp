@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/FileTemporaries.h"
+#include "platform/LinkRule.h"
 #include "platform/PairCommit.h"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ bool FileOrNothingAt(const std::string& nativePath)
 
 bool ForceDirectories(const std::string& nativePath)
 {
+    if (!WriteThroughLinkRefused(nativePath).empty())
+        return false;
     std::error_code ec;
     fs::create_directories(nativePath, ec);
     return DirectoryExists(nativePath);
@@ -218,6 +221,8 @@ std::string saveTarget(const std::string& path, bool& danglingLink)
 
 TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
 {
+    if (!WriteThroughLinkRefused(nativePath).empty())
+        return;
     bool danglingLink = false;
     target_ = saveTarget(nativePath, danglingLink);
     if (target_.empty() || !replaceable(target_, danglingLink))

@@ -17,7 +17,8 @@ bool DirectoryExists(const std::string& nativePath);
 // a name its folder can hold (not too long): where a save may put a file
 // without replacing anything else.
 bool FileOrNothingAt(const std::string& nativePath);
-// Creates the folder with every missing parent; true when it exists afterwards.
+// Creates the folder with every missing parent; true when it exists
+// afterwards. Never through a link that a write does not follow (LinkRule.h).
 bool ForceDirectories(const std::string& nativePath);
 
 // Size of a regular file, -1 when there is none.
@@ -53,7 +54,8 @@ std::FILE* OpenRegularFileForReading(const std::string& nativePath);
 // target, so that a failure never leaves a truncated file behind. The new
 // file keeps the old one's owner (where the user may), group and mode; a
 // save through a link replaces the file it leads to, and a link whose
-// target is missing is replaced by the file.
+// target is missing is replaced by the file. A link that a write does not
+// follow (another user's in a shared folder: LinkRule.h) refuses the save.
 bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes);
 
 // The same write in pieces, for files too large to build in memory first:
@@ -68,7 +70,8 @@ public:
 
     // false once any write has failed, or when no temporary could be made:
     // the target is a folder, a read-only file, in a read-only folder, or a
-    // link that cannot be followed (a loop, a folder the user may not enter).
+    // link that cannot be followed (a loop, a folder the user may not enter)
+    // or that a write does not follow (LinkRule.h).
     bool Write(const void* data, size_t n);
     // Flushes the temporary to the disk, the target still untouched; for
     // files that belong together, each is finished before any is committed.

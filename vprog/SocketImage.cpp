@@ -1,6 +1,7 @@
 #include "vprog/SocketImage.h"
 
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -130,6 +131,10 @@ std::string TChipImage::Examine(bool load)
 {
     if (load)
         std::fill(data_.begin(), data_.end(), erased_);
+    // Changes go into the file the name leads to: never through another
+    // user's link in a shared folder.
+    if (std::string refused = WriteThroughLinkRefused(file_); !refused.empty())
+        return refused;
     // Asked of the name first, so that nothing but a regular file is ever
     // opened: a FIFO would wait, a device could act on being opened.
     struct stat st {};

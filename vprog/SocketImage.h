@@ -7,8 +7,10 @@
 //
 // The image is a regular file of exactly the chip's size. Anything else (a
 // FIFO, a device, a folder, a dump of another size) is refused, never
-// waited on and never cut; so is a file that cannot be written. Nothing is
-// made beside an image, and nothing is made for one that is refused.
+// waited on and never cut; so is a file that cannot be written, or one
+// reached through another user's link in a shared folder (LinkRule.h).
+// Nothing is made beside an image, and nothing is made for one that is
+// refused.
 //
 // The image is known by the file, not by its name. Programmers that share
 // it (the built-in programmers of programs started from one folder, the

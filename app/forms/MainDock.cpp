@@ -6,6 +6,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
@@ -144,7 +145,7 @@ void TMainDock::SaveDockLayout()
         failed.push_back(sizesFile);
     std::string names;
     for (const std::string& file : failed)
-        names += "\r\n" + Utf8ToCp1251(file);
+        names += "\r\n" + Utf8ToCp1251(file) + LinkRefusalLine(file);
     if (!names.empty())
         ShowMessageBox("Cannot save the window layout to:" + names, "Tarku", MB_OK | MB_ICONWARNING);
 }

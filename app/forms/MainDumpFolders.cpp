@@ -6,6 +6,7 @@
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/forms/FileDialogFolder.h"
@@ -39,15 +40,23 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 {
     if (WriteDumpNote(noteFile, lines))
         return true;
-    ShowMessageBox("Cannot write file \"" + noteFile + "\"", "Tarku", MB_OK | MB_ICONERROR);
+    ShowMessageBox("Cannot write file \"" + noteFile + "\"" + LinkRefusalLine(NativePath(noteFile)), "Tarku",
+                   MB_OK | MB_ICONERROR);
     return false;
 }
 
 bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile)
 {
+    const std::string native = NativePath(noteFile);
+    if (const std::string refused = LinkRefusalLine(native); !refused.empty()) {
+        ShowMessageBox("The note of \"" + ExtractFileName(dumpFile) + "\" cannot be written." + refused, "Tarku",
+                       MB_OK | MB_ICONERROR);
+        return false;
+    }
     if (NoteFileKind(noteFile) != TNoteFileKind::Other)
         return true;
-    const std::string question = "\"" + noteFile + "\" is no note of the dump library.\r\n" +
+    const std::string question = "\"" + noteFile + "\"" + LinkDescription(native) +
+                                 " is no note of the dump library.\r\n" +
                                  "Do you want to replace it with the note of \"" + ExtractFileName(dumpFile) + "\"?";
     return ShowMessageBox(question, "Tarku", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -22,7 +22,8 @@ QString NoteForMemo(const TShownNote& note);
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines);
 // Whether the user lets the note of `dumpFile` be written at `noteFile`:
 // asked only when a text file there is no note of the library (the user's
-// own, which the note would replace).
+// own, which the note would replace); a link there is named with where it
+// leads, and one that a write does not follow is told and refused.
 bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile);
 // Whether the note's text may be stored as it is: asked only when it holds
 // characters code page 1251 cannot store, which are named; No leaves the

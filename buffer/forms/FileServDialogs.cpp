@@ -63,7 +63,7 @@ bool RunSaveDialog(QFileDialog& dialog, const char* filter, int index, const std
         if (!RunFileDialog(dialog, filter, index, offered, typed, chosenIndex))
             return false;
         chosen = SettleSaveName(typed, filter, chosenIndex);
-        if (!FileExists(NativePath(chosen)) || AskReplaceFile(chosen))
+        if (!FileExists(NativePath(chosen)) || AskReplaceFile(NativePath(chosen)))
             return true;
         index = chosenIndex;
         offered = chosen;

@@ -9,6 +9,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/forms/FileDialogFolder.h"
@@ -367,12 +368,13 @@ bool TfmPrint::PrintToPrinter(const THexDump& view, std::string& error)
     const std::string nativePath = NativePath(pdf);
     if (!pdfChosen_) {
         if (!ForceDirectories(ExtractFilePath(nativePath))) {
-            error = "Cannot create the folder \"" + ExtractFilePath(pdf) + "\".";
+            error = "Cannot create the folder \"" + ExtractFilePath(pdf) + "\"." +
+                    LinkRefusalLine(ExtractFilePath(nativePath));
             return false;
         }
         // Nobody chose this name (it follows the text file's): a file of it
         // is replaced only when the user agrees.
-        if (FileExists(nativePath) && !AskReplaceFile(pdf))
+        if (FileExists(nativePath) && !AskReplaceFile(nativePath))
             return false;
     }
     return PrintToPdfFile(nativePath, printer_, view.Buffer(), Job(view), error);

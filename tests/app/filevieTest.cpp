@@ -90,6 +90,23 @@ TEST(FileViewListing, FoldersFirstWithoutHiddenOnesThenEveryFile)
     EXPECT_TRUE(ListFileViewFolder(dir.file("missing")).Files.empty());
 }
 
+// A link to a folder is no folder of the tree: it may lead to the whole
+// system or back up the tree without end. A link to a file is a file.
+TEST(FileViewListing, LinksToFoldersAreLeftOut)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("real"));
+    testsupport::WriteFileBytes(dir.file("real/a.bin"), "x");
+    std::filesystem::create_directory_symlink("/", dir.file("system"));
+    std::filesystem::create_directory_symlink(".", dir.file("loop"));
+    std::filesystem::create_directory_symlink("real", dir.file("alias"));
+    std::filesystem::create_symlink("real/a.bin", dir.file("b.bin"));
+    const TFolderListing listing = ListFileViewFolder(dir.path());
+    EXPECT_EQ(listing.Folders, (std::vector<std::string>{"real"}));
+    EXPECT_EQ(listing.Files, (std::vector<std::string>{"b.bin"}));
+    EXPECT_EQ(FolderPlaceholder(dir.path()), "real");
+}
+
 // Names outside the code page list whole, so that the path the window
 // builds from them names the very entry.
 TEST(FileViewFolder, NamesOutsideTheCodePageLeadBackToTheirEntries)

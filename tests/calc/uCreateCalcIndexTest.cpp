@@ -373,6 +373,7 @@ TEST_F(CalcIndexTest, LinksAreFollowedOnlyToScriptsInsideTheFolder)
     } cases[] = {
         {"sub/up", "../../", true, "sub\\up: a link to a folder"},
         {"system", dir_.file("outside"), true, "system: a link to a folder"},
+        {"root", "/", true, "root: a link to a folder"},
         {"alias", "Real", true, "alias: a link to a folder"},
         {"out.cal", dir_.file("outside/victim.cal"), false, "out.cal: the link leads out"},
         {"text.cal", "Real/b.txt", false, "text.cal: the link leads out"},

@@ -72,4 +72,13 @@ std::string InChildProcess(const std::function<std::string()>& work)
     return runInChild(work, false);
 }
 
+bool LinkAsAnotherUser(const std::string& target, const std::string& link)
+{
+    if (::geteuid() != 0)
+        return false;
+    return AsUnprivilegedUser([&] {
+               return std::string(::symlink(target.c_str(), link.c_str()) == 0 ? "made" : "not made");
+           }) == "made";
+}
+
 } // namespace testsupport

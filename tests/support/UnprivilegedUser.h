@@ -14,4 +14,10 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work);
 // The same as the user running, for work that may abort the process.
 std::string InChildProcess(const std::function<std::string()>& work);
 
+// Makes `link` a link to `target` as another user (AsUnprivilegedUser's),
+// as one planted in a shared folder; false, with nothing made, where the
+// tests do not run as root and no other user can be taken on. The link's
+// folder must be open to that user.
+bool LinkAsAnotherUser(const std::string& target, const std::string& link);
+
 } // namespace testsupport

@@ -122,14 +122,7 @@ protected:
                  fs::create_symlink("../outside/real.txt", lib + "Dumps/l.txt");
              },
              {"l.bin"}, "CHIP=X1\nreal", "REAL", 0, "outside/real.txt"},
-            {"a linked folder",
-             [=](const std::string& lib) {
-                 write(lib + "outside/folder/d.bin", "DEEP");
-                 write(lib + "outside/folder/d.txt", "CHIP=X1\r\ndeep\r\n");
-                 Picture(lib + "outside/folder/d.jpg", 16);
-                 fs::create_directory_symlink("../outside/folder", lib + "Dumps/ext");
-             },
-             {"ext", "d.bin"}, "CHIP=X1\ndeep", "DEEP", 16, "outside/folder/d.txt"},
+            // A linked folder is not listed at all (filevieTest).
         };
     }
 };

@@ -1,6 +1,7 @@
 #include "AppStateGuard.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "app/MainDock.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainDock.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -204,6 +207,39 @@ TEST_F(MainDockTest, HiddenPanelsOpenBesideTheDump)
     const std::string ini = ReadFileBytes(dir_.file("TARKU.INI"));
     EXPECT_NE(ini.find("UndockWidth=320"), std::string::npos) << ini;
     EXPECT_NE(ini.find("UndockHeight=410"), std::string::npos) << ini;
+}
+
+// A program folder that all users share (mode 1777), where another user
+// planted links under the names the program writes: the calculators index
+// at start, the settings and the layout at close are not written through
+// them, and the user is told which link leads where.
+TEST_F(MainDockTest, AnotherUsersLinksInASharedProgramFolderAreNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+    ::chmod(dir_.path().c_str(), 01777);
+    ::chmod(dir_.file("Calculators").c_str(), 01777);
+    TempDir outside;
+    ::chmod(outside.path().c_str(), 0755);
+    const std::vector<std::string> names = {"TARKU.INI", LayoutIniFile, "Calculators/index.ini"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        WriteFileBytes(outside.file(std::to_string(i)), "root's own");
+        std::filesystem::remove(dir_.file(names[i]));
+        ASSERT_TRUE(testsupport::LinkAsAnotherUser(outside.file(std::to_string(i)), dir_.file(names[i])));
+    }
+    std::string told;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told += text + "\n";
+        return int{IDOK};
+    });
+    Start();
+    Stop();
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(ReadFileBytes(outside.file(std::to_string(i))), "root's own") << names[i];
+        EXPECT_NE(told.find("\"" + dir_.file(names[i]) + "\" is a link to \"" + outside.file(std::to_string(i)) + "\""),
+                  std::string::npos)
+            << names[i] << " in " << told;
+    }
 }
 
 } // namespace

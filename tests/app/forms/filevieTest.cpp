@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 
@@ -103,6 +104,37 @@ TEST_F(FileViewTest, NamesOutsideTheCodePageShowAndSelectTheirFiles)
     EXPECT_EQ(NativePath(view.CurrentFileName()), dir.file(dump));
     view.resize(240, 200);
     SaveScreenshot(view, "filevie-outside-code-page");
+}
+
+// The file window and the dumps library (both this tree) list no link to a
+// folder: one to the system's root would list the whole system, one back up
+// the tree nodes without end, and what is written through a node would land
+// outside the library.
+TEST_F(FileViewTest, LinksToFoldersAreNotListed)
+{
+    std::filesystem::create_directory_symlink("/", dir.file("system"));
+    std::filesystem::create_directory_symlink("..", dir.file("sub/back"));
+    std::filesystem::create_directory_symlink(".", dir.file("sub/deeper/self"));
+    view.SetFilter("*.*");
+    view.SetRootDir(dir.path());
+    std::vector<std::string> listed;
+    std::vector<QTreeWidgetItem*> open;
+    for (int i = 0; i < view.topLevelItemCount(); ++i)
+        open.push_back(view.topLevelItem(i));
+    // Bounded, so that a tree without end fails instead of filling memory.
+    while (!open.empty() && listed.size() < 100) {
+        QTreeWidgetItem* node = open.back();
+        open.pop_back();
+        listed.push_back(TFileView::NodePath(node));
+        view.expandItem(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            open.push_back(node->child(i));
+    }
+    Settle();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"a.bin", "b.HEX", "c", "d.txt", "e.b", "empty", "notes", "notes\\readme.txt",
+                                        "sub", "sub\\deeper", "sub\\deeper\\y.hex", "sub\\x.bin"}));
 }
 
 TEST_F(FileViewTest, AFolderWithNothingToShowRemovesItselfWhenOpened)

@@ -53,6 +53,26 @@ TEST_F(BinListTest, NamesakesShowTheirOwnNotesAndApplyWritesOne)
     EXPECT_FALSE(library.SpeedButton3->isEnabled());
 }
 
+// The library lists no link to a folder (the file window's rule): one to
+// the system's root would list the whole system, and a note written below
+// it would land outside the library.
+TEST_F(BinListTest, ALinkToAFolderIsNotListed)
+{
+    std::filesystem::create_directory_symlink("/", dir.file("lib/system"));
+    std::filesystem::create_directory_symlink("..", dir.file("lib/a/up"));
+    TfmBinList library;
+    QStringList top;
+    for (int i = 0; i < library.TreeView1->topLevelItemCount(); ++i)
+        top << library.TreeView1->topLevelItem(i)->text(0);
+    EXPECT_EQ(top, (QStringList{"a", "b"}));
+    QTreeWidgetItem* a = library.TreeView1->topLevelItem(0);
+    library.TreeView1->expandItem(a);
+    QStringList inA;
+    for (int i = 0; i < a->childCount(); ++i)
+        inA << a->child(i)->text(0);
+    EXPECT_EQ(inA, (QStringList{"dump.bin"}));
+}
+
 TEST_F(BinListTest, LoadGivesTheDumpAndTheTrimmedChipCloseGivesNothing)
 {
     {

@@ -1,0 +1,28 @@
+#pragma once
+// What a write or a listing of the program does with a link it meets.
+#include <string>
+
+// A write never follows a link planted by another user in a folder that
+// all users share. The program resolves links itself (a save through a
+// link replaces the file it leads to and keeps the link), which passes by
+// the rule the kernel applies to its own opens in a world-writable sticky
+// folder: a link there whose owner is neither the user nor the folder's
+// owner is not followed. The same rule, for every link on the way to
+// `nativePath` (in its folders' names and its own). Empty when a write may
+// go there; else why not, naming the first link refused and where it
+// leads (code page 1251, a clause without a full stop).
+std::string WriteThroughLinkRefused(const std::string& nativePath);
+// The same as a line to follow a message that a write failed: a line
+// break, the clause and a full stop; empty when no link refused the write.
+std::string LinkRefusalLine(const std::string& nativePath);
+
+// For a question about replacing `nativePath`, to follow its name: where
+// it leads when it is a link, since the file replaced is that one
+// (' (a link to "...")', code page 1251); empty for anything else.
+std::string LinkDescription(const std::string& nativePath);
+
+// A listing of a tree (the file window, the dumps library, the calculators
+// index) does not follow a link to a folder: it may lead out of the tree
+// (to the whole system) or back into it (a loop without end), and what is
+// written through a node listed there would land outside.
+bool FolderLinkNotFollowed(const std::string& nativePath);
