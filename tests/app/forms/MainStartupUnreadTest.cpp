@@ -5,7 +5,16 @@
 #include "FifoGuard.h"
 #include "MainWindowTest.h"
 
+#include "app/ChipSel.h"
 #include "app/IniFile.h"
+#include "app/forms/MainDock.h"
+#include "app/forms/MainFileView.h"
+#include "app/forms/filevie.h"
+#include "app/forms/uBinList.h"
+#include "calc/uCalcCompiler.h"
+#include "calc/uCalcCompilerImage.h"
+
+#include <QPlainTextEdit>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +133,66 @@ TEST_F(MainStartupUnread, SettingsThatWereNotReadAreKeptAtTheSave)
         FinishProgram();
         form_ = nullptr;
     }
+}
+
+// The commands that read such a file: each tells which file it could not
+// read, and nothing stops or hangs.
+TEST_F(MainStartupUnread, EveryCommandThatReadsAFileTellsByNameWhenItCannotBeRead)
+{
+    std::filesystem::create_directories(dir_.file("Dumps/tv"));
+    WriteFileBytes(dir_.file("Dumps/tv/noted.bin"), std::string(256, '\x5A'));
+    struct TCommand {
+        const char* What;
+        const char* File; // the file planted, in the program folder
+        bool FifoOnly;    // a large dump has size rules of its own
+        std::function<void()> Act;
+    };
+    const TCommand commands[] = {
+        {"a note selected in the file window", "Dumps/tv/noted.txt", false,
+         [this] { form_->Docks->FileWindow->FileView1->SetCurrentFolderName("tv\\noted.bin"); }},
+        {"a note selected in the library", "Dumps/tv/noted.txt", false,
+         [] {
+             TfmBinList library;
+             library.TreeView1->SetCurrentFolderName("tv\\noted.bin");
+         }},
+        {"Load selected file", "Dumps/tv/pipe.bin", true,
+         [this] {
+             TFileWindow& files = *form_->Docks->FileWindow;
+             files.FileView1->SetCurrentFolderName("tv\\pipe.bin");
+             files.N19Click();
+         }},
+        {"a catalogue chosen in the chip selection", "scripts/chosen.cfg", false,
+         [] {
+             ConfigFile = "chosen.cfg";
+             BuildChipList();
+         }},
+        {"a calculator opened", "Calculators/chosen.cal", false,
+         [this] {
+             std::string error;
+             int length = 0;
+             CompileCalculator("Calculators\\chosen.cal", CalcImage(), error, length);
+             boxes_.push_back(Cp1251ToUtf8(error));
+         }},
+    };
+    for (TBadKind kind : {TBadKind::Sparse, TBadKind::Fifo, TBadKind::Unreadable})
+        for (const TCommand& c : commands) {
+            if (c.FifoOnly && kind != TBadKind::Fifo)
+                continue;
+            SCOPED_TRACE(std::string(c.What) + " " + BadKindNames[int(kind)]);
+            const std::string path = dir_.file(c.File);
+            if (!PlantBadFile(path, kind))
+                continue;
+            testsupport::TFifoGuard guard(kind == TBadKind::Fifo ? std::vector<std::string>{path}
+                                                                  : std::vector<std::string>{});
+            Start();
+            boxes_.clear();
+            c.Act();
+            EXPECT_NE(AllBoxes().find(path), std::string::npos) << "not named in:\n" << AllBoxes();
+            FinishProgram();
+            form_ = nullptr;
+            EXPECT_FALSE(guard.Hung());
+            std::filesystem::remove(path);
+        }
 }
 
 } // namespace
