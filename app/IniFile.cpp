@@ -155,7 +155,7 @@ bool SaveSettings()
         return true;
     if (const std::string unread = ini.Unread(); !unread.empty()) {
         ShowMessageBox(unread + " The settings were not saved: the file is kept as it is.", "Tarku",
-                       MB_OK | MB_ICONWARNING);
+                       MB_OK | MB_ICONERROR);
         return false;
     }
     ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + ".", "Tarku",

@@ -48,7 +48,7 @@ public:
 
     // Whole file in and out; false when the file cannot be read (within
     // maxBytes: see ReadWholeFile) or written.
-    TReadOutcome LoadFromFile(const std::string& nativePath, uint64_t maxBytes);
+    TReadOutcome LoadFromFile(const std::string& nativePath, uint64_t maxBytes = MaxTextFileSize);
     bool SaveToFile(const std::string& nativePath) const;
 
     const std::vector<std::string>& Items() const { return items_; }
