@@ -204,6 +204,8 @@ bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::
     }
     // -1 for an empty path, a missing file or no regular file.
     const int64_t size = FileSize(path);
+    // A name that is there as no regular file is told of; the look that
+    // says why opens nothing that is no regular file, and reads nothing.
     if (size < 0 && !path.empty() && unread_.empty()) {
         std::string none;
         unread_ = UnreadFileText(path, ReadWholeFile(path, none, 0), 0);
