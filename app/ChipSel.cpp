@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
 #include <filesystem>
@@ -56,16 +57,27 @@ void buildFromScan()
     std::vector<std::string> nativeFiles;
     scanFolder(NativePath(ScriptsFolder()), std::string(), visited, nativeFiles);
     TStringList locations;
-    std::string bytes;
+    std::string bytes, unread;
     for (int i = 0; i < ScanList.Count(); ++i) {
         // A module gone since the scan gives no location.
         locations.Clear();
-        if (ReadWholeFile(nativeFiles[static_cast<size_t>(i)], bytes))
+        const std::string& file = nativeFiles[static_cast<size_t>(i)];
+        if (const TReadOutcome read = ReadWholeFile(file, bytes, MaxTextFileSize))
             ReadModuleLocationText(bytes, locations);
+        else if (const std::string text = UnreadFileText(file, read, MaxTextFileSize); !text.empty())
+            unread += text + "\r\n";
         for (const std::string& location : locations)
             addEntry(location, ScanList[i]);
     }
     ChipTree.Sort();
+    if (!unread.empty())
+        ShowMessageBox(unread + "Their chips are not in the chip list.", "Tarku", MB_OK | MB_ICONWARNING);
+}
+
+void tellUnreadCatalog(const std::string& unread)
+{
+    if (!unread.empty())
+        ShowMessageBox(unread + " The chip list is made without it.", "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 // Sections are tree paths, keys chip names, values module files; the tree
@@ -73,6 +85,7 @@ void buildFromScan()
 void buildFromCatalog()
 {
     const TIniFile catalog(NativePath(ScriptsFolder() + "\\" + ConfigFile));
+    tellUnreadCatalog(catalog.Unread());
     for (const std::string& section : catalog.ReadSections()) {
         const TStringList chips = catalog.ReadSectionValues(section);
         for (int i = 0; i < chips.Count(); ++i)
@@ -98,7 +111,14 @@ void BuildChipList()
     ChipList.Clear();
     ModuleFileList.Clear();
     ChipTree.Clear();
-    CatalogPresent = FileExists(NativePath("Scripts\\scripts.cfg"));
+    const std::string catalog = NativePath("Scripts\\scripts.cfg");
+    CatalogPresent = FileExists(catalog);
+    // A catalogue that is there as no regular file is no catalogue, but the
+    // user who asked for one is told why the modules are scanned instead.
+    if (!CatalogPresent && (WorkParam & wpUseConfigFile) && NameTaken(catalog)) {
+        std::string none;
+        tellUnreadCatalog(UnreadFileText(catalog, ReadWholeFile(catalog, none, MaxTextFileSize), MaxTextFileSize));
+    }
     if (CatalogMode())
         buildFromCatalog();
     else

@@ -209,8 +209,8 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     if (!ResolvesInside(NativePath(moduleFile), NativePath(ScriptsFolder()), &realFile))
         return refuse(moduleFile, "the file is missing or not in the scripts folder.");
     std::string bytes;
-    if (!ReadWholeFile(realFile, bytes))
-        return refuse(moduleFile, "the file cannot be read.");
+    if (const TReadOutcome read = ReadWholeFile(realFile, bytes, MaxTextFileSize); !read)
+        return refuse(moduleFile, "the file " + read.Why(MaxTextFileSize) + ".");
 
     TModuleInfo module;
     module.LoadFromText(bytes, moduleFile);

@@ -130,6 +130,9 @@ void writeNumberedList(TIniFile& ini, const char* section, const char* keyPrefix
 void LoadSettings()
 {
     const TIniFile ini(settingsFileName());
+    if (const std::string unread = ini.Unread(); !unread.empty())
+        ShowMessageBox(unread + " The program starts with the default settings, and does not save them over it.",
+                       "Tarku", MB_OK | MB_ICONWARNING);
     for (const TSetting& s : SettingsTable)
         readSetting(ini, s);
     RecentSourceFiles = readRecentSourceFiles(ini);
@@ -151,6 +154,11 @@ bool SaveSettings()
     writeNumberedList(ini, RecentFilesSection, "", 0, RecentFiles);
     if (ini.UpdateFile())
         return true;
+    if (const std::string unread = ini.Unread(); !unread.empty()) {
+        ShowMessageBox(unread + " The settings were not saved: the file is kept as it is.", "Tarku",
+                       MB_OK | MB_ICONERROR);
+        return false;
+    }
     ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + "." +
                        LinkRefusalLine(ini.FileName()),
                    "Tarku", MB_OK | MB_ICONERROR);

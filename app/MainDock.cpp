@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -17,13 +18,21 @@ constexpr int MaxHeight = 100000;
 
 bool KnownPanel(const std::string& name) { return name == FileViewPanelName || name == CalcPanelName; }
 
+void tellUnread(const std::string& unread)
+{
+    if (!unread.empty())
+        ShowMessageBox(unread + " The panels take their default places.", "Tarku", MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 std::optional<std::vector<TDockedPanel>> ReadDockSite(const std::string& nativePath)
 {
     std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes))
+    if (const TReadOutcome read = ReadWholeFile(nativePath, bytes, MaxTextFileSize); !read) {
+        tellUnread(UnreadFileText(nativePath, read, MaxTextFileSize));
         return std::nullopt;
+    }
     std::istringstream in(bytes);
     std::string line;
     if (!std::getline(in, line) || TrimRight(line) != Signature)
@@ -63,6 +72,7 @@ bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel
 TDockSizes ReadDockSizes(const std::string& nativePath)
 {
     const TIniFile ini(nativePath);
+    tellUnread(ini.Unread());
     TDockSizes sizes;
     auto width = [&](const char* section) {
         const int32_t w = ini.ReadInteger(section, "Width", 150);

@@ -27,7 +27,7 @@ inline constexpr const char* LayoutIniFile = "layout.ini";
 // The panels of a site file; nothing when the file is missing, unreadable
 // or not one of ours in every line (an unknown or repeated panel, a bad
 // height), so that a damaged file never takes the program down and never
-// half-applies.
+// half-applies. A file that is there but cannot be read is told of.
 std::optional<std::vector<TDockedPanel>> ReadDockSite(const std::string& nativePath);
 // Writes the site's panels; with none the file is deleted instead. false
 // when the file could not be written or deleted.
@@ -40,6 +40,7 @@ struct TDockSizes {
     int FileInfoHeight = 100; // the file window's note area
     int CalcInfoHeight = 100; // the calculators panel's bottom area
 };
+// A file that is there but cannot be read is told of.
 TDockSizes ReadDockSizes(const std::string& nativePath);
 // Writes the widths of the sites that hold panels (null: left alone) and
 // both heights.

@@ -6,6 +6,7 @@
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
@@ -360,18 +361,27 @@ void ScanLanguageFiles()
 {
     LanguageList.Clear();
     const std::string folder = NativePath(languagesFolder);
+    std::string unread;
     for (const std::string& entry : ListFolder(folder, false, true)) {
         const std::string fileName = NativeNameToCp1251(entry);
         if (AnsiUpperCase(ExtractFileExt(fileName)) != ".LNG")
             continue;
         TStringList lines;
-        if (!lines.LoadFromFile(folder + "/" + entry) || lines.Empty())
+        const std::string path = folder + "/" + entry;
+        if (const TReadOutcome read = lines.LoadFromFile(path, MaxTextFileSize); !read) {
+            if (const std::string text = UnreadFileText(path, read, MaxTextFileSize); !text.empty())
+                unread += text + "\r\n";
+            continue;
+        }
+        if (lines.Empty())
             continue;
         if (const auto name = LanguageNameFromLine(lines[0])) {
             LanguageList.Add(*name);
             LanguageList.Add(fileName);
         }
     }
+    if (!unread.empty())
+        ShowMessageBox(unread + "Their languages are not offered.", "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 bool LoadLanguageFile(const std::string& name)

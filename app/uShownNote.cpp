@@ -14,8 +14,12 @@ TShownNote ReadShownNote(const std::string& noteFile)
 {
     TShownNote note;
     note.NoteFile = noteFile;
-    if (!noteFile.empty())
-        note.Existed = ReadWholeFile(NativePath(noteFile), note.Bytes);
+    if (!noteFile.empty()) {
+        const std::string path = NativePath(noteFile);
+        const TReadOutcome read = ReadWholeFile(path, note.Bytes, MaxTextFileSize);
+        note.Existed = bool(read);
+        note.Unread = UnreadFileText(path, read, MaxTextFileSize);
+    }
     if (!note.Existed)
         note.Bytes.clear();
     return note;

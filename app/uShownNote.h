@@ -12,6 +12,7 @@ struct TShownNote {
     std::string NoteFile; // empty: no note shown
     bool Existed = false; // a file could be read there
     std::string Bytes;    // what it held
+    std::string Unread;   // what to tell of a file there that was not read
 
     // The note's lines as shown.
     TStringList Lines() const;

@@ -170,9 +170,11 @@ void CompileCalculator(const std::string& fileName, TCalcImage& image, std::stri
     errorText.clear();
     length = 0;
     std::string source;
-    if (!ReadWholeFile(NativePath(fileName), source)) {
+    const std::string path = NativePath(fileName);
+    if (const TReadOutcome read = ReadWholeFile(path, source, MaxTextFileSize); !read) {
         CalcTitle = ExtractFileName(fileName);
-        errorText = CalcMessage(TCalcMsg::FileNotFound) + fileName;
+        const std::string unread = UnreadFileText(path, read, MaxTextFileSize);
+        errorText = unread.empty() ? CalcMessage(TCalcMsg::FileNotFound) + fileName : unread;
         return;
     }
     CalcTitle = CalcTitleOf(source, fileName);

@@ -1,6 +1,7 @@
 #include "calc/uCalcPicture.h"
 
 #include "calc/uCreateCalcIndex.h"
+#include "platform/Bitmap.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
@@ -111,8 +112,8 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
                 ", so the picture would be its picture too. Rename one of the two calculators.";
     else if (ext != ".bmp" && ext != ".jpg")
         error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
-    else if (!ReadWholeFile(NativePath(source), bytes))
-        error = "Cannot read the file " + source;
+    else if (const TReadOutcome read = ReadWholeFile(NativePath(source), bytes, TBitmap::MaxFileSize); !read)
+        error = "The file " + source + " " + read.Why(TBitmap::MaxFileSize);
     else if (!ForceDirectories(NativePath(PictureFolder)))
         error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder +
                 LinkRefusalLine(NativePath(PictureFolder));

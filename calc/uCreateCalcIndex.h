@@ -36,8 +36,9 @@ TStringList IndexedCalculators();
 // calculator of the tree in "index.ini" has its file in "index.txt" and
 // every file there its place in the tree (paths compare without regard to
 // case, as lookups do). A pair that parted when a rebuild failed between
-// its two renames, or was edited apart, does not agree.
-bool CalculatorsIndexAgrees();
+// its two renames, or was edited apart, does not agree; nor does a file of
+// the pair that is there but cannot be read, which `unread` is told of.
+bool CalculatorsIndexAgrees(TStringList* unread = nullptr);
 
 // The first part of a backslash-separated path; `path` keeps the rest
 // (empty when there was one part only).

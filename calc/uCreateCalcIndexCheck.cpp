@@ -33,29 +33,34 @@ void TreeCalculators(const TIniFile& ini, const std::string& section, const std:
     }
 }
 
-} // namespace
-
-TStringList IndexedCalculators()
+TStringList IndexedCalculators(const TIniFile& index)
 {
     TStringList paths;
-    const TIniFile index(NativePath("Calculators\\index.txt"));
     for (const std::string& path : index.ReadSections())
         if (!index.ReadString(path, "File", "").empty())
             paths.Add(path);
     return paths;
 }
 
-bool CalculatorsIndexAgrees()
+} // namespace
+
+TStringList IndexedCalculators() { return IndexedCalculators(TIniFile(NativePath("Calculators\\index.txt"))); }
+
+bool CalculatorsIndexAgrees(TStringList* unread)
 {
-    const std::string ini = NativePath("Calculators\\index.ini");
-    if (!FileExists(ini) || !FileExists(NativePath("Calculators\\index.txt")))
+    const TIniFile txt(NativePath("Calculators\\index.txt"));
+    const TIniFile ini(NativePath("Calculators\\index.ini"));
+    for (const TIniFile* file : {&txt, &ini})
+        if (const std::string text = file->Unread(); !text.empty() && unread)
+            unread->Add(text);
+    if (!FileExists(ini.FileName()) || !FileExists(txt.FileName()) || !txt.Unread().empty() || !ini.Unread().empty())
         return false;
     std::vector<std::string> files;
-    for (const std::string& path : IndexedCalculators())
+    for (const std::string& path : IndexedCalculators(txt))
         files.push_back(AnsiUpperCase(path));
     std::vector<std::string> tree;
     std::set<std::string> entered;
-    TreeCalculators(TIniFile(ini), "Root", "", entered, tree);
+    TreeCalculators(ini, "Root", "", entered, tree);
     std::sort(files.begin(), files.end());
     std::sort(tree.begin(), tree.end());
     return files == tree;

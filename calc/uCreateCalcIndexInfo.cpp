@@ -119,7 +119,7 @@ void GetCalculatorInfo(std::string& picture, const std::string& path, std::strin
     description.clear();
     std::string text;
     const std::string file = CalculatorFile(path);
-    if (!file.empty() && ReadWholeFile(NativePath(file), text)) {
+    if (!file.empty() && ReadWholeFile(NativePath(file), text, MaxTextFileSize)) {
         const TScriptLines s = SplitScript(text);
         for (size_t i = s.Title + 1; i < s.HeaderEnd; ++i)
             if (!s.Lines[i].Text.empty() && s.Lines[i].Text[0] == '!')
@@ -139,8 +139,8 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
     if (file.empty())
         return refuse("The calculator " + path + " is not in the index: refresh the calculators");
     std::string text;
-    if (!ReadWholeFile(NativePath(file), text))
-        return refuse("Cannot read the calculator " + file);
+    if (const TReadOutcome read = ReadWholeFile(NativePath(file), text, MaxTextFileSize); !read)
+        return refuse("The calculator " + file + " " + read.Why(MaxTextFileSize));
     const TScriptLines s = SplitScript(text);
     // The description goes under the title: a script without one is no
     // calculator any more (emptied since the index was made).

@@ -50,7 +50,7 @@ int CompileAndLoadModule(TStringList& errors)
     // The name alone would keep an edited module running its old host and
     // device code: both sides must come from the file as it is now.
     TStringList current;
-    const bool readable = current.LoadFromFile(NativePath(modulePath));
+    const bool readable = bool(current.LoadFromFile(NativePath(modulePath), MaxTextFileSize));
     const std::string wanted = StoredModuleName(moduleFile, current);
     THost& host = CreateHostMachine();
     if (readable && stored == wanted && host.LoadedModule == moduleFile && HostMachineModule() == wanted) {

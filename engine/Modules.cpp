@@ -18,8 +18,13 @@ TModuleInfo::TModuleInfo()
 int TModuleInfo::LoadFromFile(const std::string& fileName)
 {
     std::string bytes;
-    if (!ReadWholeFile(NativePath(fileName), bytes))
+    const std::string path = NativePath(fileName);
+    if (const TReadOutcome read = ReadWholeFile(path, bytes, MaxTextFileSize); !read) {
+        Warnings.Clear();
+        if (const std::string unread = UnreadFileText(path, read, MaxTextFileSize); !unread.empty())
+            Warnings.Add(unread);
         return -1;
+    }
     LoadFromText(bytes, fileName);
     return 1;
 }

@@ -18,7 +18,8 @@ public:
     TModuleInfo();
 
     // -1 when the file (a program-relative or absolute Windows-style path)
-    // does not exist or cannot be read; otherwise 1. What the file does not
+    // does not exist or cannot be read (Warnings then says why, of a file
+    // that is there); otherwise 1. What the file does not
     // say stays at its default; problems found go to Warnings.
     int LoadFromFile(const std::string& fileName);
     // The same on the bytes of a module file that the caller has read;

@@ -12,7 +12,7 @@ void ReadModuleLocation(const std::string& fileName, TStringList& list)
 {
     list.Clear();
     std::string bytes;
-    if (ReadWholeFile(NativePath(fileName), bytes))
+    if (ReadWholeFile(NativePath(fileName), bytes, MaxTextFileSize))
         ReadModuleLocationText(bytes, list);
 }
 

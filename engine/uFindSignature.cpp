@@ -67,7 +67,7 @@ bool findByName(const std::string& chip, std::string& chipEntry)
 bool FindModuleBySignature(int32_t signature, std::string& chipEntry)
 {
     std::string bytes;
-    if (!ReadWholeFile(NativePath("signatures.cfg"), bytes))
+    if (!ReadWholeFile(NativePath("signatures.cfg"), bytes, MaxTextFileSize))
         return false;
     TStringList lines;
     lines.SetText(bytes);

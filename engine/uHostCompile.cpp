@@ -40,8 +40,9 @@ void THost::Compile()
     Source.Clear();
     if (!LoadedModule.empty()) {
         const std::string path = NativePath(LoadedModule);
-        if (!FileExists(path) || !Source.LoadFromFile(path)) {
-            Errors.Add("Source file \"" + LoadedModule + "\" not found.");
+        if (const TReadOutcome read = Source.LoadFromFile(path, MaxTextFileSize); !read) {
+            const std::string unread = UnreadFileText(path, read, MaxTextFileSize);
+            Errors.Add(unread.empty() ? "Source file \"" + LoadedModule + "\" not found." : unread);
             return;
         }
     }

@@ -40,8 +40,8 @@ void TBitmap::LoadFromStream(TByteStream&)
 void TBitmap::LoadFromFile(const std::string& nativePath)
 {
     std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes))
-        throw EReadError("Cannot open file \"" + nativePath + "\".");
+    if (const TReadOutcome read = ReadWholeFile(nativePath, bytes, MaxFileSize); !read)
+        throw EReadError("Cannot open file \"" + nativePath + "\": it " + read.Why(MaxFileSize) + ".");
     TByteStream stream(bytes);
     LoadFromStream(stream);
 }

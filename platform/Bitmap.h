@@ -93,6 +93,9 @@ public:
     // EInvalidGraphic instead of exhausting memory.
     static constexpr int MaxDimension = 65535;
     static constexpr uint64_t MaxPixels = uint64_t(1) << 26;
+    // The largest picture file read: the most pixels at 64 bits each (a
+    // PNG's 16 bits a channel), with room for headers and palette.
+    static constexpr uint64_t MaxFileSize = MaxPixels * 8 + (uint64_t(1) << 20);
 
     TBitmap() = default;
     TBitmap(const TBitmap&) = default;

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/LinkRule.h"
 #include "platform/PairCommit.h"
@@ -151,6 +152,13 @@ std::string TReadOutcome::Why(uint64_t maxBytes) const
         break;
     }
     return "cannot be read: " + std::string(std::strerror(Errno));
+}
+
+std::string UnreadFileText(const std::string& nativePath, const TReadOutcome& outcome, uint64_t maxBytes)
+{
+    if (outcome || outcome.Fault == TReadFault::Missing)
+        return std::string();
+    return "The file " + NativeNameToCp1251(nativePath) + " " + outcome.Why(maxBytes) + ".";
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& nativePath)

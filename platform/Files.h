@@ -44,6 +44,13 @@ struct TReadOutcome {
 // nor is a FIFO, device or folder (a link counts as what it leads to); bytes
 // is left as it was unless the read succeeds.
 TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes);
+// The bound for the text files the program reads (settings, catalogue,
+// modules, languages, layouts, indexes, notes, calculator sources): far
+// above any a person writes, far below what would strain memory.
+constexpr uint64_t MaxTextFileSize = uint64_t(4) << 20;
+// What to tell the user of a file that is there but was not read: "The file
+// <name> <why>."; empty when it was read or is not there.
+std::string UnreadFileText(const std::string& nativePath, const TReadOutcome& outcome, uint64_t maxBytes);
 
 // Opens a file for reading only when it is a regular file: nullptr for a
 // FIFO, socket or device file (whose open or read may wait for ever or

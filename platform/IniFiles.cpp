@@ -7,10 +7,11 @@
 #include <iterator>
 #include <unordered_map>
 
-TIniFile::TIniFile(const std::string& nativePath) : fileName_(nativePath)
+TIniFile::TIniFile(const std::string& nativePath, uint64_t maxBytes) : fileName_(nativePath), maxBytes_(maxBytes)
 {
     std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes))
+    read_ = ReadWholeFile(nativePath, bytes, maxBytes);
+    if (!read_)
         return;
     const auto lf = bytes.find('\n');
     if (lf != std::string::npos && (lf == 0 || bytes[lf - 1] != '\r'))
@@ -284,6 +285,8 @@ bool TIniFile::UpdateFile()
 {
     if (!modified_)
         return true;
+    if (!Unread().empty())
+        return false;
     std::string bytes;
     for (const auto& l : lines_)
         bytes += l.text + l.eol;

@@ -6,6 +6,7 @@
 //
 // Changes are kept in memory until UpdateFile(), which reports whether the
 // file could be written; the destructor writes pending changes too.
+#include "platform/Files.h"
 #include "platform/StringList.h"
 
 #include <cstdint>
@@ -15,9 +16,10 @@
 
 class TIniFile {
 public:
-    // nativePath: the file system path (see NativePath). A missing or
-    // unreadable file reads as empty.
-    explicit TIniFile(const std::string& nativePath);
+    // nativePath: the file system path (see NativePath). A missing file, or
+    // one that cannot be read within maxBytes (Unread says why), reads as
+    // empty.
+    explicit TIniFile(const std::string& nativePath, uint64_t maxBytes = MaxTextFileSize);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
@@ -53,8 +55,12 @@ public:
     void DeleteKey(const std::string& section, const std::string& key);
 
     // Writes pending changes (temporary file, then rename); true on success
-    // or when nothing changed.
+    // or when nothing changed. A file that is there but was not read is
+    // never replaced: its lines would be lost.
     bool UpdateFile();
+    // What to tell the user of a file that is there but was not read
+    // (UnreadFileText); empty when it was read or is not there.
+    std::string Unread() const { return UnreadFileText(fileName_, read_, maxBytes_); }
     bool Modified() const { return modified_; }
 
 private:
@@ -76,6 +82,8 @@ private:
     int findKey(const std::string& section, const std::string& key) const;
 
     std::string fileName_;
+    uint64_t maxBytes_;
+    TReadOutcome read_;
     std::vector<Line> lines_;
     std::string eol_ = "\r\n";
     bool modified_ = false;

@@ -6,6 +6,9 @@
 
 namespace {
 
+// A line of the kernel's: a boot id, or a process's status fields.
+constexpr uint64_t MaxProcFileSize = 64 << 10;
+
 std::string pidNamespace()
 {
     char buf[64] = {};
@@ -25,7 +28,7 @@ std::string MachineName()
 std::string BootId()
 {
     std::string text;
-    ReadWholeFile("/proc/sys/kernel/random/boot_id", text);
+    ReadWholeFile("/proc/sys/kernel/random/boot_id", text, MaxProcFileSize);
     return text.substr(0, text.find('\n'));
 }
 
@@ -38,7 +41,7 @@ std::string ProcessPlace()
 std::string ProcessStart(long pid)
 {
     std::string stat;
-    if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat))
+    if (!ReadWholeFile("/proc/" + std::to_string(pid) + "/stat", stat, MaxProcFileSize))
         return {};
     size_t at = stat.rfind(')');
     for (int field = 2; at != std::string::npos && field < 22; ++field)

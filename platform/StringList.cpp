@@ -112,13 +112,13 @@ void TStringList::SetText(const std::string& text)
     objects_.assign(items_.size(), 0);
 }
 
-bool TStringList::LoadFromFile(const std::string& nativePath)
+TReadOutcome TStringList::LoadFromFile(const std::string& nativePath, uint64_t maxBytes)
 {
     std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes))
-        return false;
-    SetText(bytes);
-    return true;
+    const TReadOutcome read = ReadWholeFile(nativePath, bytes, maxBytes);
+    if (read)
+        SetText(bytes);
+    return read;
 }
 
 bool TStringList::SaveToFile(const std::string& nativePath) const

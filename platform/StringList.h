@@ -3,6 +3,8 @@
 // the name of an entry is its text before the first "=", names and entries
 // are looked up without regard to case. Each entry carries a 32-bit number
 // (the class library's item object, used here as a plain value; 0 unless set).
+#include "platform/Files.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +46,9 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
 
-    // Whole file in and out; false when the file cannot be read or written.
-    bool LoadFromFile(const std::string& nativePath);
+    // Whole file in and out; false when the file cannot be read (within
+    // maxBytes: see ReadWholeFile) or written.
+    TReadOutcome LoadFromFile(const std::string& nativePath, uint64_t maxBytes = MaxTextFileSize);
     bool SaveToFile(const std::string& nativePath) const;
 
     const std::vector<std::string>& Items() const { return items_; }

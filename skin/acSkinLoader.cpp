@@ -73,16 +73,16 @@ std::string TacSkinFiles::PathInFolder(const std::string& name) const
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& bytes)
+bool ReadFile(const std::string& path, std::string& bytes, uint64_t maxBytes)
 {
-    return !path.empty() && FileExists(path) && ReadWholeFile(path, bytes);
+    return !path.empty() && FileExists(path) && ReadWholeFile(path, bytes, maxBytes);
 }
 
 } // namespace
 
 bool TacSkinFiles::ReadFromFolder(const std::string& name, std::string& bytes) const
 {
-    return ReadFile(PathInFolder(name), bytes);
+    return ReadFile(PathInFolder(name), bytes, TBitmap::MaxFileSize);
 }
 
 namespace {
@@ -204,9 +204,20 @@ bool TacSkinFiles::ReadCharged(bool packed, const std::string& path, const std::
     }
     // -1 for an empty path, a missing file or no regular file.
     const int64_t size = FileSize(path);
+    // A name that is there as no regular file is told of; the look that
+    // says why opens nothing that is no regular file, and reads nothing.
+    if (size < 0 && !path.empty() && unread_.empty()) {
+        std::string none;
+        unread_ = UnreadFileText(path, ReadWholeFile(path, none, 0), 0);
+    }
+    if (size > int64_t(TBitmap::MaxFileSize) && unread_.empty())
+        unread_ = UnreadFileText(path, TReadOutcome{TReadFault::TooLarge, 0}, TBitmap::MaxFileSize);
     if (size < 0 || !Charge(uint64_t(size)))
         return false;
-    if (!ReadWholeFile(path, bytes) || bytes.size() != uint64_t(size)) {
+    // A file that grew since is not read past its charge.
+    if (const TReadOutcome read = ReadWholeFile(path, bytes, uint64_t(size)); !read || bytes.size() != uint64_t(size)) {
+        if (unread_.empty())
+            unread_ = UnreadFileText(path, read, uint64_t(size));
         held_ -= uint64_t(size);
         return false;
     }
@@ -405,6 +416,10 @@ bool LoadFromOptions(const std::string& optionsText, TacSkinFiles& files, const 
     TacSkinContent loaded;
     SkinReaders::LoadAllMasks(options, files, extra, loaded);
     SkinReaders::LoadAllPatterns(options, files, extra, loaded);
+    if (!files.Unread().empty()) {
+        error = files.Unread();
+        return false;
+    }
     if (files.OverBudget()) {
         error = "Skin pictures are too large";
         return false;
@@ -434,7 +449,7 @@ bool LoadSkinFolder(const std::string& folder, const TacCommonSections& common, 
         error = TacOptionsFile::TooLargeMessage;
         return false;
     }
-    if (!ReadFile(path, text)) {
+    if (!ReadFile(path, text, TacOptionsFile::MaxTextSize)) {
         error = "Skin options file not found in " + folder;
         return false;
     }

@@ -90,6 +90,10 @@ public:
     void ChargeOptions(const TacOptionsFile& options, size_t textBytes);
     // A picture passed a budget: the skin is to be refused.
     bool OverBudget() const { return overBudget_; }
+    // What to tell of the first picture file of the folder that is there
+    // but could not be read (no regular file, unreadable, larger than
+    // TBitmap::MaxFileSize); empty when none.
+    const std::string& Unread() const { return unread_; }
     // The files handed to a decoder so far.
     int Decodes() const { return decodes_; }
     // The folders listed so far.
@@ -121,6 +125,7 @@ private:
     uint64_t pixels_ = 0;
     uint64_t held_ = 0, peak_ = 0;
     bool overBudget_ = false;
+    std::string unread_;
     int decodes_ = 0;
 };
 

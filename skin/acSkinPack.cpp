@@ -172,8 +172,11 @@ std::string TacSkinConvertor::Unpacked(const TacSkinFile& file) const
 bool LoadSkinFile(const std::string& nativePath, TacSkinConvertor& convertor)
 {
     std::string bytes;
-    if (!FileExists(nativePath) || !ReadWholeFile(nativePath, bytes))
+    const TReadOutcome read = ReadWholeFile(nativePath, bytes, TacSkinConvertor::MaxFileSize);
+    if (read.Fault == TReadFault::Missing)
         return false;
+    if (!read)
+        throw EacSkinPack(UnreadFileText(nativePath, read, TacSkinConvertor::MaxFileSize));
     convertor.Unpack(std::move(bytes));
     return true;
 }

@@ -35,6 +35,10 @@ public:
     static constexpr int64_t MaxEntrySize = int64_t(64) << 20;
     static constexpr int64_t MaxTotalSize = int64_t(256) << 20;
     static constexpr int MaxNameLength = 4096;
+    // The largest archive file read: what MaxTotalSize unpacked bytes may
+    // take packed, with zlib's overhead on bytes that do not shrink and the
+    // entries' headers.
+    static constexpr int64_t MaxFileSize = MaxTotalSize + (MaxTotalSize >> 4);
 
     int ImageCount = 0; // image entries: all but the options entry
     std::vector<TacSkinFile> Files;
@@ -71,5 +75,6 @@ private:
 };
 
 // Reads and unpacks a ".asz" file (native path). False when the file does
-// not exist; raises EacSkinPack as Unpack does.
+// not exist; raises EacSkinPack as Unpack does, and for a file that is no
+// regular file, cannot be read or is larger than MaxFileSize.
 bool LoadSkinFile(const std::string& nativePath, TacSkinConvertor& convertor);

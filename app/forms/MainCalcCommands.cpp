@@ -67,8 +67,12 @@ void TCalcPanel::RebuildIndex()
 
 void TCalcPanel::Startup()
 {
-    if (!CalculatorsIndexAgrees())
+    TStringList unread;
+    if (!CalculatorsIndexAgrees(&unread)) {
+        for (const std::string& text : unread)
+            ShowMessageBox(text + " The calculators index is made anew.", "Tarku", MB_OK | MB_ICONWARNING);
         RebuildIndex();
+    }
     CalcTree->SetFileName(IndexIniPath());
     CalcTree->SetCurrentItem(LastCalc);
     SetBottomHeight(BuiltInCalcH);

@@ -86,7 +86,7 @@ TNoteSave SaveNoteOfDump(const std::string& dumpFile, const QString& text, TShow
     const std::string note = DumpNoteFile(dumpFile);
     // A memo that showed another note showed nothing of this one.
     if (shown.NoteFile != note)
-        shown = TShownNote{note, false, {}};
+        shown = TShownNote{note, false, {}, {}};
     if (NoteChangedSinceShown(shown)) {
         const std::string question = "The note \"" + note + "\" was changed since it was shown here.\r\n" +
                                      "Do you want to replace it with this text?\r\n" +

@@ -220,6 +220,8 @@ void TFileWindow::ShowDumpDescription(const std::string& file)
     const QSignalBlocker blocker(Memo1);
     Memo1->setPlainText(NoteForMemo(shownNote_));
     Button1->setEnabled(false);
+    if (!shownNote_.Unread.empty())
+        ShowMessageBox(shownNote_.Unread, "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 void TFileWindow::RefreshNote()
@@ -235,6 +237,14 @@ bool TFileWindow::DumpStillThere(const std::string& dumpFile)
     ShowMessageBox(DumpGoneMessage(dumpFile), "Tarku", MB_OK | MB_ICONWARNING);
     RefreshTree();
     return false;
+}
+
+void TFileWindow::TellSelectionUnread()
+{
+    const std::string path = FileView1->CurrentNativePath();
+    if (DumpStillThere(SelectedFile()) && NameTaken(path) && !DirectoryExists(path))
+        ShowMessageBox(UnreadFileText(path, TReadOutcome{TReadFault::NotRegular, 0}, 0), "Tarku",
+                       MB_OK | MB_ICONWARNING);
 }
 
 void TFileWindow::ppFileViewPopup()
@@ -300,10 +310,10 @@ void TFileWindow::N17Click()
 
 void TFileWindow::N19Click()
 {
-    // A dump gone since it was listed is told; anything else that is no
-    // file is passed over.
+    // A dump gone since it was listed is told, and so is a FIFO or device
+    // file; a folder is passed over.
     if (!FileSelected()) {
-        DumpStillThere(SelectedFile());
+        TellSelectionUnread();
         return;
     }
     std::string chip;
@@ -318,7 +328,7 @@ void TFileWindow::N21Click()
     if (FileSelected())
         form_.CompareWithLibraryFile(FileView1->CurrentNativePath());
     else
-        DumpStillThere(SelectedFile());
+        TellSelectionUnread();
 }
 
 void TFileWindow::XOR2Click()

@@ -92,6 +92,9 @@ private:
     // Whether the dump (program path) is still there; when another program
     // removed or renamed it, says so and shows the tree as it is now.
     bool DumpStillThere(const std::string& dumpFile);
+    // Tells why a selection that is no file nor folder (a FIFO, a socket, a
+    // device file), or a dump gone, is not read.
+    void TellSelectionUnread();
     void ShowRoot();
 
     TMainForm& form_;

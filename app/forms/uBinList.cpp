@@ -6,6 +6,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/forms/ButtonRow.h"
 #include "platform/forms/PictureFile.h"
@@ -111,6 +112,8 @@ void TfmBinList::ShowNote()
     const QSignalBlocker blocker(Memo1);
     Memo1->setPlainText(NoteForMemo(shownNote_));
     SpeedButton3->setEnabled(false);
+    if (!shownNote_.Unread.empty())
+        ShowMessageBox(shownNote_.Unread, "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 void TfmBinList::ShowPicture()

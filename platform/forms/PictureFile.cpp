@@ -1,5 +1,6 @@
 #include "platform/forms/PictureFile.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -13,7 +14,7 @@ QImage ReadPictureFile(const std::string& path)
 QImage ReadNativePictureFile(const std::string& nativePath)
 {
     std::string bytes;
-    if (nativePath.empty() || !ReadWholeFile(nativePath, bytes))
+    if (nativePath.empty() || !ReadWholeFile(nativePath, bytes, TBitmap::MaxFileSize))
         return {};
     return QImage::fromData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }

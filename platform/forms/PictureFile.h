@@ -9,7 +9,8 @@
 
 // The picture (bitmap, JPEG or any format Qt reads, told by its content)
 // in the file at `path` (a program path, see NativePath); a null image when
-// the file is missing, no regular file, or no picture.
+// the file is missing, no regular file, larger than TBitmap::MaxFileSize,
+// or no picture.
 QImage ReadPictureFile(const std::string& path);
 // The same for a path as the system names it.
 QImage ReadNativePictureFile(const std::string& nativePath);

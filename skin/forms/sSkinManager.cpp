@@ -155,8 +155,9 @@ bool TsSkinManagerComponent::LoadPackedSkin(TacSkinContent& skin)
 {
     std::string bytes;
     const std::string file = PackedSkinFile(FullSkinDirectory(), skinName_);
-    if (!ReadWholeFile(file, bytes)) {
-        lastError_ = "cannot read " + file;
+    if (const TReadOutcome read = ReadWholeFile(file, bytes, TacSkinConvertor::MaxFileSize); !read) {
+        const std::string unread = UnreadFileText(file, read, TacSkinConvertor::MaxFileSize);
+        lastError_ = unread.empty() ? "cannot read " + file : unread;
         return false;
     }
     const std::string folder = FullSkinDirectory() + "/";

@@ -395,6 +395,9 @@ TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile)
     // finished temporary cannot be renamed over it.
     std::filesystem::create_directory(iniPath());
     LoadSettings();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].text.find("TARKU.INI is not a regular file"), std::string::npos) << messages_[0].text;
+    messages_.clear();
     EXPECT_FALSE(SaveSettings());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].caption, "Tarku");

@@ -1,8 +1,12 @@
 #include "platform/IniFiles.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using testsupport::FixturePath;
 using testsupport::ReadFileBytes;
@@ -157,4 +161,65 @@ TEST(IniFiles, EveryOneLineValueReadsBackAsWritten)
         EXPECT_EQ(ini.ReadString("S", "K" + std::to_string(i), "-"), values[i]) << i;
     // Ordinary values are stored as they are.
     EXPECT_NE(ReadFileBytes(path).find("K0=plain\r\n"), std::string::npos);
+}
+
+// A file that is there but was not read (larger than the bound, a FIFO, no
+// read permission) reads as empty and is never replaced by what was
+// written into that emptiness: its own lines would be lost.
+TEST(IniFiles, AFileThatWasNotReadIsNeverReplaced)
+{
+    TempDir dir;
+    const std::string large = dir.file("large.ini");
+    const std::string text = "[S]\r\nK=kept\r\n" + std::string(64, ';') + "\r\n";
+    WriteFileBytes(large, text);
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const struct {
+        std::string path;
+        uint64_t bound;
+        const char* why;
+    } cases[] = {
+        {large, 16, "is larger than 16 bytes"},
+        {fifo, 1024, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TIniFile ini(c.path, c.bound);
+        EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
+        EXPECT_NE(ini.Unread().find(c.path + " " + c.why), std::string::npos) << ini.Unread();
+        ini.WriteString("S", "K", "lost");
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadFileBytes(large), text);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    // Within its bound the same file is read and written as ever.
+    TIniFile fits(large, text.size());
+    EXPECT_EQ(fits.Unread(), "");
+    fits.WriteString("S", "K", "new");
+    EXPECT_TRUE(fits.UpdateFile());
+    EXPECT_EQ(TIniFile(large).ReadString("S", "K", ""), "new");
+}
+
+// Without read permission (for a user whom permissions bind): told as
+// such, and kept although writable.
+TEST(IniFiles, AFileWithoutReadPermissionIsNeverReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.file("secret.ini");
+    WriteFileBytes(path, "[S]\r\nK=kept\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string seen = testsupport::AsUnprivilegedUser([&] {
+        // The user's own file, made unreadable to that user.
+        std::filesystem::copy_file(path, path + ".own");
+        ::chmod((path + ".own").c_str(), 0200);
+        TIniFile ini(path + ".own");
+        ini.WriteString("S", "K", "lost");
+        return ini.Unread() + (ini.UpdateFile() ? " replaced" : " kept");
+    });
+    EXPECT_NE(seen.find("secret.ini.own cannot be read: Permission denied."), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" kept"), std::string::npos) << seen;
+    EXPECT_EQ(ReadFileBytes(path + ".own"), "[S]\r\nK=kept\r\n");
 }

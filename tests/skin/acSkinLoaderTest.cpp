@@ -7,17 +7,23 @@
 #include "SkinGenerator.h"
 #include "SkinPacker.h"
 #include "TestSupport.h"
+#include "platform/Cp1251.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -344,4 +350,43 @@ TEST(SkinLoad, PackedEntriesAreUnpackedWhenNamedWithinTheBudget)
     // decodes it into, at a time.
     EXPECT_EQ(pictures.PeakBytes(), 2 * picture + bmp.size() + picture);
     EXPECT_FALSE(pictures.OverBudget());
+}
+
+// A picture file of a skin folder, or a packed skin file, that is there but
+// cannot be read whole (a FIFO, a sparse file of terabytes) refuses the skin
+// with its name, never hangs or exhausts memory.
+TEST(SkinLoad, UnreadableSkinFilesAreRefusedByName)
+{
+    enum { Fifo, Sparse };
+    for (int kind : {Fifo, Sparse}) {
+        SCOPED_TRACE(kind == Fifo ? "FIFO" : "sparse");
+        TempDir dir;
+        ASSERT_TRUE(WriteSkinFolder(dir.file("skin"), ProjectPalette()));
+        std::string master;
+        for (const std::string& name : ListFolder(dir.file("skin"), false, true))
+            if (AnsiUpperCase(name) == "MASTER.BMP")
+                master = dir.file("skin/" + name);
+        ASSERT_FALSE(master.empty());
+        const std::string pack = dir.file("skin.asz");
+        for (const std::string& path : {master, pack}) {
+            std::remove(path.c_str());
+            if (kind == Fifo)
+                ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            else {
+                testsupport::WriteFileBytes(path, "");
+                ASSERT_EQ(::truncate(path.c_str(), off_t(2) << 40), 0) << std::strerror(errno);
+            }
+        }
+        TacSkinContent skin;
+        std::string error;
+        EXPECT_FALSE(LoadSkinFolder(dir.file("skin"), {}, skin, error));
+        EXPECT_NE(error.find(master), std::string::npos) << error;
+        TacSkinConvertor convertor;
+        try {
+            LoadSkinFile(pack, convertor);
+            ADD_FAILURE() << "the packed skin file was taken";
+        } catch (const EacSkinPack& e) {
+            EXPECT_NE(std::string(e.what()).find(pack), std::string::npos) << e.what();
+        }
+    }
 }

@@ -167,10 +167,18 @@ TEST_F(MainDockTest, ACorruptOrUnreadableLayoutStartsWithEmptySites)
         ResetAppState();
         EXPECT_FALSE(Exists(LeftLayoutFile)) << c.what;
     }
-    // A folder in the file's place cannot be read.
+    // A folder in the file's place cannot be read: the user is told which.
     std::filesystem::create_directories(dir_.file(LeftLayoutFile));
+    std::string told;
+    const MessageBoxHandler failing =
+        SetMessageBoxHandler([&told](const std::string& text, const std::string&, unsigned) {
+            told += text;
+            return int{IDOK};
+        });
     Start();
+    SetMessageBoxHandler(failing);
     EXPECT_FALSE(FileView()->isVisible());
+    EXPECT_NE(told.find(LeftLayoutFile), std::string::npos) << told;
 }
 
 // Without a layout that places them, the panels open docked beside the
