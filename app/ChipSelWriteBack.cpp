@@ -6,6 +6,7 @@
 #include "engine/ModulesReader.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
@@ -245,11 +246,15 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
         text += line.Text + line.Eol;
     if (const std::string why = reloadDifference(module, text, defaults, header >= 0); !why.empty())
         return refuse(moduleFile, why);
+    // The file is written where its links lead (resolved above), which the
+    // writer's own check of links would no longer see.
+    if (const std::string why = WriteThroughLinkRefused(NativePath(moduleFile)); !why.empty())
+        return refuse(moduleFile, why + ".");
     if (!WriteWholeFileSafely(realFile, text))
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");
     // Another program may write the file at the same moment.
     std::string written;
-    if (!ReadWholeFile(realFile, written) || written != text)
+    if (!ReadWholeFile(realFile, written, MaxTextFileSize) || written != text)
         return refuse(moduleFile, "the file does not read back as written; another program may have changed it.");
     return true;
 }

@@ -16,10 +16,12 @@
 #include "AppStateGuard.h"
 #include "FixedMetrics.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 using testsupport::ReadFileBytes;
@@ -381,6 +383,31 @@ TEST_F(MainWriteBack, AFileThatDoesNotReadBackAsWrittenIsTold)
     EXPECT_EQ(Read(), "written by another program\r\n");
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].find("does not read back as written"), std::string::npos) << messages_[0];
+}
+
+// A scripts folder that all users share: a module name that is another
+// user's link to a module of the user's is not written through (the
+// write-back follows links itself, past the writer's own check of them); the
+// user's own link is, as anywhere else.
+TEST_F(MainWriteBack, AnotherUsersLinkInASharedScriptsFolderIsNotWrittenThrough)
+{
+    const std::string scripts = dir_.file("scripts");
+    ::chmod(dir_.path().c_str(), 0755);
+    ::chmod(scripts.c_str(), 01777);
+    const std::string module = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n";
+    WriteFileBytes(dir_.file("scripts/own.chl"), module);
+    if (!testsupport::LinkAsAnotherUser(scripts + "/own.chl", scripts + "/planted.chl"))
+        GTEST_SKIP() << "another user's links are planted only when the tests run as root";
+    EXPECT_FALSE(WriteModuleDefaults(ScriptsFolder() + "\\planted.chl", "3.3", 0xFF));
+    EXPECT_EQ(ReadFileBytes(dir_.file("scripts/own.chl")), module);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("\"" + scripts + "/planted.chl\" is a link to \"" + scripts + "/own.chl\""),
+              std::string::npos)
+        << messages_[0];
+
+    std::filesystem::create_symlink(scripts + "/own.chl", scripts + "/mine.chl");
+    EXPECT_TRUE(WriteModuleDefaults(ScriptsFolder() + "\\mine.chl", "3.3", 0xFF));
+    EXPECT_NE(ReadFileBytes(dir_.file("scripts/own.chl")).find("VOLTAGE = 3.3;"), std::string::npos);
 }
 
 TEST(ModuleVoltageOfItem, TheVoltageBoxItemsToModuleVoltages)
