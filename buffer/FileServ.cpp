@@ -102,6 +102,13 @@ std::string ReadEefHead(const std::string& nativePath)
     size_t scanned = 0; // text before this is whole lines and no data record
     bool found = false;
     while (!found) {
+        // A head longer than any description holds is no header to keep (a
+        // file of terabytes without a data record would be read whole): the
+        // save writes a header of its own.
+        if (text.size() > MaxTextFileSize) {
+            text.clear();
+            break;
+        }
         const size_t at = text.size();
         text.resize(at + Chunk);
         const size_t got = std::fread(text.data() + at, 1, Chunk, f);

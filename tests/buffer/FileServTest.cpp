@@ -585,6 +585,18 @@ TEST(DumpFiles, EefTextAndUnwritableTargets)
         EXPECT_EQ(DataOf(d), DataOf(c));
     }
 
+    // An EEF file of terabytes without a data record (sparse: it costs no
+    // disk) is replaced without being read whole.
+    WriteFileBytes(dir.file("s.eef"), "");
+    ASSERT_EQ(::truncate(dir.file("s.eef").c_str(), off_t(2) << 40), 0);
+    ASSERT_TRUE(SaveDumpFile(b, dir.file("s.eef"), "new text", error)) << error;
+    TDumpLoadInfo fresh;
+    TDumpBuffer e;
+    e.EditorMode = true;
+    ASSERT_TRUE(LoadDumpFile(e, dir.file("s.eef"), fresh)) << fresh.Error;
+    EXPECT_EQ(fresh.EefText, "new text");
+    EXPECT_EQ(DataOf(e), DataOf(b));
+
     TDumpBuffer huge;
     huge.SetSize(EefMaxSize + 1);
     EXPECT_FALSE(SaveDumpFile(huge, dir.file("h.eef"), "", error));
