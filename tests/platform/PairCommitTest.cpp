@@ -296,6 +296,10 @@ TEST(PairCommit, AFolderWithoutLocksStillKeepsASecondProgramOut)
         children[p] = ::fork();
         ASSERT_GE(children[p], 0);
         if (children[p] == 0) {
+            // The other program is alive and saving: a commit that waits
+            // for it long enough to be asked waits on (left to itself the
+            // question gives up, as where nobody can answer).
+            SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return int(IDRETRY); });
             int failed = 0;
             for (int r = 0; r < Rounds; ++r) {
                 const std::string bytes(Size, char('a' + p * 26 + r % 26));
