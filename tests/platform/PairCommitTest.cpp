@@ -199,11 +199,17 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         ::pause();
         ::_exit(0);
     }
-    // Gone whatever the test's outcome.
-    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [holder](void*) {
+    // Gone whatever the test's outcome; once reaped, its lock is surely let
+    // go (and its process id no longer its own).
+    bool reaped = false;
+    const auto end = [holder, &reaped] {
+        if (reaped)
+            return;
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
-    });
+        reaped = true;
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [&end](void*) { end(); });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(::kill(holder, SIGSTOP), 0);
@@ -225,8 +231,8 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         EXPECT_EQ(ReadFileBytes(dump + ".mrk"), "old mrks");
     }
     {
-        BoxAnswer boxes([holder](const std::string&) {
-            ::kill(holder, SIGKILL);
+        BoxAnswer boxes([&end](const std::string&) {
+            end();
             return int(IDRETRY);
         });
         EXPECT_TRUE(CommitPair(dump, "new dump", "new mrks"));
