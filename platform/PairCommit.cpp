@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,7 +149,7 @@ bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>
     }
     if (!LockFolders(folders, TFolderLockMode::Exclusive, locks.Held)) {
         failedAt = 0;
-        why = "The save was cancelled while another program held the folder; the files there are as they were.";
+        why = "The save was cancelled while it waited for the folder; the files there are as they were.";
         return false;
     }
     // Those cut short meanwhile.
@@ -230,9 +233,26 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const st
             return false;
         }
     }
+    // The journal reaches the disk before anything it undoes is done.
     for (const std::string& folder : folders)
-        SyncFolder(folder);
+        if (!SyncFolder(folder)) {
+            removeJournal(j);
+            failedAt = 0;
+            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
+                ++failedAt;
+            return false;
+        }
     return true;
+}
+
+// Each folder flushed to the disk: empty, or which one could not be, and why.
+std::string syncFolders(const std::vector<std::string>& folders)
+{
+    std::string unsynced;
+    for (const std::string& folder : folders)
+        if (!SyncFolder(folder) && unsynced.empty())
+            unsynced = QuotedName(folder) + " (" + std::strerror(errno) + ")";
+    return unsynced;
 }
 
 // Step 4: the renames, in order: how many were made.
@@ -294,8 +314,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     // The renames reach the disk before the journal that could undo them
     // goes, whichever folders they were made in.
-    for (const std::string& folder : folders)
-        SyncFolder(folder);
+    std::string unsynced = syncFolders(folders);
     if (keptNote.empty()) {
         // Step 6: the journal gone, then the old files' second names (with
         // `kept`), or the temporaries not renamed (with their writers).
@@ -311,15 +330,69 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             w->TempGone();
     }
     kept.clear();
-    if (whole)
-        for (const std::string& folder : folders)
-            SyncFolder(folder);
+    if (whole && unsynced.empty())
+        unsynced = syncFolders(folders);
+    if (whole && !unsynced.empty())
+        return fail(parts.size(), "Every file was written, but the folder " + unsynced +
+                                      " could not be flushed to the disk: the save may not survive a power loss.");
     return whole || fail(renamed, keptNote);
 }
+
+namespace {
+
+// The journals in the folders whose commits name any of the targets.
+std::vector<std::pair<std::string, TJournal>> journalsNaming(const std::vector<std::string>& folders,
+                                                             const std::vector<std::string>& targets)
+{
+    std::vector<std::pair<std::string, TJournal>> found;
+    for (const std::string& folder : folders)
+        for (const std::string& path : JournalsIn(folder)) {
+            TJournal j;
+            if (ReadJournal(path, j) && NamesAny(TargetsOf(j), targets))
+                found.emplace_back(path, j);
+        }
+    return found;
+}
+
+// A file read without its folder's lock, held open from before the read so
+// that no other file can take its identity meanwhile; none for a missing
+// file.
+struct TPinnedFile {
+    int Fd = -1;
+    struct stat Seen {};
+};
+
+// What a look at the name now finds is what was pinned, unchanged: the same
+// file (its change time too: a file moved away and put back since counts
+// as changed), or still nothing.
+bool stillPinned(const std::string& path, const TPinnedFile& pin)
+{
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0)
+        return pin.Fd < 0 && errno == ENOENT;
+    struct stat held {};
+    return pin.Fd >= 0 && now.st_dev == pin.Seen.st_dev && now.st_ino == pin.Seen.st_ino &&
+           ::fstat(pin.Fd, &held) == 0 && held.st_ctim.tv_sec == pin.Seen.st_ctim.tv_sec &&
+           held.st_ctim.tv_nsec == pin.Seen.st_ctim.tv_nsec;
+}
+
+} // namespace
 
 struct TPairReading::TLocks {
     TLockList Held;
     std::vector<TRecovered> Recovered;
+    // Where a folder could not be locked: the files and what they were
+    // when the reading began, and the journals naming them then (settled,
+    // or the reading would have been refused).
+    std::vector<std::string> Paths, Folders, Targets;
+    std::vector<TPinnedFile> Pins;
+    std::set<std::string> Journals;
+    ~TLocks()
+    {
+        for (const TPinnedFile& pin : Pins)
+            if (pin.Fd >= 0)
+                ::close(pin.Fd);
+    }
 };
 
 TPairReading::TPairReading(std::span<const std::string> nativePaths)
@@ -347,33 +420,63 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
             cancelled_ = true;
             return;
         }
-        std::vector<std::string> journals;
+        bool anyJournal = false;
         for (const std::string& folder : folders)
-            for (const std::string& path : JournalsIn(folder))
-                journals.push_back(path);
-        if (look == 1 || journals.empty()) {
-            for (const std::string& path : journals) {
-                TJournal j;
-                if (!ReadJournal(path, j) || !NamesAny(TargetsOf(j), targets))
-                    continue;
-                TRecovered now = RecoverJournal(path, j, false);
-                if (now.Settled)
-                    continue;
-                // Told as the recovery found it, which says why.
-                for (const TRecovered& r : locks_->Recovered)
-                    if (r.Journal == now.Journal && !r.Settled)
-                        now.Note = r.Note;
-                unsettled_ = now.Note;
-                targets_ = targets;
-            }
-            return;
-        }
+            anyJournal = anyJournal || !JournalsIn(folder).empty();
+        if (look == 1 || !anyJournal)
+            break;
         locks_->Held.clear();
         for (const std::string& folder : folders) {
             const std::vector<TRecovered> r = RecoverIn(folder);
             locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
         }
     }
+    for (const auto& [path, j] : journalsNaming(folders, targets)) {
+        locks_->Journals.insert(path);
+        TRecovered now = RecoverJournal(path, j, false);
+        if (now.Settled)
+            continue;
+        // Told as the recovery found it, which says why.
+        for (const TRecovered& r : locks_->Recovered)
+            if (r.Journal == now.Journal && !r.Settled)
+                now.Note = r.Note;
+        unsettled_ = now.Note;
+        targets_ = targets;
+    }
+    if (!unsettled_.empty() ||
+        std::all_of(locks_->Held.begin(), locks_->Held.end(), [](const auto& lock) { return lock->Held(); }))
+        return;
+    // A folder this user may not write cannot be locked: the files are
+    // pinned, so that whether a save came between is told afterwards.
+    locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
+    locks_->Folders = folders;
+    locks_->Targets = targets;
+    for (const std::string& path : locks_->Paths) {
+        TPinnedFile pin;
+        pin.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pin.Fd >= 0 && ::fstat(pin.Fd, &pin.Seen) != 0) {
+            ::close(pin.Fd);
+            pin.Fd = -1;
+        }
+        locks_->Pins.push_back(pin);
+    }
+}
+
+bool TPairReading::ReadAsOne() const
+{
+    if (locks_->Pins.empty())
+        return true;
+    // A commit of the files under way or cut short meanwhile has a journal
+    // of its own from before its first rename to after its last; one that
+    // came and went changed a file (given a new one, or put the old one
+    // back, which counts as changed).
+    for (const auto& named : journalsNaming(locks_->Folders, locks_->Targets))
+        if (!locks_->Journals.contains(named.first))
+            return false;
+    for (size_t k = 0; k < locks_->Paths.size(); ++k)
+        if (!stillPinned(locks_->Paths[k], locks_->Pins[k]))
+            return false;
+    return true;
 }
 
 TPairReading::~TPairReading()

@@ -365,3 +365,46 @@ TEST(PairCommit, AFolderWithoutLocksStillKeepsASecondProgramOut)
     LocksFailForTest = nullptr;
     EXPECT_EQ(Others(dir.path(), {"d.bin", "d.bin.mrk", "other.bin"}), std::vector<std::string>{elsewhere});
 }
+
+namespace {
+std::string syncedDump;
+}
+
+// A folder whose flush to the disk fails: before the renames (the journal
+// not sure to be there) the commit is given up with the old files in
+// place; after them the files are the new ones, but the commit is not
+// reported as done and the note says the save may not survive a power
+// loss.
+TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
+{
+    struct TCase {
+        const char* what;
+        bool (*fail)();
+        bool renamed;
+    };
+    const TCase cases[] = {
+        {"from the start", [] { return true; }, false},
+        {"once the files are renamed", [] { return ReadFileBytes(syncedDump) == "new dump"; }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        syncedDump = dir.file("y.bin");
+        WriteFileBytes(syncedDump, "old dump");
+        WriteFileBytes(syncedDump + ".mrk", "old mrks");
+        FailFolderSyncForTest = c.fail;
+        size_t failed = 9;
+        std::string note;
+        EXPECT_FALSE(CommitPair(syncedDump, "new dump", "new mrks", &failed, &note));
+        FailFolderSyncForTest = nullptr;
+        EXPECT_EQ(ReadFileBytes(syncedDump), c.renamed ? "new dump" : "old dump");
+        EXPECT_EQ(ReadFileBytes(syncedDump + ".mrk"), c.renamed ? "new mrks" : "old mrks");
+        EXPECT_EQ(failed, c.renamed ? 2u : 0u);
+        if (c.renamed) {
+            EXPECT_NE(note.find("\"" + dir.path() + "\" (Input/output error) could not be flushed"), std::string::npos)
+                << note;
+            EXPECT_NE(note.find("may not survive a power loss"), std::string::npos) << note;
+        }
+        EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk"}), std::vector<std::string>{});
+    }
+}
