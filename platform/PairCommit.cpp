@@ -355,25 +355,42 @@ std::vector<std::pair<std::string, TJournal>> journalsNaming(const std::vector<s
 }
 
 // A file read without its folder's lock, held open from before the read so
-// that no other file can take its identity meanwhile; none for a missing
-// file.
+// that no other file can take its identity meanwhile. Only a regular file
+// is opened (nothing else is read); anything else is known by its identity,
+// a missing file by its absence.
 struct TPinnedFile {
+    bool There = false;
     int Fd = -1;
     struct stat Seen {};
 };
 
+TPinnedFile pinFile(const std::string& path)
+{
+    TPinnedFile pin;
+    pin.There = ::stat(path.c_str(), &pin.Seen) == 0;
+    if (!pin.There || !S_ISREG(pin.Seen.st_mode))
+        return pin;
+    struct stat opened {};
+    pin.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Replaced between the look and the opening: what was opened is pinned.
+    if (pin.Fd >= 0 && ::fstat(pin.Fd, &opened) == 0)
+        pin.Seen = opened;
+    return pin;
+}
+
 // What a look at the name now finds is what was pinned, unchanged: the same
-// file (its change time too: a file moved away and put back since counts
-// as changed), or still nothing.
+// file, its change time too (which a file given a second name, moved away
+// or put back has moved on), or still nothing.
 bool stillPinned(const std::string& path, const TPinnedFile& pin)
 {
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0)
-        return pin.Fd < 0 && errno == ENOENT;
+        return !pin.There && errno == ENOENT;
+    if (!pin.There || now.st_dev != pin.Seen.st_dev || now.st_ino != pin.Seen.st_ino)
+        return false;
     struct stat held {};
-    return pin.Fd >= 0 && now.st_dev == pin.Seen.st_dev && now.st_ino == pin.Seen.st_ino &&
-           ::fstat(pin.Fd, &held) == 0 && held.st_ctim.tv_sec == pin.Seen.st_ctim.tv_sec &&
-           held.st_ctim.tv_nsec == pin.Seen.st_ctim.tv_nsec;
+    return pin.Fd < 0 || (::fstat(pin.Fd, &held) == 0 && held.st_ctim.tv_sec == pin.Seen.st_ctim.tv_sec &&
+                          held.st_ctim.tv_nsec == pin.Seen.st_ctim.tv_nsec);
 }
 
 } // namespace
@@ -451,15 +468,8 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
     locks_->Folders = folders;
     locks_->Targets = targets;
-    for (const std::string& path : locks_->Paths) {
-        TPinnedFile pin;
-        pin.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (pin.Fd >= 0 && ::fstat(pin.Fd, &pin.Seen) != 0) {
-            ::close(pin.Fd);
-            pin.Fd = -1;
-        }
-        locks_->Pins.push_back(pin);
-    }
+    for (const std::string& path : locks_->Paths)
+        locks_->Pins.push_back(pinFile(path));
 }
 
 bool TPairReading::ReadAsOne() const
