@@ -819,10 +819,11 @@ char ownerSaves = 0;
 bool atEveryReading = false;
 } // namespace
 
-// A reader who may not write the folder cannot lock it: the folder's owner
-// saves between the reader's reads of the dump and of the markers (once,
-// or at every reading), and what the reader loads is still one save's
-// pair, read again, or it is refused saying why.
+// A reader who may not write the folder cannot lock it (neither by a lock
+// file nor, where files cannot be locked, by an owner file): the folder's
+// owner saves between the reader's reads of the dump and of the markers
+// (once, or at every reading), and what the reader loads is still one
+// save's pair, read again, or it is refused saying why.
 TEST(DumpPair, AReaderWhoCannotLockTheFolderReadsOneSave)
 {
     if (::geteuid() != 0)
@@ -839,60 +840,65 @@ TEST(DumpPair, AReaderWhoCannotLockTheFolderReadsOneSave)
         {"a save without markers", 'n', false, "2/0"},
         {"a save at every reading", 'm', true, "refused"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-        const std::string name = dir.file("pair.bin");
-        std::string error;
-        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
-        for (const std::string& file : {name, name + ".mrk"})
-            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-        ASSERT_EQ(::pipe(ownerGo), 0);
-        ASSERT_EQ(::pipe(ownerSaid), 0);
-        const pid_t owner = ::fork();
-        ASSERT_GE(owner, 0);
-        if (owner == 0) {
-            // Saves once asked, until the reader is done.
-            ::close(ownerGo[1]);
-            ::umask(022);
-            uint8_t id = 2;
-            char kind = 0;
-            while (::read(ownerGo[0], &kind, 1) == 1) {
-                std::string e;
-                const bool saved =
-                    SaveDumpFile(kind == 'm' ? SaveOf(id, Size) : SaveWithoutMarkers(id, Size), name, "", e);
-                ++id;
-                (void)!::write(ownerSaid[1], saved ? "s" : "f", 1);
+    for (const bool lockless : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lockless ? ", where files cannot be locked" : ""));
+            LocksFailForTest = lockless ? +[] { return true; } : nullptr;
+            TempDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            const std::string name = dir.file("pair.bin");
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+            for (const std::string& file : {name, name + ".mrk"})
+                ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            ASSERT_EQ(::pipe(ownerGo), 0);
+            ASSERT_EQ(::pipe(ownerSaid), 0);
+            const pid_t owner = ::fork();
+            ASSERT_GE(owner, 0);
+            if (owner == 0) {
+                // Saves once asked, until the reader is done.
+                ::close(ownerGo[1]);
+                ::umask(022);
+                uint8_t id = 2;
+                char kind = 0;
+                while (::read(ownerGo[0], &kind, 1) == 1) {
+                    std::string e;
+                    const bool saved =
+                        SaveDumpFile(kind == 'm' ? SaveOf(id, Size) : SaveWithoutMarkers(id, Size), name, "", e);
+                    ++id;
+                    (void)!::write(ownerSaid[1], saved ? "s" : "f", 1);
+                }
+                ::_exit(0);
             }
-            ::_exit(0);
-        }
-        ::close(ownerGo[0]);
-        ::close(ownerSaid[1]);
-        ownerSaves = c.saves;
-        atEveryReading = c.every;
-        ::alarm(300); // a hang fails here
-        const std::string loaded = testsupport::AsUnprivilegedUser([&] {
-            BetweenPairReadsForTest = [] {
-                char said = 0;
-                if (::write(ownerGo[1], &ownerSaves, 1) != 1 || ::read(ownerSaid[0], &said, 1) != 1 || said != 's')
-                    ::_exit(3);
-                if (!atEveryReading)
-                    BetweenPairReadsForTest = nullptr;
-            };
-            std::string why;
-            const auto [bytes, markers] = LoadedBytesAndMarkers(name, Size, &why);
-            if (!why.empty())
-                return "refused: " + why;
-            return std::to_string(bytes) + "/" + std::to_string(markers);
-        });
-        ::alarm(0);
-        ::close(ownerGo[1]);
-        ::close(ownerSaid[0]);
-        ::waitpid(owner, nullptr, 0);
-        EXPECT_EQ(loaded.substr(0, std::string(c.loaded).size()), c.loaded) << loaded;
-        if (c.every) {
-            EXPECT_NE(loaded.find("cannot lock its folder"), std::string::npos) << loaded;
+            ::close(ownerGo[0]);
+            ::close(ownerSaid[1]);
+            ownerSaves = c.saves;
+            atEveryReading = c.every;
+            ::alarm(300); // a hang fails here
+            const std::string loaded = testsupport::AsUnprivilegedUser([&] {
+                BetweenPairReadsForTest = [] {
+                    char said = 0;
+                    if (::write(ownerGo[1], &ownerSaves, 1) != 1 || ::read(ownerSaid[0], &said, 1) != 1 ||
+                        said != 's')
+                        ::_exit(3);
+                    if (!atEveryReading)
+                        BetweenPairReadsForTest = nullptr;
+                };
+                std::string why;
+                const auto [bytes, markers] = LoadedBytesAndMarkers(name, Size, &why);
+                if (!why.empty())
+                    return "refused: " + why;
+                return std::to_string(bytes) + "/" + std::to_string(markers);
+            });
+            ::alarm(0);
+            ::close(ownerGo[1]);
+            ::close(ownerSaid[0]);
+            ::waitpid(owner, nullptr, 0);
+            LocksFailForTest = nullptr;
+            EXPECT_EQ(loaded.substr(0, std::string(c.loaded).size()), c.loaded) << loaded;
+            if (c.every) {
+                EXPECT_NE(loaded.find("cannot lock its folder"), std::string::npos) << loaded;
+            }
         }
     }
 }
