@@ -270,15 +270,16 @@ void (*BetweenPairReadsForTest)() = nullptr;
 
 namespace {
 
-// The dump and its markers, both read from one save: no program commits
-// them while they are read. The lock is let go before anything is asked,
-// so that a question left open holds up no other program's save.
-bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
+// Readings of a pair in a folder that cannot be locked, each of which a
+// save came between, before the load gives up.
+constexpr int UnlockedReadings = 10;
+
+// The dump and its markers read while `reading` lives.
+bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, const TPairReading& reading,
+                      TDumpLoad& load, TDumpLoadInfo& info)
 {
-    const std::string pair[] = {nativePath, nativePath + ".mrk"};
-    const TPairReading reading(pair);
     if (reading.Cancelled()) {
-        info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: another program is saving it.";
+        info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: the wait for its folder was given up.";
         return false;
     }
     if (!reading.Unsettled().empty()) {
@@ -308,6 +309,31 @@ bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDum
     if (BetweenPairReadsForTest)
         BetweenPairReadsForTest();
     return ReadMarkers(nativePath, load, info);
+}
+
+// The dump and its markers, both read from one save: no program commits
+// them while they are read. The lock is let go before anything is asked,
+// so that a question left open holds up no other program's save. Where
+// the folder cannot be locked (this user may not write there), the pair
+// is read again when a save came between the reads.
+bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
+{
+    const std::string pair[] = {nativePath, nativePath + ".mrk"};
+    for (int reading = 0; reading < UnlockedReadings; ++reading) {
+        load = TDumpLoad();
+        info = TDumpLoadInfo();
+        const TPairReading pairReading(pair);
+        const bool read = ReadDumpPairOnce(buffer, nativePath, pairReading, load, info);
+        if (pairReading.ReadAsOne())
+            return read;
+    }
+    load = TDumpLoad();
+    info = TDumpLoadInfo();
+    info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: another program saved it each of the " +
+                 std::to_string(UnlockedReadings) +
+                 " times it was read, and this user cannot lock its folder (it may not write there) to wait for "
+                 "the saves. Open it again once they are done.";
+    return false;
 }
 
 bool LoadDump(TDumpBuffer& buffer, const std::string& nativePath, TDumpLoadInfo& info)
@@ -449,7 +475,11 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
             RemoveEmptyFile(markerPath);
         return true;
     }
-    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
+    // Past the last file: both were written, and the note says what is
+    // still not sure of them.
+    error = failed >= std::size(pair)
+                ? note
+                : CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 

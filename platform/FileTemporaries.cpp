@@ -240,15 +240,24 @@ bool LinkName(const std::string& from, const std::string& to)
     return ::link(from.c_str(), to.c_str()) == 0;
 }
 
-void SyncFolder(const std::string& folder)
+bool SyncFolder(const std::string& folder)
 {
     BeforeFileCall();
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        BeforeFileCall();
-        ::fsync(fd);
-        ::close(fd);
+    // A folder this user may write but not read cannot be opened to be
+    // flushed: its entries reach the disk as the system sees fit.
+    if (fd < 0)
+        return true;
+    BeforeFileCall();
+    bool synced = ::fsync(fd) == 0;
+    if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
+        errno = EIO;
+        synced = false;
     }
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return synced;
 }
 
 int LockFile(int fd, int operation)

@@ -64,8 +64,9 @@ bool LinkName(const std::string& from, const std::string& to);
 inline constexpr mode_t SharedFileMode = 0644;
 // ListFolder without finishing the commits cut short there first.
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
-// Flushes the folder's entries, so that a rename itself survives a crash.
-void SyncFolder(const std::string& folder);
+// Flushes the folder's entries, so that a rename itself survives a crash:
+// false (errno tells why) when the flush fails.
+bool SyncFolder(const std::string& folder);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);

@@ -394,6 +394,7 @@ int64_t TFileReader::Size() const
 }
 
 bool (*FailWritesForTest)() = nullptr;
+bool (*FailFolderSyncForTest)() = nullptr;
 bool (*FailCommitForTest)(const std::string& target) = nullptr;
 void (*FileCallForTest)() = nullptr;
 long (*ProcessIdForTest)() = nullptr;

@@ -106,6 +106,9 @@ private:
 // Stands for a full disk in tests: when set and answering true, the flush
 // of every safe write fails.
 extern bool (*FailWritesForTest)();
+// Stands for a folder whose flush to the disk fails (fsync with EIO) in
+// tests: when set and answering true.
+extern bool (*FailFolderSyncForTest)();
 // Stands for a rename that fails in tests: when set and answering true for
 // a target, the rename into it fails, a commit's or one that puts an old
 // file back.

@@ -7,14 +7,17 @@
 #include "platform/ProcessIdentity.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,10 +25,14 @@ constexpr const char* LockName = ".tarku~lock";
 constexpr const char* OwnerName = ".tarku~owner";
 constexpr long PollMs = 20;
 constexpr long PatienceMs = 2000;
+// An owner record is a few short lines; a larger file is none of ours.
+constexpr uint64_t MaxRecordBytes = 4096;
 
 void sleepMs(long ms)
 {
-    struct timespec t {ms / 1000, (ms % 1000) * 1000000};
+    struct timespec t {
+        ms / 1000, (ms % 1000) * 1000000
+    };
     while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
     }
 }
@@ -76,6 +83,36 @@ bool certainlyGone(const std::string& record)
     return pid > 0 && *end == '\0' && ProcessStart(pid) != o.Start;
 }
 
+// "the user "name"" (or its number where it has no name).
+std::string userOf(uid_t uid)
+{
+    std::vector<char> buf(4096);
+    struct passwd pw {
+    }, *found = nullptr;
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
+        return "the user \"" + NativeNameToCp1251(found->pw_name) + "\"";
+    return "the user with the number " + std::to_string(uid);
+}
+
+// What a name holds that is no regular file, and whose: "a link of the
+// user "x", leading to "/y"".
+std::string kindOf(const std::string& path, const struct stat& st)
+{
+    const std::string whose = " of " + userOf(st.st_uid);
+    if (S_ISLNK(st.st_mode)) {
+        std::vector<char> to(size_t(PATH_MAX) + 1);
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size() - 1);
+        return "a link" + whose +
+               (n < 0 ? "" : ", leading to \"" + NativeNameToCp1251(std::string(to.data(), size_t(n))) + "\"");
+    }
+    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                       : S_ISSOCK(st.st_mode)                       ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device file"
+                                                                    : "a file of an unknown kind";
+    return kind + whose;
+}
+
 } // namespace
 
 std::string FolderHeldQuestion(const std::string& folder)
@@ -86,9 +123,19 @@ std::string FolderHeldQuestion(const std::string& folder)
 
 std::string LockFileHeldQuestion(const std::string& folder)
 {
+    const std::string path = folder + "/" + LockName;
+    struct stat st {};
+    const bool there = ::lstat(path.c_str(), &st) == 0;
+    if (there && !S_ISREG(st.st_mode))
+        return "The folder \"" + NativeNameToCp1251(folder) + "\" cannot be locked: the name of its lock file \"" +
+               NativeNameToCp1251(path) + "\" is taken by " + kindOf(path, st) +
+               ", which this program neither follows nor opens, so nothing there is read or saved while it "
+               "stands.\r\n\r\nRetry looks again (once its owner or the folder's owner has removed it); Cancel "
+               "gives up, and the files there stay as they were.";
     return "Another program is saving in the folder \"" + NativeNameToCp1251(folder) +
-           "\" and holds it: its lock file \"" + NativeNameToCp1251(folder + "/" + LockName) +
-           "\" cannot be opened by this user.\r\n\r\nRetry waits on for it; Cancel gives up, and the files there "
+           "\" and holds it: its lock file \"" + NativeNameToCp1251(path) + "\"" +
+           (there ? " (of " + userOf(st.st_uid) + ")" : std::string()) +
+           " cannot be opened by this user.\r\n\r\nRetry waits on for it; Cancel gives up, and the files there "
            "stay as they were. If no program is saving there, the lock file's owner may remove it.";
 }
 
@@ -164,7 +211,7 @@ TFolderLock::~TFolderLock()
     if (!owner_.empty()) {
         std::string now;
         const std::string path = folder_ + "/" + OwnerName;
-        if (ReadWholeFile(path, now) && now == owner_) {
+        if (ReadWholeFile(path, now, MaxRecordBytes) && now == owner_) {
             RemoveSaveFile(path);
         }
     }
@@ -188,8 +235,15 @@ int TFolderLock::openLockFile(bool& held)
 {
     held = false;
     while (true) {
+        // Only a regular file is a lock file: a link (another user's, in a
+        // shared folder) is not followed, and nothing else is opened at all.
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            held = true;
+            return -1;
+        }
         BeforeFileCall();
-        int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int fd = OpenRegularNoFollow(path_, st);
         if (fd >= 0)
             return fd;
         if (errno != ENOENT) {
@@ -250,7 +304,7 @@ bool TFolderLock::lockless()
         if (!written || why != EEXIST)
             return true;
         std::string held;
-        if (ReadWholeFile(path, held) && certainlyGone(held)) {
+        if (ReadWholeFile(path, held, MaxRecordBytes) && certainlyGone(held)) {
             takeOver(held);
             continue;
         }
@@ -275,7 +329,7 @@ void TFolderLock::takeOver(const std::string& held)
     if (!RenameNoReplace(path, aside))
         return;
     std::string moved;
-    ReadWholeFile(aside, moved);
+    ReadWholeFile(aside, moved, MaxRecordBytes);
     if (moved != held)
         (void)RenameNoReplace(aside, path, TNewName::Claimed);
     RemoveSaveFile(aside);

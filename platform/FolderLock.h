@@ -27,6 +27,8 @@ public:
     // The user gave up waiting: nothing may be read or committed. A folder
     // where no lock can be made at all (read-only) is not cancelled.
     bool Cancelled() const { return cancelled_; }
+    // Whether the folder is held: not where no lock can be made at all.
+    bool Held() const { return fd_ >= 0 || !owner_.empty(); }
 
 private:
     int openLockFile(bool& held);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,7 +149,7 @@ bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>
     }
     if (!LockFolders(folders, TFolderLockMode::Exclusive, locks.Held)) {
         failedAt = 0;
-        why = "The save was cancelled while another program held the folder; the files there are as they were.";
+        why = "The save was cancelled while it waited for the folder; the files there are as they were.";
         return false;
     }
     // Those cut short meanwhile.
@@ -230,9 +233,26 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const st
             return false;
         }
     }
+    // The journal reaches the disk before anything it undoes is done.
     for (const std::string& folder : folders)
-        SyncFolder(folder);
+        if (!SyncFolder(folder)) {
+            removeJournal(j);
+            failedAt = 0;
+            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
+                ++failedAt;
+            return false;
+        }
     return true;
+}
+
+// Each folder flushed to the disk: empty, or which one could not be, and why.
+std::string syncFolders(const std::vector<std::string>& folders)
+{
+    std::string unsynced;
+    for (const std::string& folder : folders)
+        if (!SyncFolder(folder) && unsynced.empty())
+            unsynced = QuotedName(folder) + " (" + std::strerror(errno) + ")";
+    return unsynced;
 }
 
 // Step 4: the renames, in order: how many were made.
@@ -294,8 +314,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     // The renames reach the disk before the journal that could undo them
     // goes, whichever folders they were made in.
-    for (const std::string& folder : folders)
-        SyncFolder(folder);
+    std::string unsynced = syncFolders(folders);
     if (keptNote.empty()) {
         // Step 6: the journal gone, then the old files' second names (with
         // `kept`), or the temporaries not renamed (with their writers).
@@ -311,15 +330,89 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             w->TempGone();
     }
     kept.clear();
-    if (whole)
-        for (const std::string& folder : folders)
-            SyncFolder(folder);
+    if (whole && unsynced.empty())
+        unsynced = syncFolders(folders);
+    if (whole && !unsynced.empty())
+        return fail(parts.size(), "Every file was written, but the folder " + unsynced +
+                                      " could not be flushed to the disk: the save may not survive a power loss.");
     return whole || fail(renamed, keptNote);
 }
+
+namespace {
+
+// The journals in the folders that name any of the targets, trusted or
+// not, or may name them (they cannot be read whole).
+std::set<std::string> journalsConcerning(const std::vector<std::string>& folders,
+                                         const std::vector<std::string>& targets)
+{
+    std::set<std::string> found;
+    for (const std::string& folder : folders)
+        for (const std::string& path : JournalsIn(folder)) {
+            TJournal j;
+            const TJournalRead read = ReadJournal(path, j);
+            if (read.Fault == TJournalFault::NotWhole ||
+                (read.Fault != TJournalFault::Gone && NamesAny(TargetsOf(j), targets)))
+                found.insert(path);
+        }
+    return found;
+}
+
+// A file read without its folder's lock, held open from before the read so
+// that no other file can take its identity meanwhile. Only a regular file
+// is opened (nothing else is read); anything else is known by its identity,
+// a missing file by its absence.
+struct TPinnedFile {
+    bool There = false;
+    int Fd = -1;
+    struct stat Seen {};
+};
+
+TPinnedFile pinFile(const std::string& path)
+{
+    TPinnedFile pin;
+    pin.There = ::stat(path.c_str(), &pin.Seen) == 0;
+    if (!pin.There || !S_ISREG(pin.Seen.st_mode))
+        return pin;
+    struct stat opened {};
+    pin.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Replaced between the look and the opening: what was opened is pinned.
+    if (pin.Fd >= 0 && ::fstat(pin.Fd, &opened) == 0)
+        pin.Seen = opened;
+    return pin;
+}
+
+// What a look at the name now finds is what was pinned, unchanged: the same
+// file, its change time too (which a file given a second name, moved away
+// or put back has moved on), or still nothing.
+bool stillPinned(const std::string& path, const TPinnedFile& pin)
+{
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0)
+        return !pin.There && errno == ENOENT;
+    if (!pin.There || now.st_dev != pin.Seen.st_dev || now.st_ino != pin.Seen.st_ino)
+        return false;
+    struct stat held {};
+    return pin.Fd < 0 || (::fstat(pin.Fd, &held) == 0 && held.st_ctim.tv_sec == pin.Seen.st_ctim.tv_sec &&
+                          held.st_ctim.tv_nsec == pin.Seen.st_ctim.tv_nsec);
+}
+
+} // namespace
 
 struct TPairReading::TLocks {
     TLockList Held;
     std::vector<TRecovered> Recovered;
+    // Where a folder could not be locked: the files and what they were
+    // when the reading began, and the journals naming them then (settled,
+    // or the reading would have been refused).
+    std::vector<std::string> Paths, Folders, Targets;
+    std::vector<TPinnedFile> Pins;
+    std::set<std::string> Journals;
+    ~TLocks()
+    {
+        for (const TPinnedFile& pin : Pins)
+            if (pin.Fd >= 0)
+                ::close(pin.Fd);
+    }
 };
 
 TPairReading::TPairReading(std::span<const std::string> nativePaths)
@@ -337,6 +430,7 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     }
     folders = SortedUnique(folders);
     locks_ = new TLocks;
+    std::vector<std::string> journals;
     // Journals are looked for under the lock, and only where one is found
     // is it let go for the recovery, which locks the folders exclusively.
     // After one recovery, a commit of these files that is still cut short
@@ -347,46 +441,73 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
             cancelled_ = true;
             return;
         }
-        std::vector<std::string> journals;
+        journals.clear();
         for (const std::string& folder : folders)
             for (const std::string& path : JournalsIn(folder))
                 journals.push_back(path);
-        if (look == 1 || journals.empty()) {
-            std::vector<TLeftAlone> alone;
-            for (const std::string& path : journals) {
-                TJournal j;
-                if (!ReadJournalHere(path, j, alone) || !NamesAny(TargetsOf(j), targets))
-                    continue;
-                TRecovered now = RecoverJournal(path, j, false);
-                if (now.Settled)
-                    continue;
-                // Told as the recovery found it, which says why.
-                for (const TRecovered& r : locks_->Recovered)
-                    if (r.Journal == now.Journal && !r.Settled)
-                        now.Note = r.Note;
-                unsettled_ = now.Note;
-                targets_ = targets;
-            }
-            // A journal left alone that may name these files: what they
-            // hold cannot be shown to be one save. Told here, not apart.
-            const bool concerned = std::any_of(alone.begin(), alone.end(), [&](const TLeftAlone& a) {
-                return a.NotWhole || NamesAny(a.Targets, targets);
-            });
-            if (concerned && unsettled_.empty()) {
-                unsettled_ = LeftAloneNote(alone) +
-                             "\r\nThe files are not read while a journal that may name them stands; "
-                             "take what you need and remove it.";
-                targets_ = targets;
-                std::erase_if(locks_->Recovered, [](const TRecovered& r) { return r.LeftAlone; });
-            }
-            return;
-        }
+        if (look == 1 || journals.empty())
+            break;
         locks_->Held.clear();
         for (const std::string& folder : folders) {
             const std::vector<TRecovered> r = RecoverIn(folder);
             locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
         }
     }
+    std::vector<TLeftAlone> alone;
+    for (const std::string& path : journals) {
+        TJournal j;
+        if (!ReadJournalHere(path, j, alone) || !NamesAny(TargetsOf(j), targets))
+            continue;
+        TRecovered now = RecoverJournal(path, j, false);
+        if (now.Settled)
+            continue;
+        // Told as the recovery found it, which says why.
+        for (const TRecovered& r : locks_->Recovered)
+            if (r.Journal == now.Journal && !r.Settled)
+                now.Note = r.Note;
+        unsettled_ = now.Note;
+        targets_ = targets;
+    }
+    // A journal left alone that may name these files: what they hold cannot
+    // be shown to be one save. Told here, not apart.
+    const bool concerned = std::any_of(alone.begin(), alone.end(), [&](const TLeftAlone& a) {
+        return a.NotWhole || NamesAny(a.Targets, targets);
+    });
+    if (concerned && unsettled_.empty()) {
+        unsettled_ = LeftAloneNote(alone) +
+                     "\r\nThe files are not read while a journal that may name them stands; "
+                     "take what you need and remove it.";
+        targets_ = targets;
+        std::erase_if(locks_->Recovered, [](const TRecovered& r) { return r.LeftAlone; });
+    }
+    if (!unsettled_.empty() ||
+        std::all_of(locks_->Held.begin(), locks_->Held.end(), [](const auto& lock) { return lock->Held(); }))
+        return;
+    // A folder this user may not write cannot be locked: the files are
+    // pinned, so that whether a save came between is told afterwards.
+    locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
+    locks_->Folders = folders;
+    locks_->Targets = targets;
+    locks_->Journals = journalsConcerning(folders, targets);
+    for (const std::string& path : locks_->Paths)
+        locks_->Pins.push_back(pinFile(path));
+}
+
+bool TPairReading::ReadAsOne() const
+{
+    if (locks_->Pins.empty())
+        return true;
+    // A commit of the files under way or cut short meanwhile has a journal
+    // of its own from before its first rename to after its last; one that
+    // came and went changed a file (given a new one, or put the old one
+    // back, which counts as changed).
+    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->Targets))
+        if (!locks_->Journals.contains(journal))
+            return false;
+    for (size_t k = 0; k < locks_->Paths.size(); ++k)
+        if (!stillPinned(locks_->Paths[k], locks_->Pins[k]))
+            return false;
+    return true;
 }
 
 TPairReading::~TPairReading()

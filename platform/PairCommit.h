@@ -27,10 +27,13 @@
 class TSafeFileWriter;
 
 // Each written: committed as one. True only when every target holds what
-// was written. False with the index of the file that failed; every target
-// then holds its old file, and `note` is empty, or where one could not be
-// put back, `note` says where its old file is kept (found by the next read,
-// listing or save of the folder and put back then). A wait for another
+// was written, flushed to the disk. False with the index of the file that
+// failed; every target then holds its old file, and `note` is empty, or
+// where one could not be put back, `note` says where its old file is kept
+// (found by the next read, listing or save of the folder and put back
+// then). False with the number of files when every target holds what was
+// written but a folder could not be flushed: `note` says that the save may
+// not survive a power loss. A wait for another
 // program that the user gave up fails on the first file, with a note; so
 // does a commit of files that one cut short and not put right names, the
 // note saying why.
@@ -52,8 +55,10 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing);
 
 // Files read together, while it lives: no commit of them is under way or
-// cut short. It finishes or undoes one cut short and holds the folders'
-// locks shared; what it has to tell is told once they are let go.
+// cut short (where a folder cannot be locked, ReadAsOne tells whether one
+// came between the reads). It finishes or undoes one cut short and holds
+// the folders' locks shared; what it has to tell is told once they are
+// let go.
 class TPairReading {
 public:
     explicit TPairReading(std::span<const std::string> nativePaths);
@@ -68,6 +73,11 @@ public:
     // be put right: why, and where the old files are. Nothing read now is
     // sure to be one save.
     const std::string& Unsettled() const { return unsettled_; }
+    // Whether what was read while it lives is one save's, to be asked after
+    // the reads. Always where every folder is locked; in a folder this user
+    // may not write, where no lock can be made, a save may have come
+    // between the reads: then false, and the files are to be read again.
+    bool ReadAsOne() const;
 
 private:
     struct TLocks;

@@ -437,8 +437,10 @@ std::string WhatWentWrong(const std::string& folder, int64_t size, const std::st
         const int save =
             OneSave(std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()),
                     std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()), size_t(size));
-        if (save != expected.Load)
-            wrong += "the load gave save " + std::to_string(save) + " (0: a mix)\n";
+        if (expected.Load == 0 || save != expected.Load)
+            wrong += (save == 0 ? std::string("the load gave a mixed pair")
+                                : "the load gave save " + std::to_string(save)) +
+                     (expected.Load == 0 ? ", where it is to be refused\n" : "\n");
     } else {
         told += info.Error;
         if (expected.Load != 0 || info.Error.find("cut short") == std::string::npos)
@@ -550,13 +552,17 @@ TEST(DumpPair, ASaveCutShortInAFolderChangedSinceNeverLoadsAMix)
 namespace {
 
 // The save a loaded buffer's bytes are of and the one its markers are of
-// (0: no markers), -1 for either when it holds a mix.
-std::pair<int, int> LoadedBytesAndMarkers(const std::string& name, int64_t size)
+// (0: no markers), -1 for either when it holds a mix or the load failed
+// (why to `error`).
+std::pair<int, int> LoadedBytesAndMarkers(const std::string& name, int64_t size, std::string* error = nullptr)
 {
     TDumpBuffer loaded;
     loaded.EditorMode = true;
     TDumpLoadInfo info;
-    if (!LoadDumpFile(loaded, name, info) || loaded.GetSize() != size)
+    const bool read = LoadDumpFile(loaded, name, info);
+    if (error)
+        *error = info.Error;
+    if (!read || loaded.GetSize() != size)
         return {-1, -1};
     const auto one = [size](const auto& bytes) {
         return std::all_of(bytes.begin(), bytes.begin() + size, [&](uint8_t b) { return b == bytes[0]; })
@@ -856,4 +862,257 @@ TEST(DumpPair, ADamagedJournalNeverLetsAMixLoadUntold)
     }
     EXPECT_EQ(mixedUntold, 0) << "of " << Damaged;
     EXPECT_GT(refused, 0);
+}
+
+namespace {
+int ownerGo[2] = {-1, -1}, ownerSaid[2] = {-1, -1};
+char ownerSaves = 0;
+bool atEveryReading = false;
+} // namespace
+
+// A reader who may not write the folder cannot lock it (neither by a lock
+// file nor, where files cannot be locked, by an owner file): the folder's
+// owner saves between the reader's reads of the dump and of the markers
+// (once, or at every reading), and what the reader loads is still one
+// save's pair, read again, or it is refused saying why.
+TEST(DumpPair, AReaderWhoCannotLockTheFolderReadsOneSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the folder's owner and a reader who may not write there are two users only under root";
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        const char* what;
+        char saves; // 'm' with markers, 'n' without
+        bool every;
+        const char* loaded;
+    };
+    const TCase cases[] = {
+        {"a save with markers", 'm', false, "2/2"},
+        {"a save without markers", 'n', false, "2/0"},
+        {"a save at every reading", 'm', true, "refused"},
+    };
+    for (const bool lockless : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (lockless ? ", where files cannot be locked" : ""));
+            LocksFailForTest = lockless ? +[] { return true; } : nullptr;
+            TempDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+            const std::string name = dir.file("pair.bin");
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+            for (const std::string& file : {name, name + ".mrk"})
+                ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            ASSERT_EQ(::pipe(ownerGo), 0);
+            ASSERT_EQ(::pipe(ownerSaid), 0);
+            const pid_t owner = ::fork();
+            ASSERT_GE(owner, 0);
+            if (owner == 0) {
+                // Saves once asked, until the reader is done.
+                ::close(ownerGo[1]);
+                ::umask(022);
+                uint8_t id = 2;
+                char kind = 0;
+                while (::read(ownerGo[0], &kind, 1) == 1) {
+                    std::string e;
+                    const bool saved =
+                        SaveDumpFile(kind == 'm' ? SaveOf(id, Size) : SaveWithoutMarkers(id, Size), name, "", e);
+                    ++id;
+                    (void)!::write(ownerSaid[1], saved ? "s" : "f", 1);
+                }
+                ::_exit(0);
+            }
+            ::close(ownerGo[0]);
+            ::close(ownerSaid[1]);
+            ownerSaves = c.saves;
+            atEveryReading = c.every;
+            ::alarm(300); // a hang fails here
+            const std::string loaded = testsupport::AsUnprivilegedUser([&] {
+                BetweenPairReadsForTest = [] {
+                    char said = 0;
+                    if (::write(ownerGo[1], &ownerSaves, 1) != 1 || ::read(ownerSaid[0], &said, 1) != 1 ||
+                        said != 's')
+                        ::_exit(3);
+                    if (!atEveryReading)
+                        BetweenPairReadsForTest = nullptr;
+                };
+                std::string why;
+                const auto [bytes, markers] = LoadedBytesAndMarkers(name, Size, &why);
+                if (!why.empty())
+                    return "refused: " + why;
+                return std::to_string(bytes) + "/" + std::to_string(markers);
+            });
+            ::alarm(0);
+            ::close(ownerGo[1]);
+            ::close(ownerSaid[0]);
+            ::waitpid(owner, nullptr, 0);
+            LocksFailForTest = nullptr;
+            EXPECT_EQ(loaded.substr(0, std::string(c.loaded).size()), c.loaded) << loaded;
+            if (c.every) {
+                EXPECT_NE(loaded.find("cannot lock its folder"), std::string::npos) << loaded;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The names a folder holds but `except`, each with what it is and holds:
+// a folder that nothing has touched gives the same text.
+std::string FolderAsItIs(const std::string& folder, const std::string& except)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != except)
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) {
+        struct stat st {};
+        ::lstat((folder + "/" + n).c_str(), &st);
+        text += n + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " +
+                (S_ISREG(st.st_mode) ? ReadFileBytes(folder + "/" + n) : std::string()) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Saved without markers beside a marker name that holds nothing a load
+// reads, or that no file can have: the dump is saved by itself and the
+// name is left as it is.
+TEST(DumpPair, ASaveWithoutMarkersLeavesAMarkerNameThatHoldsNoFileAlone)
+{
+    constexpr int64_t Size = 16;
+    struct TCase {
+        const char* what;
+        std::string dump;
+        std::function<void(const std::string& markers)> make;
+    };
+    const TCase cases[] = {
+        {"a name too long for a file", std::string(251, 'd') + ".bin", [](const std::string&) {}},
+        {"a FIFO", "d.bin", [](const std::string& m) { ASSERT_EQ(::mkfifo(m.c_str(), 0644), 0); }},
+        {"a folder", "d.bin", [](const std::string& m) { fs::create_directory(m); }},
+        {"a link leading nowhere", "d.bin",
+         [](const std::string& m) { ASSERT_EQ(::symlink("nowhere", m.c_str()), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file(c.dump);
+        testsupport::WriteFileBytes(name, "old dump");
+        ASSERT_NO_FATAL_FAILURE(c.make(name + ".mrk"));
+        const std::string before = FolderAsItIs(dir.path(), c.dump);
+        std::string error;
+        EXPECT_TRUE(SaveDumpFile(SaveWithoutMarkers(2, Size), name, "", error)) << error;
+        EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+        EXPECT_EQ(FolderAsItIs(dir.path(), c.dump), before);
+    }
+}
+
+// A pair over two folders (the dump a link into another) whose save was cut
+// short and cannot be put right: the refusal names the journal in each
+// folder, since both must go to give the save up.
+TEST(DumpPair, APairOverTwoFoldersThatCannotBePutRightNamesTheJournalOfEach)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    fs::create_directory(dir.file("sub"));
+    testsupport::WriteFileBytes(dir.file("sub/real.bin"), "x");
+    const std::string name = dir.file("pair.bin");
+    ASSERT_EQ(::symlink("sub/real.bin", name.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+    ASSERT_TRUE(KilledIn([&] {
+        FailCommitForTest = [](const std::string& target) {
+            if (target.ends_with(".mrk"))
+                ::raise(SIGKILL);
+            return false;
+        };
+        SaveDumpFile(SaveOf(2, Size), name, "", error);
+    }));
+    // The dump given a new inode: it can be told to be neither save's.
+    fs::copy_file(dir.file("sub/real.bin"), dir.file("sub/t"));
+    fs::rename(dir.file("sub/t"), dir.file("sub/real.bin"));
+    std::vector<std::string> journals;
+    for (const std::string& folder : {dir.path(), dir.file("sub")})
+        for (const std::string& left : LeftBehind(folder, true, {}))
+            if (IsJournalName(left))
+                journals.push_back(folder + "/" + left);
+    ASSERT_EQ(journals.size(), 2u);
+    BoxCatcher boxes;
+    std::string why;
+    EXPECT_EQ(LoadedBytesAndMarkers(name, Size, &why), std::make_pair(-1, -1));
+    // Each named once where the user is told what to remove (the one in the
+    // dump's folder may be named by way of the other folder).
+    const size_t remove = why.rfind("remove ");
+    ASSERT_NE(remove, std::string::npos) << why;
+    const std::string named = why.substr(remove), journal = "/" + BaseName(journals[0]) + "\"";
+    size_t count = 0;
+    for (size_t at = named.find(journal); at != std::string::npos; at = named.find(journal, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << why;
+}
+
+namespace {
+
+// What this process has read so far, in bytes, by the system's count.
+int64_t BytesReadSoFar()
+{
+    const std::string io = ReadFileBytes("/proc/self/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+} // namespace
+
+// A save of another pair in the folder cut short and left so (its dump
+// replaced since by one that differs from the old only in its last byte,
+// which takes reading both whole to judge): a load of a dump there reads
+// that pair once, for the recovery's try at it, and then judges only the
+// journals that name its own files.
+TEST(DumpPair, ALoadJudgesOnlyTheJournalsThatNameItsFiles)
+{
+    constexpr int64_t Big = 8 << 20, Size = 4096;
+    TempDir dir;
+    const std::string stuck = dir.file("z.bin");
+    std::string kept;
+    ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(stuck, Big, kept));
+    std::string almost(size_t(Big), '\1');
+    almost.back() = '\3';
+    testsupport::WriteFileBytes(dir.file("t"), almost);
+    fs::rename(dir.file("t"), stuck);
+    const std::string name = dir.file("y.bin");
+    BoxCatcher boxes;
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+    const int64_t before = BytesReadSoFar();
+    ASSERT_GE(before, 0) << "no count of bytes read";
+    int loaded = 0;
+    ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, loaded));
+    EXPECT_EQ(loaded, 1);
+    const int64_t read = BytesReadSoFar() - before;
+    EXPECT_LT(read, 3 * Big) << "the stuck pair was read " << read / Big << " times over";
+    EXPECT_EQ(ReadFileBytes(stuck), almost);
+}
+
+namespace {
+std::string flushedDump;
+}
+
+// A save whose folder cannot be flushed to the disk once its files are
+// renamed is not reported as done: the user is told that it may not
+// survive a power loss, not that a file could not be written.
+TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedSaysSo)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    flushedDump = dir.file("pair.bin");
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), flushedDump, "", error)) << error;
+    FailFolderSyncForTest = [] { return ReadFileBytes(flushedDump) == std::string(size_t(Size), '\2'); };
+    EXPECT_FALSE(SaveDumpFile(SaveOf(2, Size), flushedDump, "", error));
+    FailFolderSyncForTest = nullptr;
+    EXPECT_NE(error.find("may not survive a power loss"), std::string::npos) << error;
+    EXPECT_EQ(error.find("Cannot write"), std::string::npos) << error;
+    EXPECT_EQ(PairOnDisk(flushedDump, Size), 2);
 }

@@ -118,6 +118,44 @@ TEST(FolderLock, ALockFileThatCannotBeOpenedIsALockHeld)
     ::chmod(dir.path().c_str(), 0755);
 }
 
+// Another user's link (or anything else that is no regular file) under the
+// lock file's name in a shared sticky folder: neither followed nor opened,
+// and the question says what it is, whose, and where it leads, instead of
+// telling of another program saving.
+TEST(FolderLock, ALinkAsTheLockFileIsNamedForWhatItIs)
+{
+    TempDir dir, outside;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    const std::string lockFile = dir.file(".tarku~lock");
+    const std::string target = outside.file("theirs");
+    WriteFileBytes(target, "not a lock");
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    ASSERT_EQ(::symlink(target.c_str(), lockFile.c_str()), 0);
+    // Another user's where the tests may make one (as root).
+    const bool foreign = ::geteuid() == 0 && ::lchown(lockFile.c_str(), 54321, 54321) == 0;
+    for (const TFolderLockMode mode : {TFolderLockMode::Shared, TFolderLockMode::Exclusive}) {
+        Questions asked([](size_t) { return int(IDCANCEL); });
+        const TFolderLock lock(dir.path(), mode);
+        EXPECT_TRUE(lock.Cancelled());
+        ASSERT_EQ(asked.texts.size(), 1u);
+        const std::string& text = asked.texts[0];
+        EXPECT_EQ(text, LockFileHeldQuestion(dir.path()));
+        EXPECT_NE(text.find("\"" + lockFile + "\" is taken by a link"), std::string::npos) << text;
+        EXPECT_NE(text.find("leading to \"" + target + "\""), std::string::npos) << text;
+        if (foreign) {
+            EXPECT_NE(text.find("54321"), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find("Another program"), std::string::npos) << text;
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(ReadFileBytes(target), "not a lock");
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_TRUE(fs::is_symlink(lockFile));
+}
+
 // Where files cannot be locked, an owner file whose program ran in another
 // process id space cannot be judged: the question names the folder and the
 // owner file, and offers to take the folder over. Taken over, the commit

@@ -199,11 +199,17 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         ::pause();
         ::_exit(0);
     }
-    // Gone whatever the test's outcome.
-    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [holder](void*) {
+    // Gone whatever the test's outcome; once reaped, its lock is surely let
+    // go (and its process id no longer its own).
+    bool reaped = false;
+    const auto end = [holder, &reaped] {
+        if (reaped)
+            return;
         ::kill(holder, SIGKILL);
         ::waitpid(holder, nullptr, 0);
-    });
+        reaped = true;
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [&end](void*) { end(); });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(::kill(holder, SIGSTOP), 0);
@@ -225,8 +231,8 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
         EXPECT_EQ(ReadFileBytes(dump + ".mrk"), "old mrks");
     }
     {
-        BoxAnswer boxes([holder](const std::string&) {
-            ::kill(holder, SIGKILL);
+        BoxAnswer boxes([&end](const std::string&) {
+            end();
             return int(IDRETRY);
         });
         EXPECT_TRUE(CommitPair(dump, "new dump", "new mrks"));
@@ -296,6 +302,10 @@ TEST(PairCommit, AFolderWithoutLocksStillKeepsASecondProgramOut)
         children[p] = ::fork();
         ASSERT_GE(children[p], 0);
         if (children[p] == 0) {
+            // The other program is alive and saving: a commit that waits
+            // for it long enough to be asked waits on (left to itself the
+            // question gives up, as where nobody can answer).
+            SetMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return int(IDRETRY); });
             int failed = 0;
             for (int r = 0; r < Rounds; ++r) {
                 const std::string bytes(Size, char('a' + p * 26 + r % 26));
@@ -354,4 +364,47 @@ TEST(PairCommit, AFolderWithoutLocksStillKeepsASecondProgramOut)
     EXPECT_TRUE(WriteWholeFileSafely(dir.file("other.bin"), "other"));
     LocksFailForTest = nullptr;
     EXPECT_EQ(Others(dir.path(), {"d.bin", "d.bin.mrk", "other.bin"}), std::vector<std::string>{elsewhere});
+}
+
+namespace {
+std::string syncedDump;
+}
+
+// A folder whose flush to the disk fails: before the renames (the journal
+// not sure to be there) the commit is given up with the old files in
+// place; after them the files are the new ones, but the commit is not
+// reported as done and the note says the save may not survive a power
+// loss.
+TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
+{
+    struct TCase {
+        const char* what;
+        bool (*fail)();
+        bool renamed;
+    };
+    const TCase cases[] = {
+        {"from the start", [] { return true; }, false},
+        {"once the files are renamed", [] { return ReadFileBytes(syncedDump) == "new dump"; }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        syncedDump = dir.file("y.bin");
+        WriteFileBytes(syncedDump, "old dump");
+        WriteFileBytes(syncedDump + ".mrk", "old mrks");
+        FailFolderSyncForTest = c.fail;
+        size_t failed = 9;
+        std::string note;
+        EXPECT_FALSE(CommitPair(syncedDump, "new dump", "new mrks", &failed, &note));
+        FailFolderSyncForTest = nullptr;
+        EXPECT_EQ(ReadFileBytes(syncedDump), c.renamed ? "new dump" : "old dump");
+        EXPECT_EQ(ReadFileBytes(syncedDump + ".mrk"), c.renamed ? "new mrks" : "old mrks");
+        EXPECT_EQ(failed, c.renamed ? 2u : 0u);
+        if (c.renamed) {
+            EXPECT_NE(note.find("\"" + dir.path() + "\" (Input/output error) could not be flushed"), std::string::npos)
+                << note;
+            EXPECT_NE(note.find("may not survive a power loss"), std::string::npos) << note;
+        }
+        EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk"}), std::vector<std::string>{});
+    }
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -480,14 +481,27 @@ TEST(SafeWrite, ATemporaryInUseIsKeptWhateverItsProcessId)
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The other program: its temporary made and locked, then renamed
-        // over its target once told to.
+        // over its target once told to. Only the test holds the pipe's
+        // other end: a test that fails closes it unwritten, and this ends.
+        ::close(go[1]);
         const int fd = ::open(held.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         const bool made = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, "theirs", 6) == 6;
         (void)!::write(ready[1], made ? "y" : "n", 1);
         char c = 0;
-        (void)!::read(go[0], &c, 1);
+        if (::read(go[0], &c, 1) != 1)
+            ::_exit(1);
         ::_exit(std::rename(held.c_str(), dir.file("theirs.bin").c_str()) == 0 ? 0 : 1);
     }
+    ::close(go[0]);
+    int status = -1;
+    const auto letGo = [&] {
+        if (status != -1)
+            return;
+        ::close(go[1]);
+        ::waitpid(child, &status, 0);
+    };
+    // The other program ends whatever the test's outcome.
+    const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [&](void*) { letGo(); });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
@@ -502,10 +516,9 @@ TEST(SafeWrite, ATemporaryInUseIsKeptWhateverItsProcessId)
     ASSERT_TRUE(WriteWholeFileSafely(dir.file("ours.bin"), "ours"));
     EXPECT_EQ(temporariesIn(dir.path()), (std::vector<std::string>{".999999999.1.tarku~", ".999999999.2.tarku~new"}));
     ASSERT_EQ(::write(go[1], "g", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    letGo();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program's save failed";
     EXPECT_EQ(ReadFileBytes(dir.file("theirs.bin")), "theirs");
-    for (int fd : {ready[0], ready[1], go[0], go[1]})
+    for (int fd : {ready[0], ready[1]})
         ::close(fd);
 }
