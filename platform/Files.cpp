@@ -72,30 +72,6 @@ size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n)
     return got;
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::string& bytes)
-{
-    FILE* f = OpenRegularFileForReading(nativePath);
-    if (!f)
-        return false;
-    // One allocation of the file's size (dumps of large chips run to tens
-    // of megabytes); whatever the file gained since is read on after it.
-    struct stat st {};
-    const size_t size = ::fstat(::fileno(f), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
-    std::string out(size, '\0');
-    size_t got = out.empty() ? 0 : std::fread(out.data(), 1, out.size(), f);
-    out.resize(got);
-    if (got == size) {
-        char buf[65536];
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, got);
-    }
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (ok)
-        bytes = std::move(out);
-    return ok;
-}
-
 TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
 {
     TReadOutcome outcome;

@@ -23,11 +23,11 @@ bool ForceDirectories(const std::string& nativePath);
 
 // Size of a regular file, -1 when there is none.
 int64_t FileSize(const std::string& nativePath);
-// These two, like TFileReader, read only a file that
-// OpenRegularFileForReading opens. Reads at most n bytes from the start of a file into dest; the number read
-// (0 when the file is missing, unreadable or no regular file).
+// Reads at most n bytes from the start of a file into dest; the number read
+// (0 when the file is missing, unreadable or no regular file). Like
+// ReadWholeFile and TFileReader, it reads only a file that
+// OpenRegularFileForReading opens.
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n);
-bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 
 // What a bounded read of a whole file found.
 enum class TReadFault { None, Missing, NotRegular, TooLarge, Unreadable };

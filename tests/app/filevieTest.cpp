@@ -141,7 +141,7 @@ TEST(FileViewFolder, AListedNameOpensItsOwnFile)
     std::vector<std::string> read;
     for (const std::string& file : listing.Files) {
         std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(NativePath(dir.path() + "\\" + file), bytes)) << file;
+        EXPECT_TRUE(ReadWholeFile(NativePath(dir.path() + "\\" + file), bytes, MaxTextFileSize)) << file;
         read.push_back(bytes);
     }
     std::sort(read.begin(), read.end());

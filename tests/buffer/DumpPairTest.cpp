@@ -762,7 +762,7 @@ TEST(DumpPair, TwoUsersSavingOneSharedDumpTakeTurns)
             stoppedPipe = stopped[1];
             FileCallForTest = [] {
                 std::string dump;
-                if (stoppedPipe >= 0 && ReadWholeFile(stopAtDump, dump) && !dump.empty() && dump[0] == 2) {
+                if (stoppedPipe >= 0 && ReadWholeFile(stopAtDump, dump, MaxTextFileSize) && !dump.empty() && dump[0] == 2) {
                     (void)!::write(stoppedPipe, "s", 1);
                     stoppedPipe = -1;
                     ::raise(SIGSTOP);

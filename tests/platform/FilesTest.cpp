@@ -19,11 +19,44 @@ TEST(Files, SafeWriteReplacesWholeFileOrNothing)
     const std::string path = dir.file("f.bin");
     ASSERT_TRUE(WriteWholeFileSafely(path, std::string("a\0b", 3)));
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(ReadWholeFile(path, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, std::string("a\0b", 3));
     EXPECT_FALSE(WriteWholeFileSafely(dir.file("missing/f.bin"), "x"));
-    EXPECT_FALSE(ReadWholeFile(dir.file("missing.bin"), bytes));
+    EXPECT_FALSE(ReadWholeFile(dir.file("missing.bin"), bytes, MaxTextFileSize));
     EXPECT_EQ(ListFolder(dir.path(), false, true), std::vector<std::string>{"f.bin"});
+}
+
+// A whole-file read takes a file up to its bound and nothing else: a file
+// larger (sparse, so that terabytes cost no disk) is neither read nor
+// allocated, and the bytes given stay as they were whenever nothing is read.
+TEST(Files, AWholeFileReadStopsAtItsBound)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("bound.txt"), std::string(64, 'b'));
+    WriteFileBytes(dir.file("over.txt"), std::string(65, 'o'));
+    WriteFileBytes(dir.file("huge.txt"), "");
+    ASSERT_EQ(::truncate(dir.file("huge.txt").c_str(), off_t(2) << 40), 0);
+    ::mkdir(dir.file("folder").c_str(), 0755);
+    ::symlink(dir.file("bound.txt").c_str(), dir.file("link.txt").c_str());
+    const struct {
+        const char* Name;
+        TReadFault Fault;
+        const char* Why;
+    } cases[] = {
+        {"bound.txt", TReadFault::None, ""},
+        {"link.txt", TReadFault::None, ""},
+        {"over.txt", TReadFault::TooLarge, "is larger than 64 bytes, and was not read"},
+        {"huge.txt", TReadFault::TooLarge, "is larger than 64 bytes, and was not read"},
+        {"folder", TReadFault::NotRegular, "is not a regular file, and was not read"},
+        {"missing.txt", TReadFault::Missing, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "kept";
+        const TReadOutcome read = ReadWholeFile(dir.file(c.Name), bytes, 64);
+        EXPECT_EQ(read.Fault, c.Fault) << c.Name;
+        EXPECT_EQ(read.Why(64), c.Why) << c.Name;
+        EXPECT_EQ(bytes, read ? std::string(64, 'b') : "kept") << c.Name;
+    }
 }
 
 TEST(Files, SafeWriteInPiecesReplacesTheFileOnlyOnCommit)
@@ -38,7 +71,7 @@ TEST(Files, SafeWriteInPiecesReplacesTheFileOnlyOnCommit)
         // Abandoned half-way: the old file stays, no temporary is left.
     }
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(ReadWholeFile(path, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, "old");
     EXPECT_EQ(ListFolder(dir.path(), false, true), std::vector<std::string>{"big.hex"});
 
@@ -47,7 +80,7 @@ TEST(Files, SafeWriteInPiecesReplacesTheFileOnlyOnCommit)
     ASSERT_TRUE(writer.Write("cd", 2));
     ASSERT_TRUE(writer.Commit());
     EXPECT_FALSE(writer.Commit()) << "a writer commits once";
-    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(ReadWholeFile(path, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, "abcd");
 
     TSafeFileWriter nowhere(dir.file("missing/f.bin"));
@@ -68,7 +101,7 @@ TEST(Files, SafeWriteGoesThroughALinkAndKeepsPermissions)
     ASSERT_TRUE(WriteWholeFileSafely(dir.file("link.ini"), "new"));
     EXPECT_TRUE(fs::is_symlink(dir.file("link.ini")));
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(real, bytes));
+    ASSERT_TRUE(ReadWholeFile(real, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, "new");
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
@@ -85,7 +118,7 @@ TEST(Files, ReadersRefuseAFifo)
     const std::string fifo = dir.file("pipe.bin");
     testsupport::TFifoGuard guard({fifo});
     std::string bytes = "kept";
-    EXPECT_FALSE(ReadWholeFile(fifo, bytes));
+    EXPECT_FALSE(ReadWholeFile(fifo, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, "kept");
     uint8_t start[8];
     EXPECT_EQ(ReadFileStart(fifo, start, sizeof start), 0u);
@@ -104,7 +137,7 @@ TEST(Files, ReadersRefuseAFifoSwappedInForTheFile)
     WriteFileBytes(file, "dump");
     ASSERT_EQ(::link(file.c_str(), target.c_str()), 0);
     std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(target, bytes));
+    ASSERT_TRUE(ReadWholeFile(target, bytes, MaxTextFileSize));
     EXPECT_EQ(bytes, "dump");
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
@@ -117,7 +150,7 @@ TEST(Files, ReadersRefuseAFifoSwappedInForTheFile)
     });
     for (int i = 0; i < 3000 && !guard.Hung(); ++i) {
         bytes.clear();
-        if (ReadWholeFile(target, bytes))
+        if (ReadWholeFile(target, bytes, MaxTextFileSize))
             EXPECT_EQ(bytes, "dump");
         uint8_t start[8];
         const size_t got = ReadFileStart(target, start, sizeof start);

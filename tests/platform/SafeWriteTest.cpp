@@ -150,7 +150,7 @@ TEST(SafeWrite, TwoProgramsSavingOneFileLeaveExactlyOneOfTheSaves)
     int seen = 0;
     for (int done = 0; done < 2;) {
         std::string bytes;
-        if (ReadWholeFile(target, bytes)) {
+        if (ReadWholeFile(target, bytes, MaxTextFileSize)) {
             ++seen;
             ASSERT_EQ(bytes.size(), Size);
             ASSERT_EQ(bytes.find_first_not_of(bytes[0]), std::string::npos);

@@ -276,7 +276,7 @@ TEST_P(RefusedImage, LeavesNothingBesideIt)
     const std::vector<std::string> before = Listing(dir.path());
     // Read only when a regular file: a FIFO would wait.
     std::string bytes, after;
-    ReadWholeFile(dir.file("chip.bin"), bytes);
+    ReadWholeFile(dir.file("chip.bin"), bytes, MaxTextFileSize);
     TChipImage image(256, 0xFF, dir.file("chip.bin"));
     EXPECT_FALSE(image.Claim());
     EXPECT_NE(image.Failure().find(dir.file("chip.bin")), std::string::npos) << image.Failure();
@@ -284,7 +284,7 @@ TEST_P(RefusedImage, LeavesNothingBesideIt)
     const uint8_t change = 1;
     EXPECT_FALSE(image.Change(0, &change, 1));
     EXPECT_EQ(Listing(dir.path()), before);
-    ReadWholeFile(dir.file("chip.bin"), after);
+    ReadWholeFile(dir.file("chip.bin"), after, MaxTextFileSize);
     EXPECT_EQ(after, bytes);
 }
 
