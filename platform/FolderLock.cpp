@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/Users.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -83,22 +83,11 @@ bool certainlyGone(const std::string& record)
     return pid > 0 && *end == '\0' && ProcessStart(pid) != o.Start;
 }
 
-// "the user "name"" (or its number where it has no name).
-std::string userOf(uid_t uid)
-{
-    std::vector<char> buf(4096);
-    struct passwd pw {
-    }, *found = nullptr;
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found)
-        return "the user \"" + NativeNameToCp1251(found->pw_name) + "\"";
-    return "the user with the number " + std::to_string(uid);
-}
-
 // What a name holds that is no regular file, and whose: "a link of the
-// user "x", leading to "/y"".
+// user x (1001), leading to "/y"".
 std::string kindOf(const std::string& path, const struct stat& st)
 {
-    const std::string whose = " of " + userOf(st.st_uid);
+    const std::string whose = " of the " + UserText(st.st_uid);
     if (S_ISLNK(st.st_mode)) {
         std::vector<char> to(size_t(PATH_MAX) + 1);
         const ssize_t n = ::readlink(path.c_str(), to.data(), to.size() - 1);
@@ -134,7 +123,7 @@ std::string LockFileHeldQuestion(const std::string& folder)
                "gives up, and the files there stay as they were.";
     return "Another program is saving in the folder \"" + NativeNameToCp1251(folder) +
            "\" and holds it: its lock file \"" + NativeNameToCp1251(path) + "\"" +
-           (there ? " (of " + userOf(st.st_uid) + ")" : std::string()) +
+           (there ? " (of the " + UserText(st.st_uid) + ")" : std::string()) +
            " cannot be opened by this user.\r\n\r\nRetry waits on for it; Cancel gives up, and the files there "
            "stay as they were. If no program is saving there, the lock file's owner may remove it.";
 }

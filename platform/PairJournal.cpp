@@ -1,8 +1,10 @@
 #include "platform/PairJournal.h"
 
+
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/PairRecovery.h"
+#include "platform/Users.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -485,16 +486,6 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
     if (!reached)
         return reached;
     return trust(j);
-}
-
-std::string UserText(uid_t uid)
-{
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    char buf[4096];
-    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found)
-        return std::string("user ") + found->pw_name + " (" + std::to_string(uid) + ")";
-    return "user " + std::to_string(uid);
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -99,9 +99,6 @@ std::string EncodeJournal(const TJournal& j, const std::string& folder);
 // after it.
 TJournalRead ReadJournal(const std::string& path, TJournal& j);
 
-// A user as a message names him: "user NAME (UID)".
-std::string UserText(uid_t uid);
-
 // The path with its folder's links and dots resolved (the folder must
 // exist; the path as it is otherwise).
 std::string CanonicalPath(const std::string& path);

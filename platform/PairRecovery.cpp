@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
+#include "platform/Users.h"
 
 #include <algorithm>
 #include <cerrno>
