@@ -3,7 +3,9 @@
 #include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/LinkRule.h"
+#include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
+#include "platform/PairRecovery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -290,7 +292,13 @@ bool TSafeFileWriter::Commit()
         return false;
     }
     TempGone();
-    SyncFolder(NativeFolderOf(target_));
+    // The file is in place and says so; only that its new name survives a
+    // power loss is not sure, which the user is told, as for a pair.
+    if (const std::string folder = NativeFolderOf(target_); !SyncFolder(folder))
+        ShowMessageBox("The file " + QuotedName(target_) + " was written, but the folder " + QuotedName(folder) +
+                           " could not be flushed to the disk (" + std::strerror(errno) +
+                           "): the save may not survive a power loss.",
+                       "Tarku", MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -84,7 +84,9 @@ public:
     // files that belong together, each is finished before any is committed.
     bool Finish();
     // Finishes and renames over the target: true only when the target now
-    // holds exactly what was written.
+    // holds exactly what was written. A folder that cannot be flushed after
+    // the rename is told in a message box (the save may not survive a power
+    // loss); the file is in place all the same.
     bool Commit();
 
 private:

@@ -2,6 +2,7 @@
 // must refuse, a disk that fills up, a program killed while it saves, and
 // two programs saving one file at once.
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 
 #include "KilledSave.h"
@@ -110,6 +111,29 @@ TEST(SafeWrite, AFullFileSystemKeepsTheOldFile)
     EXPECT_EQ(ReadFileBytes(target), "old");
     EXPECT_TRUE(temporariesIn(mountPoint).empty());
     ::umount(mountPoint.c_str());
+}
+
+// A folder that cannot be flushed after the rename: the file is saved and
+// says so, and the user is told that the save may not survive a power loss.
+TEST(SafeWrite, AFolderThatCannotBeFlushedIsTold)
+{
+    TempDir dir;
+    const std::string target = dir.file("settings.ini");
+    WriteFileBytes(target, "old");
+    std::vector<std::string> told;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told.push_back(text);
+        return int{IDOK};
+    });
+    FailFolderSyncForTest = [] { return true; };
+    const bool saved = WriteWholeFileSafely(target, "new");
+    FailFolderSyncForTest = nullptr;
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(target), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("may not survive a power loss"), std::string::npos) << told[0];
 }
 
 TEST(SafeWrite, ATemporaryOfAKilledSaveIsRemovedByTheNextSave)
