@@ -217,6 +217,13 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
         return false;
     }
     const bool append = merge && FileExists(nativePath);
+    // A merge copies the old file first: one larger than any listing of
+    // prints (a sparse file of terabytes) would fill the disk for hours.
+    if (append && uint64_t(FileSize(nativePath)) > MaxMergedPrintFileSize) {
+        error = "The file \"" + ShownFileName(nativePath) + "\" is larger than " +
+                std::to_string(MaxMergedPrintFileSize) + " bytes: the print was not added to it.";
+        return false;
+    }
     return WriteDumpText(
         nativePath,
         [&](const TTextSink& sink) {

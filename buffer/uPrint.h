@@ -85,8 +85,10 @@ bool WritePrintLines(const TDumpBuffer& buffer, const TPrintJob& job, TPrintTarg
 
 // Writes the lines, each ending in CR LF, to the file (the system's path),
 // making its folder when missing. With `merge` the lines follow
-// an existing file's content. The file is replaced only when everything was
-// written; false with a message otherwise.
+// an existing file's content, which may be at most MaxMergedPrintFileSize
+// bytes long. The file is replaced only when everything was written; false
+// with a message otherwise.
+constexpr uint64_t MaxMergedPrintFileSize = uint64_t(1) << 30;
 bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer& buffer, const TPrintJob& job,
                     std::string& error);
 

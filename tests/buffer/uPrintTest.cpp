@@ -1,10 +1,12 @@
 #include "buffer/uPrint.h"
 
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,15 @@ TEST_F(PrintFile, MergeAppendsToTheOldContent)
     testsupport::WriteFileBytes(name, "old content\r\n");
     ASSERT_TRUE(WritePrintFile(name, true, buffer, job, error)) << error;
     EXPECT_EQ(testsupport::ReadFileBytes(name), "old content\r\n" + expected);
+
+    // One larger than any listing of prints (sparse: terabytes of no disk)
+    // is not copied, and stays as it was.
+    const std::string huge = dir.file("huge.txt");
+    testsupport::WriteFileBytes(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), off_t(2) << 40), 0);
+    EXPECT_FALSE(WritePrintFile(huge, true, buffer, job, error));
+    EXPECT_NE(error.find("huge.txt\" is larger than"), std::string::npos) << error;
+    EXPECT_EQ(FileSize(huge), int64_t(2) << 40);
 }
 
 // A 256-byte buffer printed with the address area 0x13-0x115 and its grid:
