@@ -216,10 +216,11 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
                 LinkRefusalLine(folder);
         return false;
     }
-    const bool append = merge && FileExists(nativePath);
+    const int64_t oldSize = merge ? FileSize(nativePath) : -1;
+    const bool append = oldSize >= 0;
     // A merge copies the old file first: one larger than any listing of
     // prints (a sparse file of terabytes) would fill the disk for hours.
-    if (append && uint64_t(FileSize(nativePath)) > MaxMergedPrintFileSize) {
+    if (append && uint64_t(oldSize) > MaxMergedPrintFileSize) {
         error = "The file \"" + ShownFileName(nativePath) + "\" is larger than " +
                 std::to_string(MaxMergedPrintFileSize) + " bytes: the print was not added to it.";
         return false;

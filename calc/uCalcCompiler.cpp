@@ -182,8 +182,8 @@ void CompileCalculator(const std::string& fileName, TCalcImage& image, std::stri
     CompileCalculatorSource(source, image, errorText, length, listing);
     // The listing is a by-product: only a link planted in its place is told.
     const std::string listingFile = NativePath("asource.asm");
+    if (WriteWholeFileSafely(listingFile, JoinLines(listing)))
+        return;
     if (const std::string refused = LinkRefusalLine(listingFile); !refused.empty())
         ShowMessageBox("The calculator's listing is not written." + refused, "Tarku", MB_OK | MB_ICONWARNING);
-    else
-        WriteWholeFileSafely(listingFile, JoinLines(listing));
 }

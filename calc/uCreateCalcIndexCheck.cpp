@@ -53,7 +53,7 @@ bool CalculatorsIndexAgrees(TStringList* unread)
     for (const TIniFile* file : {&txt, &ini})
         if (const std::string text = file->Unread(); !text.empty() && unread)
             unread->Add(text);
-    if (!FileExists(ini.FileName()) || !FileExists(txt.FileName()) || !txt.Unread().empty() || !ini.Unread().empty())
+    if (!txt.WasRead() || !ini.WasRead())
         return false;
     std::vector<std::string> files;
     for (const std::string& path : IndexedCalculators(txt))

@@ -76,22 +76,9 @@ void PutOrderMark(std::vector<uint8_t>& message, uint32_t commandBytes)
         message.push_back(static_cast<uint8_t>(commandBytes >> shift));
 }
 
-std::string KindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return "a regular file";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISBLK(mode))
-        return "a block device";
-    return "a special file";
-}
-
 std::string NotAPipeText(const std::string& path, mode_t mode)
 {
-    return "The pipe file " + path + " is " + KindOf(mode) + ", not a pipe.";
+    return "The pipe file " + path + " is " + FileKindText(mode) + ", not a pipe.";
 }
 
 std::string OpenErrorText(const std::string& folder, const std::string& path, int error)
@@ -114,7 +101,7 @@ std::string OpenErrorText(const std::string& folder, const std::string& path, in
 TEnginePipes::TEnginePipes(std::string folder, int drainWaitMs) : folder_(std::move(folder)), drainWaitMs_(drainWaitMs)
 {}
 
-int TEnginePipes::OpenPipeFile(const std::string& path, int flags)
+int TEnginePipes::OpenPipeFile(const std::string& path, int flags, struct stat& st)
 {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -123,7 +110,6 @@ int TEnginePipes::OpenPipeFile(const std::string& path, int flags)
     }
     // Asked of the file opened, which is the one used: a name may lead
     // elsewhere by the time it is asked again.
-    struct stat st {};
     std::string why;
     if (::fstat(fd, &st) != 0)
         why = OpenErrorText(folder_, path, errno);
@@ -147,7 +133,8 @@ bool TEnginePipes::Claim()
         return true;
     if (lockFd_ >= 0)
         ::close(lockFd_);
-    lockFd_ = OpenPipeFile(command, O_WRONLY);
+    struct stat st {};
+    lockFd_ = OpenPipeFile(command, O_WRONLY, st);
     // A pipe that cannot be opened has nobody to share it with; the open of
     // the pipes after says why, and runs nothing without the lock.
     if (lockFd_ < 0)
@@ -180,18 +167,17 @@ int TEnginePipes::Open(const std::string& pipeName)
     // the lock could not be taken, none to a programmer plugged in since.
     if (pipeName == "01" && claimed_ && lockFd_ < 0)
         return -1;
-    const int fd = OpenPipeFile(path, flags);
+    struct stat opened {};
+    const int fd = OpenPipeFile(path, flags, opened);
     if (fd < 0)
         return -1;
-    struct stat opened {};
-    const bool known = pipeName == "01" && ::fstat(fd, &opened) == 0;
-    if (pipeName == "01" && claimed_ && (!known || !SameFile(lockFd_, opened))) {
+    if (pipeName == "01" && claimed_ && !SameFile(lockFd_, opened)) {
         ::close(fd);
         openError_ = OpenErrorText(folder_, path, ENXIO);
         return -1;
     }
     if (pipeName == "01")
-        programmer_ = known ? std::to_string(opened.st_dev) + ":" + std::to_string(opened.st_ino) : std::string();
+        programmer_ = std::to_string(opened.st_dev) + ":" + std::to_string(opened.st_ino);
     // A link opened afresh counts afresh. Bytes left uncounted by a control
     // byte went to a programmer that has gone (unplugged mid-run, so that
     // the closing control byte found no reader); named in the first mark to

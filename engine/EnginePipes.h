@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 // An order mark on the control pipe: this byte, then the command byte
 // count, 32 bits, low byte first.
 constexpr uint8_t PipeOrderMark = 0xC0;
@@ -78,8 +80,9 @@ private:
     // The pipe file opened without waiting and without making it; -1, with
     // OpenError saying why, for one that cannot be opened or that is no
     // FIFO or device file (a regular file or a folder, which would take
-    // the commands over the user's bytes or give its bytes as replies).
-    int OpenPipeFile(const std::string& path, int flags);
+    // the commands over the user's bytes or give its bytes as replies);
+    // `st` gets what the file opened is.
+    int OpenPipeFile(const std::string& path, int flags, struct stat& st);
     int WriteAll(int handle, const uint8_t* data, int count);
     int WriteControl(int handle, const uint8_t* data, int count);
     // Until the reader has taken all of fd, or the wait runs out and the

@@ -54,6 +54,27 @@ bool ForceDirectories(const std::string& nativePath)
     return DirectoryExists(nativePath);
 }
 
+std::string FileKindText(unsigned mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG:
+        return "a regular file";
+    case S_IFDIR:
+        return "a folder";
+    case S_IFIFO:
+        return "a FIFO";
+    case S_IFLNK:
+        return "a link";
+    case S_IFSOCK:
+        return "a socket";
+    case S_IFCHR:
+        return "a character device";
+    case S_IFBLK:
+        return "a block device";
+    }
+    return "a file of an unknown kind";
+}
+
 int64_t FileSize(const std::string& nativePath)
 {
     struct stat st {};
@@ -74,7 +95,7 @@ size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n)
     return got;
 }
 
-TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
+TReadOutcome ReadOpenFile(int fd, std::string& bytes, uint64_t maxBytes, struct stat* seen)
 {
     TReadOutcome outcome;
     const auto fail = [&](TReadFault fault, int err) {
@@ -83,35 +104,51 @@ TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, ui
         return outcome;
     };
     struct stat st {};
-    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0)
-        return fail(errno == ENOENT || nativePath.empty() ? TReadFault::Missing : TReadFault::Unreadable, errno);
+    if (::fstat(fd, &st) != 0)
+        return fail(TReadFault::Unreadable, errno);
+    if (seen)
+        *seen = st;
     if (!S_ISREG(st.st_mode))
         return fail(TReadFault::NotRegular, 0);
     if (uint64_t(st.st_size) > maxBytes)
         return fail(TReadFault::TooLarge, 0);
-    errno = 0;
-    FILE* f = OpenRegularFileForReading(nativePath);
-    if (!f)
-        return fail(errno == 0 ? TReadFault::NotRegular : TReadFault::Unreadable, errno);
     // The file may have grown since it was looked at: one byte more than the
     // bound tells it, and nothing past that is read.
     std::string out;
-    out.reserve(size_t(std::min<uint64_t>(uint64_t(st.st_size), maxBytes)));
+    out.reserve(size_t(st.st_size));
     char buf[65536];
-    size_t got = 0;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (out.size() + got > maxBytes) {
-            std::fclose(f);
+    ssize_t got = 0;
+    while ((got = ::read(fd, buf, sizeof buf)) > 0) {
+        if (out.size() + size_t(got) > maxBytes)
             return fail(TReadFault::TooLarge, 0);
-        }
-        out.append(buf, got);
+        out.append(buf, size_t(got));
     }
-    const bool bad = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (bad)
-        return fail(TReadFault::Unreadable, err);
+    if (got < 0)
+        return fail(TReadFault::Unreadable, errno);
     bytes = std::move(out);
+    return outcome;
+}
+
+TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
+{
+    TReadOutcome outcome;
+    const auto fail = [&](TReadFault fault, int err) {
+        outcome.Fault = fault;
+        outcome.Errno = err;
+        return outcome;
+    };
+    // Looked at before it is opened: a FIFO or device is never opened at all.
+    struct stat st {};
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0)
+        return fail(errno == ENOENT || nativePath.empty() ? TReadFault::Missing : TReadFault::Unreadable, errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(TReadFault::NotRegular, 0);
+    // Without waiting: the name may have been given to a FIFO since.
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno == ENOENT ? TReadFault::Missing : TReadFault::Unreadable, errno);
+    outcome = ReadOpenFile(fd, bytes, maxBytes);
+    ::close(fd);
     return outcome;
 }
 

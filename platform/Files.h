@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 bool FileExists(const std::string& nativePath);
 // Whether anything has the name: a file, a folder, a link, also one that
 // leads nowhere.
@@ -20,6 +22,10 @@ bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists
 // afterwards. Never through a link that a write does not follow (LinkRule.h).
 bool ForceDirectories(const std::string& nativePath);
+
+// What kind of file a mode is, to follow "is" in a message: "a regular
+// file", "a folder", "a FIFO", "a link", ...
+std::string FileKindText(unsigned mode);
 
 // Size of a regular file, -1 when there is none.
 int64_t FileSize(const std::string& nativePath);
@@ -44,6 +50,9 @@ struct TReadOutcome {
 // nor is a FIFO, device or folder (a link counts as what it leads to); bytes
 // is left as it was unless the read succeeds.
 TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes);
+// The same for a file open at `fd` (opened without waiting), read from
+// where it stands; `seen`, when given, gets what fstat found.
+TReadOutcome ReadOpenFile(int fd, std::string& bytes, uint64_t maxBytes, struct stat* seen = nullptr);
 // The bound for the text files the program reads (settings, catalogue,
 // modules, languages, layouts, indexes, notes, calculator sources): far
 // above any a person writes, far below what would strain memory.

@@ -3,12 +3,12 @@
 #include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/Users.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -17,7 +17,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -88,18 +87,9 @@ bool certainlyGone(const std::string& record)
 std::string kindOf(const std::string& path, const struct stat& st)
 {
     const std::string whose = " of the " + UserText(st.st_uid);
-    if (S_ISLNK(st.st_mode)) {
-        std::vector<char> to(size_t(PATH_MAX) + 1);
-        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size() - 1);
-        return "a link" + whose +
-               (n < 0 ? "" : ", leading to \"" + NativeNameToCp1251(std::string(to.data(), size_t(n))) + "\"");
-    }
-    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
-                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-                       : S_ISSOCK(st.st_mode)                       ? "a socket"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device file"
-                                                                    : "a file of an unknown kind";
-    return kind + whose;
+    if (S_ISLNK(st.st_mode))
+        return "a link" + whose + ", leading to \"" + NativeNameToCp1251(LinkText(path)) + "\"";
+    return FileKindText(st.st_mode) + whose;
 }
 
 } // namespace

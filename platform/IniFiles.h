@@ -61,6 +61,8 @@ public:
     // What to tell the user of a file that is there but was not read
     // (UnreadFileText); empty when it was read or is not there.
     std::string Unread() const { return UnreadFileText(fileName_, read_, maxBytes_); }
+    // Whether the file was there and read.
+    bool WasRead() const { return bool(read_); }
     bool Modified() const { return modified_; }
 
 private:

@@ -14,14 +14,6 @@ namespace {
 // The kernel's own bound on the links one name may pass through.
 constexpr int MaxLinks = 40;
 
-std::string linkText(const std::string& path)
-{
-    std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-    text.resize(n > 0 ? size_t(n) : 0);
-    return text;
-}
-
 // Whether the link of status `link` in `folder` may be followed for a
 // write: anywhere but in a world-writable sticky folder, and there only
 // when the user or the folder's owner made it.
@@ -56,6 +48,14 @@ std::string currentFolder()
 
 } // namespace
 
+std::string LinkText(const std::string& path)
+{
+    std::string text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    text.resize(n > 0 ? size_t(n) : 0);
+    return text;
+}
+
 std::string WriteThroughLinkRefused(const std::string& nativePath)
 {
     if (nativePath.empty())
@@ -86,7 +86,7 @@ std::string WriteThroughLinkRefused(const std::string& nativePath)
         // A loop is left to the write, which cannot follow it either.
         if (++links > MaxLinks)
             return {};
-        const std::string text = linkText(path);
+        const std::string text = LinkText(path);
         if (!mayFollow(done, st)) {
             const std::string leads = text.empty() || text[0] == '/' ? text : done + "/" + text;
             return "\"" + NativeNameToCp1251(path) + "\" is a link to \"" + NativeNameToCp1251(leads) +
@@ -110,7 +110,7 @@ std::string LinkDescription(const std::string& nativePath)
     struct stat st {};
     if (::lstat(nativePath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return {};
-    return " (a link to \"" + NativeNameToCp1251(linkText(nativePath)) + "\")";
+    return " (a link to \"" + NativeNameToCp1251(LinkText(nativePath)) + "\")";
 }
 
 bool FolderLinkNotFollowed(const std::string& nativePath)

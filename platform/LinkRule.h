@@ -2,6 +2,9 @@
 // What a write or a listing of the program does with a link it meets.
 #include <string>
 
+// What the link at `path` holds, as written; empty where it is none.
+std::string LinkText(const std::string& path);
+
 // A write never follows a link planted by another user in a folder that
 // all users share. The program resolves links itself (a save through a
 // link replaces the file it leads to and keeps the link), which passes by

@@ -1,6 +1,5 @@
 #include "platform/PairJournal.h"
 
-
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/PairRecovery.h"
@@ -128,36 +127,16 @@ std::string throughFd(int fd)
 // journal can be.
 TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, struct stat& st)
 {
-    TReadOutcome outcome;
-    const auto fail = [&](TReadFault fault, int err) {
-        outcome.Fault = fault, outcome.Errno = err;
-        return outcome;
-    };
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ENOENT  ? TReadFault::Missing
-                    : errno == ELOOP ? TReadFault::NotRegular
-                                     : TReadFault::Unreadable,
-                    errno);
-    std::string out;
-    if (::fstat(fd, &st) != 0)
-        fail(TReadFault::Unreadable, errno);
-    else if (!S_ISREG(st.st_mode))
-        fail(TReadFault::NotRegular, 0);
-    else if (uint64_t(st.st_size) > MostJournalBytes)
-        fail(TReadFault::TooLarge, 0);
-    char buf[65536];
-    ssize_t got = 0;
-    while (outcome && (got = ::read(fd, buf, sizeof buf)) > 0) {
-        if (out.size() + size_t(got) > MostJournalBytes)
-            fail(TReadFault::TooLarge, 0);
-        out.append(buf, size_t(got));
+    if (fd < 0) {
+        TReadOutcome outcome;
+        outcome.Fault = errno == ENOENT ? TReadFault::Missing : errno == ELOOP ? TReadFault::NotRegular
+                                                                                : TReadFault::Unreadable;
+        outcome.Errno = errno;
+        return outcome;
     }
-    if (outcome && got < 0)
-        fail(TReadFault::Unreadable, errno);
+    const TReadOutcome outcome = ReadOpenFile(fd, text, MostJournalBytes, &st);
     ::close(fd);
-    if (outcome)
-        text = std::move(out);
     return outcome;
 }
 

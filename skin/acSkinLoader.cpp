@@ -71,18 +71,9 @@ std::string TacSkinFiles::PathInFolder(const std::string& name) const
     return path;
 }
 
-namespace {
-
-bool ReadFile(const std::string& path, std::string& bytes, uint64_t maxBytes)
-{
-    return !path.empty() && FileExists(path) && ReadWholeFile(path, bytes, maxBytes);
-}
-
-} // namespace
-
 bool TacSkinFiles::ReadFromFolder(const std::string& name, std::string& bytes) const
 {
-    return ReadFile(PathInFolder(name), bytes, TBitmap::MaxFileSize);
+    return bool(ReadWholeFile(PathInFolder(name), bytes, TBitmap::MaxFileSize));
 }
 
 namespace {
@@ -439,18 +430,11 @@ bool LoadSkinFolder(const std::string& folder, const TacCommonSections& common, 
 {
     TacSkinFiles files(nullptr, folder);
     const std::string path = files.PathInFolder("Options.dat");
-    if (path.empty() || !FileExists(path)) {
-        error = "Skin options file not found in " + folder;
-        return false;
-    }
     // Refused by its size before any of it is read.
     std::string text;
-    if (FileSize(path) > int64_t(TacOptionsFile::MaxTextSize)) {
-        error = TacOptionsFile::TooLargeMessage;
-        return false;
-    }
-    if (!ReadFile(path, text, TacOptionsFile::MaxTextSize)) {
-        error = "Skin options file not found in " + folder;
+    if (const TReadOutcome read = ReadWholeFile(path, text, TacOptionsFile::MaxTextSize); !read) {
+        error = read.Fault == TReadFault::TooLarge ? TacOptionsFile::TooLargeMessage
+                                                   : "Skin options file not found in " + folder;
         return false;
     }
     return LoadFromOptions(text, files, common, skin, error);
