@@ -108,6 +108,7 @@ struct TPart {
     const std::string& Target;
     const std::string& Temp;
     int LockFd;
+    int FolderFd; // the target's folder held open, where the temporary is renamed
 };
 
 // The folders a commit locks: those of its targets, in one order.
@@ -259,7 +260,7 @@ std::string syncFolders(const std::vector<std::string>& folders)
 size_t renameAll(const std::vector<TPart>& parts)
 {
     size_t renamed = 0;
-    while (renamed < parts.size() && RenameInto(parts[renamed].Temp, parts[renamed].Target))
+    while (renamed < parts.size() && RenameInto(parts[renamed].Temp, parts[renamed].Target, parts[renamed].FolderFd))
         ++renamed;
     return renamed;
 }
@@ -296,7 +297,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             return fail(k, {});
     std::vector<TPart> parts;
     for (TSafeFileWriter* w : writers)
-        parts.push_back({w->target_, w->temp_, w->lockFd_});
+        parts.push_back({w->target_, w->temp_, w->lockFd_, w->folderFd_});
     const std::vector<std::string> folders = commitFolders(parts);
 
     TCommitLocks locks;
