@@ -1,11 +1,13 @@
 #include "platform/FileTemporaries.h"
 
 #include "platform/Files.h"
+#include "platform/PairRecovery.h"
 #include "platform/ProcessIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -258,9 +260,10 @@ bool SyncFolder(const std::string& folder)
     BeforeFileCall();
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder this user may write but not read cannot be opened to be
-    // flushed: its entries reach the disk as the system sees fit.
+    // flushed: its entries reach the disk as the system sees fit. Any other
+    // failure to open it leaves a rename there not sure to last.
     if (fd < 0)
-        return true;
+        return errno == EACCES;
     BeforeFileCall();
     bool synced = ::fsync(fd) == 0;
     if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
@@ -271,6 +274,21 @@ bool SyncFolder(const std::string& folder)
     ::close(fd);
     errno = why;
     return synced;
+}
+
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders)
+{
+    std::string unflushed;
+    for (const std::string& folder : folders)
+        if (!SyncFolder(folder) && unflushed.empty())
+            unflushed = QuotedName(folder) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    if (unflushed.empty())
+        return unflushed;
+    std::string names;
+    for (size_t k = 0; k < files.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == files.size() ? " and " : ", ") + QuotedName(files[k]);
+    return (files.size() == 1 ? "The file " + names + " was" : "The files " + names + " were") +
+           " written, but the folder " + unflushed + ": the save may not survive a power loss.";
 }
 
 int LockFile(int fd, int operation)

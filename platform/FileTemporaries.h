@@ -74,8 +74,15 @@ inline constexpr mode_t SharedFileMode = 0644;
 // ListFolder without finishing the commits cut short there first.
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
 // Flushes the folder's entries, so that a rename itself survives a crash:
-// false (errno tells why) when the flush fails.
+// false (errno tells why) when the flush fails or the folder cannot be
+// opened (it is gone, no descriptor is left). A folder this user may write
+// but not read has nothing this user can flush: true.
 bool SyncFolder(const std::string& folder);
+// Flushes the folders of the files a save has put in place, for the single
+// file and the files committed together alike: the save is done whatever
+// this finds, and where a folder cannot be flushed, the text that tells the
+// user so (the save may not survive a power loss); else empty.
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);

@@ -320,12 +320,9 @@ bool TSafeFileWriter::Commit()
     }
     TempGone();
     // The file is in place and says so; only that its new name survives a
-    // power loss is not sure, which the user is told, as for a pair.
-    if (const std::string folder = NativeFolderOf(target_); !SyncFolder(folder))
-        ShowMessageBox("The file " + QuotedName(target_) + " was written, but the folder " + QuotedName(folder) +
-                           " could not be flushed to the disk (" + std::strerror(errno) +
-                           "): the save may not survive a power loss.",
-                       "Tarku", MB_OK | MB_ICONWARNING);
+    // power loss may not be sure, which the user is told, as for a pair.
+    if (const std::string unflushed = FlushFoldersOfSave({target_}, {NativeFolderOf(target_)}); !unflushed.empty())
+        ShowMessageBox(unflushed, "Tarku", MB_OK | MB_ICONWARNING);
     return true;
 }
 

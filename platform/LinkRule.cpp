@@ -7,9 +7,9 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
