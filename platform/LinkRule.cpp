@@ -50,11 +50,12 @@ int openPath(int dir, const char* name, int flags = 0)
     return ::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | flags);
 }
 
-// What the link open at `fd` holds, as written.
-std::string linkTextAt(int fd)
+// What the link `name` in the folder open at `dir` holds, as written; with
+// an empty name, the link open at `dir` itself.
+std::string linkTextAt(int dir, const char* name)
 {
     std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlinkat(fd, "", text.data(), text.size());
+    const ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
     text.resize(n > 0 ? size_t(n) : 0);
     return text;
 }
@@ -70,10 +71,7 @@ void closeFd(int& fd)
 
 std::string LinkText(const std::string& path)
 {
-    std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
-    text.resize(n > 0 ? size_t(n) : 0);
-    return text;
+    return linkTextAt(AT_FDCWD, path.c_str());
 }
 
 TWritePlace::TWritePlace(const std::string& nativePath)
@@ -110,7 +108,7 @@ TWritePlace::TWritePlace(const std::string& nativePath)
             done.resize(done.empty() ? 0 : done.rfind('/'));
             continue;
         }
-        const bool last = std::all_of(rest.begin(), rest.end(), [](const std::string& n) { return n.empty() || n == "."; });
+        const bool last = rest.empty();
         int fd = openPath(dir, name.c_str());
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0) {
@@ -120,14 +118,14 @@ TWritePlace::TWritePlace(const std::string& nativePath)
             if (why == ENOENT && linkDir >= 0) {
                 dangling_ = true;
                 settle(linkDir, linkFolder, linkName);
-            } else if ((why == ENOENT || why == ENAMETOOLONG) && last && rest.empty()) {
+            } else if ((why == ENOENT || why == ENAMETOOLONG) && last) {
                 settle(dir, done, name);
             }
             break;
         }
         if (S_ISLNK(st.st_mode)) {
             struct stat here {};
-            const std::string text = linkTextAt(fd);
+            const std::string text = linkTextAt(fd, "");
             closeFd(fd);
             if (++links > MaxLinks || text.empty() || ::fstat(dir, &here) != 0)
                 break;
@@ -138,7 +136,7 @@ TWritePlace::TWritePlace(const std::string& nativePath)
                            "\" that another user made in a folder all users may write: nothing is written through it";
                 break;
             }
-            if (last && linkDir < 0 && rest.empty()) {
+            if (last && linkDir < 0) {
                 linkDir = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
                 linkFolder = done;
                 linkName = name;
@@ -153,7 +151,7 @@ TWritePlace::TWritePlace(const std::string& nativePath)
         }
         if (!S_ISDIR(st.st_mode)) {
             closeFd(fd);
-            if (last && rest.empty()) {
+            if (last) {
                 exists_ = true;
                 seen_ = st;
                 settle(dir, done, name);
