@@ -475,11 +475,7 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
             RemoveEmptyFile(markerPath);
         return true;
     }
-    // Past the last file: both were written, and the note says what is
-    // still not sure of them.
-    error = failed >= std::size(pair)
-                ? note
-                : CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
+    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 

@@ -1,11 +1,13 @@
 #include "platform/FileTemporaries.h"
 
 #include "platform/Files.h"
+#include "platform/PairRecovery.h"
 #include "platform/ProcessIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,13 +125,16 @@ std::string NewTemporaryStem(const std::string& folder)
     return folder + "/." + std::to_string(processId()) + "." + placeDigits() + start + moment;
 }
 
-int MakeTemporary(const std::string& folder, std::string& name)
+int MakeTemporary(const std::string& folder, std::string& name, int folderFd)
 {
+    // Names within the folder held open, else paths.
+    const auto at = [folderFd](const std::string& path) { return folderFd == AT_FDCWD ? path : NativeNameOf(path); };
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string stem = NewTemporaryStem(folder);
         const std::string fresh = stem + FreshSuffix;
         BeforeFileCall();
-        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd =
+            ::openat(folderFd, at(fresh).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -140,10 +145,11 @@ int MakeTemporary(const std::string& folder, std::string& name)
         (void)LockFile(fd, LOCK_EX);
         name = stem + TempSuffix;
         BeforeFileCall();
-        if (RenameNoReplace(fresh, name))
+        if (RenameNoReplace(at(fresh), at(name), TNewName::Unique, folderFd))
             return fd;
         const bool taken = errno == EEXIST;
-        RemoveSaveFile(fresh);
+        BeforeFileCall();
+        ::unlinkat(folderFd, at(fresh).c_str(), 0);
         ::close(fd);
         if (!taken)
             return -1;
@@ -190,54 +196,63 @@ bool StillNames(const std::string& path, const struct stat& st)
     return ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
 }
 
-bool RenameInto(const std::string& from, const std::string& target)
+std::string NativeNameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+bool RenameInto(const std::string& from, const std::string& target, int folderFd)
 {
     BeforeFileCall();
     if (FailCommitForTest && FailCommitForTest(target)) {
         errno = EIO;
         return false;
     }
-    return std::rename(from.c_str(), target.c_str()) == 0;
+    if (folderFd == AT_FDCWD)
+        return std::rename(from.c_str(), target.c_str()) == 0;
+    return ::renameat(folderFd, NativeNameOf(from).c_str(), folderFd, NativeNameOf(target).c_str()) == 0;
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind)
+bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind, int folderFd)
 {
+    const char* const f = from.c_str();
+    const char* const t = to.c_str();
     if (RenameFlagsFailForTest && RenameFlagsFailForTest())
         errno = EINVAL;
-    else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    else if (::renameat2(folderFd, f, folderFd, t, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     // A second name, made only where there is none, and the first dropped.
-    if (LinkName(from, to)) {
-        ::unlink(from.c_str());
+    if (LinkName(from, to, folderFd)) {
+        ::unlinkat(folderFd, f, 0);
         return true;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return false;
     if (kind == TNewName::Unique)
-        return std::rename(from.c_str(), to.c_str()) == 0;
+        return ::renameat(folderFd, f, folderFd, t) == 0;
     // The name is taken first, then the file put in place of that empty
     // one: nobody takes a claimed name over from a record yet unwritten.
-    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SharedFileMode);
+    const int fd = ::openat(folderFd, t, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, SharedFileMode);
     if (fd < 0)
         return false;
     ::close(fd);
-    if (std::rename(from.c_str(), to.c_str()) == 0)
+    if (::renameat(folderFd, f, folderFd, t) == 0)
         return true;
     const int why = errno;
-    ::unlink(to.c_str());
+    ::unlinkat(folderFd, t, 0);
     errno = why;
     return false;
 }
 
-bool LinkName(const std::string& from, const std::string& to)
+bool LinkName(const std::string& from, const std::string& to, int folderFd)
 {
     if (LinksFailForTest && LinksFailForTest()) {
         errno = EPERM;
         return false;
     }
-    return ::link(from.c_str(), to.c_str()) == 0;
+    return ::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0) == 0;
 }
 
 bool SyncFolder(const std::string& folder)
@@ -245,9 +260,10 @@ bool SyncFolder(const std::string& folder)
     BeforeFileCall();
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder this user may write but not read cannot be opened to be
-    // flushed: its entries reach the disk as the system sees fit.
+    // flushed: its entries reach the disk as the system sees fit. Any other
+    // failure to open it leaves a rename there not sure to last.
     if (fd < 0)
-        return true;
+        return errno == EACCES;
     BeforeFileCall();
     bool synced = ::fsync(fd) == 0;
     if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
@@ -258,6 +274,21 @@ bool SyncFolder(const std::string& folder)
     ::close(fd);
     errno = why;
     return synced;
+}
+
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders)
+{
+    std::string unflushed;
+    for (const std::string& folder : folders)
+        if (!SyncFolder(folder) && unflushed.empty())
+            unflushed = QuotedName(folder) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    if (unflushed.empty())
+        return unflushed;
+    std::string names;
+    for (size_t k = 0; k < files.size(); ++k)
+        names += (k == 0 ? "" : k + 1 == files.size() ? " and " : ", ") + QuotedName(files[k]);
+    return (files.size() == 1 ? "The file " + names + " was" : "The files " + names + " were") +
+           " written, but the folder " + unflushed + ": the save may not survive a power loss.";
 }
 
 int LockFile(int fd, int operation)

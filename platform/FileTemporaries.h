@@ -2,6 +2,7 @@
 // The safe writer's temporaries, shared by the writer (Files.cpp) and the
 // commit of files that belong together (PairCommit.cpp): their names, how
 // one is made, how one left by a killed program is told from one in use.
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <string>
@@ -26,8 +27,10 @@ inline constexpr const char* FreshSuffix = ".tarku~new";
 // folder + "/." + pid + "." + unique part: each call another.
 std::string NewTemporaryStem(const std::string& folder);
 // A new temporary in the folder, created exclusively, open for writing and
-// locked while its program lives; -1 when none can be made.
-int MakeTemporary(const std::string& folder, std::string& name);
+// locked while its program lives; -1 when none can be made. Where the
+// folder is held open at `folderFd`, the temporary is made there, whatever
+// the folder's path leads to by then.
+int MakeTemporary(const std::string& folder, std::string& name, int folderFd = AT_FDCWD);
 // Removes the temporaries in the folder that programs killed while saving
 // left behind: nobody holds their lock, or where files cannot be locked,
 // their names tell of a program of this place that is gone. `names` lists
@@ -42,9 +45,13 @@ int OpenRegularNoFollow(const std::string& path, struct stat& st);
 // Whether `path` still names the file that `st` was taken of.
 bool StillNames(const std::string& path, const struct stat& st);
 
+// The last part of a path: its name in its folder.
+std::string NativeNameOf(const std::string& path);
 // Every rename of a commit into its target; a test may fail the one into
-// a given target (FailCommitForTest).
-bool RenameInto(const std::string& from, const std::string& target);
+// a given target (FailCommitForTest). Where the target's folder is held
+// open at `folderFd` (the temporary made there), the rename is made there
+// by the names alone.
+bool RenameInto(const std::string& from, const std::string& target, int folderFd = AT_FDCWD);
 // Whom a name given by RenameNoReplace may belong to: a name only this
 // program makes at this moment (NewTemporaryStem), or one that other
 // programs claim too (a folder's owner file).
@@ -55,18 +62,27 @@ enum class TNewName { Unique, Claimed };
 // is, since nothing else makes it; a Claimed one is first created
 // exclusively (empty) and then renamed over, so that of two programs that
 // claim it one only gets it.
-bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind = TNewName::Unique);
+// Both names relative to `folderFd` where one is given.
+bool RenameNoReplace(const std::string& from, const std::string& to, TNewName kind = TNewName::Unique,
+                     int folderFd = AT_FDCWD);
 // A second name for a file: link(2), false with EPERM or EOPNOTSUPP where
 // the file system has no hard links (or a test stands for one).
-bool LinkName(const std::string& from, const std::string& to);
+bool LinkName(const std::string& from, const std::string& to, int folderFd = AT_FDCWD);
 // The mode of the files that every user of a folder reads (its lock and
 // owner files and the journals of its commits), set whatever the umask.
 inline constexpr mode_t SharedFileMode = 0644;
 // ListFolder without finishing the commits cut short there first.
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
 // Flushes the folder's entries, so that a rename itself survives a crash:
-// false (errno tells why) when the flush fails.
+// false (errno tells why) when the flush fails or the folder cannot be
+// opened (it is gone, no descriptor is left). A folder this user may write
+// but not read has nothing this user can flush: true.
 bool SyncFolder(const std::string& folder);
+// Flushes the folders of the files a save has put in place, for the single
+// file and the files committed together alike: the save is done whatever
+// this finds, and where a folder cannot be flushed, the text that tells the
+// user so (the save may not survive a power loss); else empty.
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);

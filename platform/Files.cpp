@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -203,67 +202,56 @@ bool writableMode(const struct stat& st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Whether a save may put a file at `target`: not over a folder or anything
-// but a regular file (or the dangling link it is told of), not over a
-// read-only file, not into a read-only folder. The mode bits are asked as
-// well as access(), so that a user whom permissions do not bind still
-// leaves read-only files alone.
-bool replaceable(const std::string& target, bool danglingLink)
+// Whether a save may put a file at the place walked to: not over a folder
+// or anything but a regular file (or the link that leads nowhere it
+// replaces), not over a read-only file, not into a read-only folder. The
+// mode bits are asked as well as access(), so that a user whom permissions
+// do not bind still leaves read-only files alone.
+bool replaceable(const TWritePlace& place)
 {
-    struct stat st {};
-    if (!danglingLink && ::lstat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !FileWritable(target)))
+    const int folder = place.FolderFd();
+    const std::string name = NativeNameOf(place.Path());
+    if (place.Exists() &&
+        (!S_ISREG(place.Seen().st_mode) || !writableMode(place.Seen()) ||
+         ::faccessat(folder, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0))
         return false;
-    const std::string folder = NativeFolderOf(target);
     struct stat dir {};
-    return ::stat(folder.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode) && writableMode(dir) &&
-           ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-// The file a save of `path` replaces: the path itself, or for a link the
-// file it leads to, so that the link stays. A link whose target is missing
-// has nothing to write through to and is replaced by the file (the rename
-// does that, once the file is whole). A link that cannot be followed (a
-// folder on the way the user may not enter, a loop) gives an empty name:
-// the save is refused, since what it would replace is unknown.
-std::string saveTarget(const std::string& path, bool& danglingLink)
-{
-    danglingLink = false;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        std::string target = resolved;
-        std::free(resolved);
-        return target;
-    }
-    danglingLink = errno == ENOENT;
-    return danglingLink ? path : std::string();
+    return ::fstat(folder, &dir) == 0 && S_ISDIR(dir.st_mode) && writableMode(dir) &&
+           ::faccessat(folder, ".", W_OK | X_OK, 0) == 0;
 }
 
 } // namespace
 
+// The file a save replaces is found by one walk that also judges the links
+// on the way: the name itself, or for a link the file it leads to, so that
+// the link stays. A link that leads nowhere has nothing to write through to
+// and is replaced by the file (the rename does that, once the file is
+// whole). One that cannot be followed (a folder on the way the user may not
+// enter, a loop) or that the rule refuses gives no place: the save is
+// refused. The temporary is made in the folder held open and renamed there,
+// so that a link put in the name's place after the walk is replaced, not
+// followed.
 TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
 {
-    if (!WriteThroughLinkRefused(nativePath).empty())
+    TWritePlace place(nativePath);
+    if (place.FolderFd() < 0 || !replaceable(place))
         return;
-    bool danglingLink = false;
-    target_ = saveTarget(nativePath, danglingLink);
-    if (target_.empty() || !replaceable(target_, danglingLink))
-        return;
+    target_ = place.Path();
+    folderFd_ = place.TakeFolderFd();
     const std::string folder = NativeFolderOf(target_);
     // One listing serves the recovery of commits cut short (only when it
     // shows a journal) and the clean-up of dead temporaries.
     const std::vector<std::string> names = ListFolder(folder, false, true);
     RemoveStaleTemporaries(folder, names, JournaledNames(folder, names));
-    fd_ = MakeTemporary(folder, temp_);
+    fd_ = MakeTemporary(folder, temp_, folderFd_);
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ok_ = fd_ >= 0;
     // The new file keeps the owner, group and permissions of the one it
     // replaces. Only a user who may give a file away keeps a foreign owner;
     // anyone else saves under his own, as any new file of his.
-    struct stat old {};
-    if (ok_ && !danglingLink && ::stat(target_.c_str(), &old) == 0) {
+    if (ok_ && place.Exists()) {
+        const struct stat& old = place.Seen();
         if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
             (void)!::fchown(fd_, uid_t(-1), old.st_gid);
         ::fchmod(fd_, old.st_mode & 07777);
@@ -280,6 +268,8 @@ TSafeFileWriter::~TSafeFileWriter()
     }
     if (lockFd_ >= 0)
         ::close(lockFd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
 }
 
 bool TSafeFileWriter::Write(const void* data, size_t n)
@@ -324,18 +314,15 @@ bool TSafeFileWriter::Commit()
 {
     if (committed_ || !Finish())
         return false;
-    if (!RenameInto(temp_, target_)) {
+    if (!RenameInto(temp_, target_, folderFd_)) {
         ok_ = false;
         return false;
     }
     TempGone();
     // The file is in place and says so; only that its new name survives a
-    // power loss is not sure, which the user is told, as for a pair.
-    if (const std::string folder = NativeFolderOf(target_); !SyncFolder(folder))
-        ShowMessageBox("The file " + QuotedName(target_) + " was written, but the folder " + QuotedName(folder) +
-                           " could not be flushed to the disk (" + std::strerror(errno) +
-                           "): the save may not survive a power loss.",
-                       "Tarku", MB_OK | MB_ICONWARNING);
+    // power loss may not be sure, which the user is told, as for a pair.
+    if (const std::string unflushed = FlushFoldersOfSave({target_}, {NativeFolderOf(target_)}); !unflushed.empty())
+        ShowMessageBox(unflushed, "Tarku", MB_OK | MB_ICONWARNING);
     return true;
 }
 

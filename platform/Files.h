@@ -105,6 +105,7 @@ private:
 
     std::string target_;
     std::string temp_;
+    int folderFd_ = -1; // the target's folder, where the temporary is made and renamed
     int fd_ = -1;
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;

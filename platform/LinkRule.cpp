@@ -6,22 +6,21 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 // The kernel's own bound on the links one name may pass through.
 constexpr int MaxLinks = 40;
 
-// Whether the link of status `link` in `folder` may be followed for a
-// write: anywhere but in a world-writable sticky folder, and there only
-// when the user or the folder's owner made it.
-bool mayFollow(const std::string& folder, const struct stat& link)
+// Whether the link of status `link` in the folder of status `dir` may be
+// followed for a write: anywhere but in a world-writable sticky folder, and
+// there only when the user or the folder's owner made it.
+bool mayFollow(const struct stat& dir, const struct stat& link)
 {
-    struct stat dir {};
-    if (::stat(folder.empty() ? "/" : folder.c_str(), &dir) != 0)
-        return true;
     const mode_t shared = S_ISVTX | S_IWOTH;
     return (dir.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
 }
@@ -46,59 +45,146 @@ std::string currentFolder()
     return folder == "/" ? std::string() : folder;
 }
 
-} // namespace
+int openPath(int dir, const char* name, int flags = 0)
+{
+    return ::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC | flags);
+}
 
-std::string LinkText(const std::string& path)
+// What the link `name` in the folder open at `dir` holds, as written; with
+// an empty name, the link open at `dir` itself.
+std::string linkTextAt(int dir, const char* name)
 {
     std::string text(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    const ssize_t n = ::readlinkat(dir, name, text.data(), text.size());
     text.resize(n > 0 ? size_t(n) : 0);
     return text;
 }
 
-std::string WriteThroughLinkRefused(const std::string& nativePath)
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+std::string LinkText(const std::string& path)
+{
+    return linkTextAt(AT_FDCWD, path.c_str());
+}
+
+TWritePlace::TWritePlace(const std::string& nativePath)
 {
     if (nativePath.empty())
-        return {};
-    // Walked as the kernel walks a name: `done` is the real path so far
-    // (empty for the root), `rest` the names still to go.
+        return;
+    // Walked as the kernel walks a name, each step from the folder held
+    // open by the one before, each link judged and read as the one object
+    // opened: `done` is the path so far (empty for the root), `rest` the
+    // names still to go.
     std::string done = nativePath[0] == '/' ? std::string() : currentFolder();
+    int dir = ::open(nativePath[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // Where the name given is a link: its own place, which a link that
+    // leads nowhere leaves for the file.
+    int linkDir = -1;
+    std::string linkFolder, linkName;
     std::deque<std::string> rest;
     pushFront(rest, nativePath);
-    for (int links = 0; !rest.empty();) {
+    const auto settle = [&](int& fd, const std::string& folder, const std::string& name) {
+        folderFd_ = fd;
+        fd = -1;
+        folder_ = folder;
+        name_ = name;
+    };
+    for (int links = 0; dir >= 0 && !rest.empty();) {
         const std::string name = rest.front();
         rest.pop_front();
         if (name.empty() || name == ".")
             continue;
         if (name == "..") {
+            const int up = openPath(dir, "..", O_DIRECTORY);
+            closeFd(dir);
+            dir = up;
             done.resize(done.empty() ? 0 : done.rfind('/'));
             continue;
         }
-        const std::string path = done + "/" + name;
-        // Past a name that is missing nothing on the way can be a link.
+        const bool last = rest.empty();
+        int fd = openPath(dir, name.c_str());
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
-            return {};
-        if (!S_ISLNK(st.st_mode)) {
-            done = path;
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            // A name too long for the system is left to the rename to refuse.
+            const int why = errno;
+            closeFd(fd);
+            if (why == ENOENT && linkDir >= 0) {
+                dangling_ = true;
+                settle(linkDir, linkFolder, linkName);
+            } else if ((why == ENOENT || why == ENAMETOOLONG) && last) {
+                settle(dir, done, name);
+            }
+            break;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            struct stat here {};
+            const std::string text = linkTextAt(fd, "");
+            closeFd(fd);
+            if (++links > MaxLinks || text.empty() || ::fstat(dir, &here) != 0)
+                break;
+            if (!mayFollow(here, st)) {
+                const std::string path = done + "/" + name;
+                const std::string leads = text[0] == '/' ? text : done + "/" + text;
+                refused_ = "\"" + NativeNameToCp1251(path) + "\" is a link to \"" + NativeNameToCp1251(leads) +
+                           "\" that another user made in a folder all users may write: nothing is written through it";
+                break;
+            }
+            if (last && linkDir < 0) {
+                linkDir = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+                linkFolder = done;
+                linkName = name;
+            }
+            if (text[0] == '/') {
+                closeFd(dir);
+                dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                done.clear();
+            }
+            pushFront(rest, text);
             continue;
         }
-        // A loop is left to the write, which cannot follow it either.
-        if (++links > MaxLinks)
-            return {};
-        const std::string text = LinkText(path);
-        if (!mayFollow(done, st)) {
-            const std::string leads = text.empty() || text[0] == '/' ? text : done + "/" + text;
-            return "\"" + NativeNameToCp1251(path) + "\" is a link to \"" + NativeNameToCp1251(leads) +
-                   "\" that another user made in a folder all users may write: nothing is written through it";
+        if (!S_ISDIR(st.st_mode)) {
+            closeFd(fd);
+            if (last) {
+                exists_ = true;
+                seen_ = st;
+                settle(dir, done, name);
+            }
+            break;
         }
-        if (!text.empty() && text[0] == '/')
-            done.clear();
-        pushFront(rest, text);
+        closeFd(dir);
+        dir = fd;
+        done += "/" + name;
     }
-    return {};
+    closeFd(dir);
+    closeFd(linkDir);
 }
 
+TWritePlace::~TWritePlace()
+{
+    closeFd(folderFd_);
+}
+
+int TWritePlace::TakeFolderFd()
+{
+    return std::exchange(folderFd_, -1);
+}
+
+std::string TWritePlace::Path() const
+{
+    return folder_ + "/" + name_;
+}
+
+std::string WriteThroughLinkRefused(const std::string& nativePath)
+{
+    return TWritePlace(nativePath).Refused();
+}
 std::string LinkRefusalLine(const std::string& nativePath)
 {
     const std::string refused = WriteThroughLinkRefused(nativePath);

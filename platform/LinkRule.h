@@ -1,6 +1,7 @@
 #pragma once
 // What a write or a listing of the program does with a link it meets.
 #include <string>
+#include <sys/stat.h>
 
 // What the link at `path` holds, as written; empty where it is none.
 std::string LinkText(const std::string& path);
@@ -11,10 +12,48 @@ std::string LinkText(const std::string& path);
 // the rule the kernel applies to its own opens in a world-writable sticky
 // folder: a link there whose owner is neither the user nor the folder's
 // owner is not followed. The same rule, for every link on the way to
-// `nativePath` (in its folders' names and its own). Empty when a write may
+// `nativePath` (in its folders' names and its own), judged by the walk of
+// TWritePlace below. Empty when a write may
 // go there; else why not, naming the first link refused and where it
 // leads (code page 1251, a clause without a full stop).
 std::string WriteThroughLinkRefused(const std::string& nativePath);
+
+// Where a write of a name lands, found by the one walk that also judges
+// each link on the way: the folder is held open, so that what is created or
+// renamed there afterwards goes into that folder by the name found, and a
+// link put in place of that name meanwhile is replaced, never followed.
+class TWritePlace {
+public:
+    explicit TWritePlace(const std::string& nativePath);
+    ~TWritePlace();
+    TWritePlace(const TWritePlace&) = delete;
+    TWritePlace& operator=(const TWritePlace&) = delete;
+
+    // The folder held open (O_PATH); -1 where the walk found no place: a
+    // link refused, one that cannot be followed (a loop, a folder the user
+    // may not enter), a folder missing on the way, or a name that is a
+    // folder.
+    int FolderFd() const { return folderFd_; }
+    // The folder held open, for the caller to close.
+    int TakeFolderFd();
+    // The path walked to, links resolved: the folder's path and the name.
+    std::string Path() const;
+    // Whether the name held something when it was walked (no link: what a
+    // link there led to), and what (lstat).
+    bool Exists() const { return exists_; }
+    const struct stat& Seen() const { return seen_; }
+    // The name given is a link that leads nowhere: the place is the link's
+    // own, which the file written replaces.
+    bool DanglingLink() const { return dangling_; }
+    // Why the rule refuses the write, as WriteThroughLinkRefused says it.
+    const std::string& Refused() const { return refused_; }
+
+private:
+    int folderFd_ = -1;
+    std::string folder_, name_, refused_;
+    bool exists_ = false, dangling_ = false;
+    struct stat seen_ {};
+};
 // The same as a line to follow a message that a write failed: a line
 // break, the clause and a full stop; empty when no link refused the write.
 std::string LinkRefusalLine(const std::string& nativePath);

@@ -2,11 +2,11 @@
 
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/PairRecovery.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -108,6 +108,7 @@ struct TPart {
     const std::string& Target;
     const std::string& Temp;
     int LockFd;
+    int FolderFd; // the target's folder held open, where the temporary is renamed
 };
 
 // The folders a commit locks: those of its targets, in one order.
@@ -120,17 +121,21 @@ std::vector<std::string> commitFolders(const std::vector<TPart>& parts)
 }
 
 // The folders' locks, held while the commit lives; what the recoveries
-// before it found is told once they are let go, so that a box left open
-// holds up no other program. A commit cut short that could not be put
-// right is told as the reason of a refusal when it names the targets.
+// before it found, and a folder of the save that could not be flushed, is
+// told once they are let go, so that a box left open holds up no other
+// program. A commit cut short that could not be put right is told as the
+// reason of a refusal when it names the targets.
 struct TCommitLocks {
     TLockList Held;
     std::vector<TRecovered> Recovered;
     std::vector<std::string> Targets;
+    std::string Unflushed;
     ~TCommitLocks()
     {
         Held.clear();
         TellRecovered(Recovered, Targets);
+        if (!Unflushed.empty())
+            ShowMessageBox(Unflushed, "Tarku", MB_OK | MB_ICONWARNING);
     }
 };
 
@@ -245,21 +250,11 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const st
     return true;
 }
 
-// Each folder flushed to the disk: empty, or which one could not be, and why.
-std::string syncFolders(const std::vector<std::string>& folders)
-{
-    std::string unsynced;
-    for (const std::string& folder : folders)
-        if (!SyncFolder(folder) && unsynced.empty())
-            unsynced = QuotedName(folder) + " (" + std::strerror(errno) + ")";
-    return unsynced;
-}
-
 // Step 4: the renames, in order: how many were made.
 size_t renameAll(const std::vector<TPart>& parts)
 {
     size_t renamed = 0;
-    while (renamed < parts.size() && RenameInto(parts[renamed].Temp, parts[renamed].Target))
+    while (renamed < parts.size() && RenameInto(parts[renamed].Temp, parts[renamed].Target, parts[renamed].FolderFd))
         ++renamed;
     return renamed;
 }
@@ -296,7 +291,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             return fail(k, {});
     std::vector<TPart> parts;
     for (TSafeFileWriter* w : writers)
-        parts.push_back({w->target_, w->temp_, w->lockFd_});
+        parts.push_back({w->target_, w->temp_, w->lockFd_, w->folderFd_});
     const std::vector<std::string> folders = commitFolders(parts);
 
     TCommitLocks locks;
@@ -314,7 +309,8 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     // The renames reach the disk before the journal that could undo them
     // goes, whichever folders they were made in.
-    std::string unsynced = syncFolders(folders);
+    for (const std::string& folder : folders)
+        SyncFolder(folder);
     if (keptNote.empty()) {
         // Step 6: the journal gone, then the old files' second names (with
         // `kept`), or the temporaries not renamed (with their writers).
@@ -330,12 +326,14 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
             w->TempGone();
     }
     kept.clear();
-    if (whole && unsynced.empty())
-        unsynced = syncFolders(folders);
-    if (whole && !unsynced.empty())
-        return fail(parts.size(), "Every file was written, but the folder " + unsynced +
-                                      " could not be flushed to the disk: the save may not survive a power loss.");
-    return whole || fail(renamed, keptNote);
+    if (!whole)
+        return fail(renamed, keptNote);
+    // Every file is in place: the save is done, as for a single file.
+    std::vector<std::string> targets;
+    for (const TPart& p : parts)
+        targets.push_back(p.Target);
+    locks.Unflushed = FlushFoldersOfSave(targets, folders);
+    return true;
 }
 
 namespace {

@@ -26,17 +26,16 @@
 
 class TSafeFileWriter;
 
-// Each written: committed as one. True only when every target holds what
-// was written, flushed to the disk. False with the index of the file that
-// failed; every target then holds its old file, and `note` is empty, or
-// where one could not be put back, `note` says where its old file is kept
-// (found by the next read, listing or save of the folder and put back
-// then). False with the number of files when every target holds what was
-// written but a folder could not be flushed: `note` says that the save may
-// not survive a power loss. A wait for another
-// program that the user gave up fails on the first file, with a note; so
-// does a commit of files that one cut short and not put right names, the
-// note saying why.
+// Each written: committed as one. True when every target holds what was
+// written; a folder that could not be flushed to the disk then is told in a
+// message box (the save may not survive a power loss), as by the single
+// file's Commit. False with the index of the file that failed; every
+// target then holds its old file, and `note` is empty, or where one could
+// not be put back, `note` says where its old file is kept (found by the
+// next read, listing or save of the folder and put back then). A wait for
+// another program that the user gave up fails on the first file, with a
+// note; so does a commit of files that one cut short and not put right
+// names, the note saying why.
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = nullptr, std::string* note = nullptr);
 
 // Finishes or undoes the commits cut short in the folder, with their

@@ -1100,19 +1100,27 @@ std::string flushedDump;
 }
 
 // A save whose folder cannot be flushed to the disk once its files are
-// renamed is not reported as done: the user is told that it may not
-// survive a power loss, not that a file could not be written.
-TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedSaysSo)
+// renamed is done, as a single file's is: the save dialog takes the name,
+// and the user is told that the save may not survive a power loss, not that
+// a file could not be written.
+TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedIsDoneAndSaysSo)
 {
     constexpr int64_t Size = 4096;
     TempDir dir;
     flushedDump = dir.file("pair.bin");
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), flushedDump, "", error)) << error;
+    BoxCatcher boxes;
+    std::string fileName = dir.file("before.bin");
     FailFolderSyncForTest = [] { return ReadFileBytes(flushedDump) == std::string(size_t(Size), '\2'); };
-    EXPECT_FALSE(SaveDumpFile(SaveOf(2, Size), flushedDump, "", error));
+    EXPECT_TRUE(SaveBufferChosen(SaveOf(2, Size), flushedDump, 1, fileName));
     FailFolderSyncForTest = nullptr;
-    EXPECT_NE(error.find("may not survive a power loss"), std::string::npos) << error;
-    EXPECT_EQ(error.find("Cannot write"), std::string::npos) << error;
+    EXPECT_EQ(fileName, flushedDump);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("\"" + flushedDump + "\" and \"" + flushedDump + ".mrk\" were written"),
+              std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("may not survive a power loss"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[0].find("Cannot write"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(PairOnDisk(flushedDump, Size), 2);
 }

@@ -248,7 +248,7 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
 namespace {
 std::string fifoTarget;
 bool swapped = false;
-}
+} // namespace
 
 // A FIFO takes the target's name between the commit's look at it and its
 // opening: the commit fails at once instead of waiting for a writer while
@@ -372,9 +372,9 @@ std::string syncedDump;
 
 // A folder whose flush to the disk fails: before the renames (the journal
 // not sure to be there) the commit is given up with the old files in
-// place; after them the files are the new ones, but the commit is not
-// reported as done and the note says the save may not survive a power
-// loss.
+// place; after them the files are the new ones and the commit is done, as
+// a single file's save is, the user told that the save may not survive a
+// power loss.
 TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
 {
     struct TCase {
@@ -392,18 +392,29 @@ TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
         syncedDump = dir.file("y.bin");
         WriteFileBytes(syncedDump, "old dump");
         WriteFileBytes(syncedDump + ".mrk", "old mrks");
+        std::vector<std::string> told;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                told.push_back(text);
+                return int{IDOK};
+            });
         FailFolderSyncForTest = c.fail;
         size_t failed = 9;
         std::string note;
-        EXPECT_FALSE(CommitPair(syncedDump, "new dump", "new mrks", &failed, &note));
+        EXPECT_EQ(CommitPair(syncedDump, "new dump", "new mrks", &failed, &note), c.renamed);
         FailFolderSyncForTest = nullptr;
+        SetMessageBoxHandler(previous);
         EXPECT_EQ(ReadFileBytes(syncedDump), c.renamed ? "new dump" : "old dump");
         EXPECT_EQ(ReadFileBytes(syncedDump + ".mrk"), c.renamed ? "new mrks" : "old mrks");
-        EXPECT_EQ(failed, c.renamed ? 2u : 0u);
         if (c.renamed) {
-            EXPECT_NE(note.find("\"" + dir.path() + "\" (Input/output error) could not be flushed"), std::string::npos)
-                << note;
-            EXPECT_NE(note.find("may not survive a power loss"), std::string::npos) << note;
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], "The files \"" + syncedDump + "\" and \"" + syncedDump +
+                                   ".mrk\" were written, but the folder \"" + dir.path() +
+                                   "\" could not be flushed to the disk (Input/output error): the save may not "
+                                   "survive a power loss.");
+        } else {
+            EXPECT_EQ(failed, 0u);
+            EXPECT_EQ(told, std::vector<std::string>{});
         }
         EXPECT_EQ(Others(dir.path(), {"y.bin", "y.bin.mrk"}), std::vector<std::string>{});
     }

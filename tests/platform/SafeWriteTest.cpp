@@ -1,6 +1,7 @@
 // The safe writer against what goes wrong on real file systems: targets it
 // must refuse, a disk that fills up, a program killed while it saves, and
 // two programs saving one file at once.
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <sys/wait.h>
@@ -134,6 +137,47 @@ TEST(SafeWrite, AFolderThatCannotBeFlushedIsTold)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(target), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("may not survive a power loss"), std::string::npos) << told[0];
+}
+
+// Only a folder this user may write but not read counts as flushed without
+// a flush (nothing this user can flush there); a folder that is gone, or
+// one that cannot be opened for want of a descriptor, is a flush that
+// failed, and says why.
+TEST(SafeWrite, AFolderIsFlushedOnlyWhenItCanBe)
+{
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string unreadable = dir.file("unreadable");
+    fs::create_directory(unreadable);
+    ::chmod(unreadable.c_str(), 0333);
+    const auto result = [](bool flushed) {
+        return std::string(flushed ? "flushed" : "not flushed: ") + (flushed ? "" : std::strerror(errno));
+    };
+    const struct {
+        const char* What;
+        std::function<std::string()> Flush;
+        std::string Expected;
+    } cases[] = {
+        {"a folder", [&] { return result(SyncFolder(dir.path())); }, "flushed"},
+        {"a folder gone", [&] { return result(SyncFolder(dir.file("gone"))); },
+         "not flushed: " + std::string(std::strerror(ENOENT))},
+        {"a folder this user may write but not read",
+         [&] { return testsupport::AsUnprivilegedUser([&] { return result(SyncFolder(unreadable)); }); }, "flushed"},
+        {"no descriptor left",
+         [&] {
+             return testsupport::InChildProcess([&] {
+                 const rlimit few{16, 16};
+                 if (::setrlimit(RLIMIT_NOFILE, &few) != 0)
+                     return std::string("no limit");
+                 while (::open("/dev/null", O_RDONLY) >= 0) {
+                 }
+                 return result(SyncFolder(dir.path()));
+             });
+         },
+         "not flushed: " + std::string(std::strerror(EMFILE))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Flush(), c.Expected) << c.What;
 }
 
 TEST(SafeWrite, ATemporaryOfAKilledSaveIsRemovedByTheNextSave)

@@ -11,21 +11,24 @@ namespace testsupport {
 
 namespace {
 
-std::string runInChild(const std::function<std::string()>& work, bool unprivileged)
+constexpr int CannotTakeTheUserOn = 2;
+
+// Starts `work` in a child process; -1 when none could be started. `channel`
+// gets the end that reads what it returns.
+pid_t startChild(const std::function<std::string()>& work, bool unprivileged, int& channelOut)
 {
     constexpr uid_t Nobody = 65534;
-    constexpr int CannotTakeTheUserOn = 2;
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe to the child";
-        return {};
+        return -1;
     }
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(channel[0]);
         ::close(channel[1]);
         ADD_FAILURE() << "no child process";
-        return {};
+        return -1;
     }
     if (child == 0) {
         ::close(channel[0]);
@@ -42,22 +45,36 @@ std::string runInChild(const std::function<std::string()>& work, bool unprivileg
         ::_exit(0);
     }
     ::close(channel[1]);
+    channelOut = channel[0];
+    return child;
+}
+
+// What the child returned, once it ended.
+std::string finishChild(pid_t child, int channel)
+{
     std::string text;
     char piece[4096];
-    for (ssize_t n; (n = ::read(channel[0], piece, sizeof piece)) != 0;) {
+    for (ssize_t n; (n = ::read(channel, piece, sizeof piece)) != 0;) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             break;
         text.append(piece, static_cast<size_t>(n));
     }
-    ::close(channel[0]);
+    ::close(channel);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != CannotTakeTheUserOn) << "the user could not be taken on";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally: " << status;
     return text;
+}
+
+std::string runInChild(const std::function<std::string()>& work, bool unprivileged)
+{
+    int channel = -1;
+    const pid_t child = startChild(work, unprivileged, channel);
+    return child < 0 ? std::string() : finishChild(child, channel);
 }
 
 } // namespace
@@ -70,6 +87,22 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& work)
 std::string InChildProcess(const std::function<std::string()>& work)
 {
     return runInChild(work, false);
+}
+
+TUserAlongside::TUserAlongside(const std::function<std::string()>& work) : pid_(startChild(work, true, channel_)) {}
+
+TUserAlongside::~TUserAlongside()
+{
+    Join();
+}
+
+std::string TUserAlongside::Join()
+{
+    if (pid_ < 0)
+        return {};
+    const pid_t child = pid_;
+    pid_ = -1;
+    return finishChild(child, channel_);
 }
 
 bool LinkAsAnotherUser(const std::string& target, const std::string& link)
