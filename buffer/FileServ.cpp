@@ -288,7 +288,7 @@ bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, 
     }
     const int64_t fileSize = FileSize(nativePath);
     if (fileSize < 0) {
-        info.Error = "File not found: \"" + ShownFileName(nativePath) + "\".";
+        info.Error = NoDumpFileMessage(nativePath);
         return false;
     }
     // Dumps are often renamed (".srec", ".mot", ".s28"): a name the program

@@ -57,7 +57,7 @@ bool LoadFileToArray(std::vector<uint8_t>& raw, const std::string& nativePath, s
     std::string& text = message ? *message : local;
     const int64_t size = FileSize(nativePath);
     if (size < 0) {
-        text = "File not found: \"" + ShownFileName(nativePath) + "\".";
+        text = NoDumpFileMessage(nativePath);
         return false;
     }
     // Dumps are often renamed, so the content decides before the extension.

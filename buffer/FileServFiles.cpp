@@ -25,6 +25,15 @@ std::string CannotWriteMessage(const std::string& nativePath)
     return "Cannot write the file \"" + ShownFileName(nativePath) + "\"." + LinkRefusalLine(nativePath);
 }
 
+std::string NoDumpFileMessage(const std::string& nativePath)
+{
+    const TReadOutcome look = LookBeforeReading(nativePath);
+    if (look.Fault == TReadFault::Missing)
+        return "File not found: \"" + ShownFileName(nativePath) + "\".";
+    // A regular file again by now: it was not read all the same.
+    return look ? CannotReadMessage(nativePath) : UnreadFileText(nativePath, look, 0);
+}
+
 std::string OutOfMemoryMessage(const std::string& nativePath)
 {
     return "Not enough memory to load the file \"" + ShownFileName(nativePath) + "\".";

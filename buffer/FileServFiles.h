@@ -19,6 +19,11 @@ std::string ShownFileName(const std::string& nativePath);
 std::string CannotReadMessage(const std::string& nativePath);
 std::string CannotWriteMessage(const std::string& nativePath);
 std::string OutOfMemoryMessage(const std::string& nativePath);
+// Why a file named to be read as a dump was found to be no regular file:
+// "File not found" for a missing one, and for one that is there what it is
+// (a FIFO, a device or a folder is not read), as every file the program
+// does not read is told (UnreadFileText).
+std::string NoDumpFileMessage(const std::string& nativePath);
 
 // Asks whether the file may be replaced (its name part shown, and for a
 // link where it leads): true when the user answers Yes. A link that a

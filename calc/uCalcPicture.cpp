@@ -110,10 +110,10 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
         error = "The picture of the calculator " + treePath + " is not saved: the calculator " + sharer +
                 " has the same picture name \"" + name + "\" in " + ProgramFolder() + "\\" + PictureFolder +
                 ", so the picture would be its picture too. Rename one of the two calculators.";
-    else if (ext != ".bmp" && ext != ".jpg")
-        error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
     else if (const TReadOutcome read = ReadWholeFile(NativePath(source), bytes, TBitmap::MaxFileSize); !read)
         error = "The file " + source + " " + read.Why(TBitmap::MaxFileSize);
+    else if (ext != ".bmp" && ext != ".jpg")
+        error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
     else if (!ForceDirectories(NativePath(PictureFolder)))
         error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder +
                 LinkRefusalLine(NativePath(PictureFolder));

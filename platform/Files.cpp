@@ -128,24 +128,32 @@ TReadOutcome ReadOpenFile(int fd, std::string& bytes, uint64_t maxBytes, struct 
     return outcome;
 }
 
-TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
+TReadOutcome LookBeforeReading(const std::string& nativePath)
 {
     TReadOutcome outcome;
-    const auto fail = [&](TReadFault fault, int err) {
-        outcome.Fault = fault;
-        outcome.Errno = err;
-        return outcome;
-    };
-    // Looked at before it is opened: a FIFO or device is never opened at all.
     struct stat st {};
-    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0)
-        return fail(errno == ENOENT || nativePath.empty() ? TReadFault::Missing : TReadFault::Unreadable, errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(TReadFault::NotRegular, 0);
+    if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0) {
+        outcome.Fault = errno == ENOENT || nativePath.empty() ? TReadFault::Missing : TReadFault::Unreadable;
+        outcome.Errno = nativePath.empty() ? ENOENT : errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        outcome.Fault = TReadFault::NotRegular;
+    }
+    return outcome;
+}
+
+TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
+{
+    // Looked at before it is opened: a FIFO or device is never opened at all.
+    TReadOutcome outcome = LookBeforeReading(nativePath);
+    if (!outcome)
+        return outcome;
     // Without waiting: the name may have been given to a FIFO since.
     const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ENOENT ? TReadFault::Missing : TReadFault::Unreadable, errno);
+    if (fd < 0) {
+        outcome.Fault = errno == ENOENT ? TReadFault::Missing : TReadFault::Unreadable;
+        outcome.Errno = errno;
+        return outcome;
+    }
     outcome = ReadOpenFile(fd, bytes, maxBytes);
     ::close(fd);
     return outcome;

@@ -45,6 +45,10 @@ struct TReadOutcome {
     // than 4194304 bytes, and was not read"); empty when it was.
     std::string Why(uint64_t maxBytes) const;
 };
+// What a read of the file would meet, looked at without opening it: None
+// for a regular file (a link counts as what it leads to), else Missing,
+// NotRegular or Unreadable. ReadWholeFile looks so first.
+TReadOutcome LookBeforeReading(const std::string& nativePath);
 // Reads a whole regular file of at most maxBytes bytes into bytes. A larger
 // file is never read or allocated (a sparse file of terabytes costs nothing),
 // nor is a FIFO, device or folder (a link counts as what it leads to); bytes

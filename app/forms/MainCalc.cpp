@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QTimer>
@@ -125,8 +126,15 @@ void TCalcPanel::BuildCalcArea()
     QFont bold = lbCalcCaption->font();
     bold.setBold(true);
     lbCalcCaption->setFont(bold);
-    pnCalc = new QWidget(clcPanel);
+    // A calculator keeps its size: one larger than the panel scrolls, so
+    // that each of its controls can be reached.
+    sbCalc = new QScrollArea(clcPanel);
+    sbCalc->setObjectName("sbCalc");
+    sbCalc->setFrameShape(QFrame::NoFrame);
+    sbCalc->setWidgetResizable(true);
+    pnCalc = new QWidget;
     pnCalc->setObjectName("pnCalc");
+    sbCalc->setWidget(pnCalc);
     Button6 = Button(clcPanel, "Button6", Text(buttons, 1, "Apply"));
     Button7 = Button(clcPanel, "Button7", Text(buttons, 4, "Close"));
     FitPair(clcPanel, Button6, Button7);
@@ -164,14 +172,14 @@ void TCalcPanel::ShowCalcArea(bool calc)
 }
 
 // The caption on top, the calculator's controls below it and the buttons
-// at the foot: pnCalc takes the area's height less 42.
+// at the foot: the controls' scroll area takes the area's height less 42.
 void TCalcPanel::PlaceButtons()
 {
     const int width = clcPanel->width();
     const int height = clcPanel->height();
     const int caption = lbCalcCaption->sizeHint().height();
     lbCalcCaption->setGeometry(0, 0, width, caption);
-    pnCalc->setGeometry(0, caption, width, std::max(0, height - 42 - caption));
+    sbCalc->setGeometry(0, caption, width, std::max(0, height - 42 - caption));
     CentrePair(Button6, Button7, width, height - 36);
     CentrePair(btCalcImage, btSaveCalcInfo, Panel9->width(), (Panel9->height() - btCalcImage->height()) / 2);
 }

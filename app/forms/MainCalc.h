@@ -12,6 +12,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class TDeviceView;
 class TMainForm;
@@ -28,6 +29,7 @@ public:
     QWidget* Panel6;            // bottom area: clcPanel or pnCalcInfo
     QWidget* clcPanel;          // the built-in calculator
     QLabel* lbCalcCaption;
+    QScrollArea* sbCalc;        // scrolls pnCalc when the panel is smaller
     QWidget* pnCalc;            // the calculator's controls
     QPushButton* Button6;       // Apply
     QPushButton* Button7;       // Close

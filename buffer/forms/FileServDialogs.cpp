@@ -21,6 +21,27 @@ QStringList DialogFilters(const char* filter)
     return names;
 }
 
+QStringList SetDialogFilters(QFileDialog& dialog, const char* filter)
+{
+    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // The class library reads "*.*" as names with a dot alone.
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        // The dialog lists by the last brackets and, with the details
+        // hidden, shows what stands before them: the text as written.
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    // A FIFO or a device is listed too: choosing one is told, not hidden.
+    dialog.setFilter(dialog.filter() | QDir::System);
+    return filters;
+}
+
 namespace {
 
 // Runs a dialog with the given filters, the filter `index` (from 1) chosen
@@ -29,8 +50,7 @@ namespace {
 bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std::string& preset, std::string& chosen,
                    int& chosenIndex)
 {
-    const QStringList names = DialogFilters(filter);
-    dialog.setNameFilters(names);
+    const QStringList names = SetDialogFilters(dialog, filter);
     if (index >= 1 && index <= names.size())
         dialog.selectNameFilter(names[index - 1]);
     // Offered after the filter is chosen: choosing a filter swaps the
@@ -43,7 +63,10 @@ bool RunFileDialog(QFileDialog& dialog, const char* filter, int index, const std
     // preset file; in another, the file of that folder shown so.
     if (!ExecFileDialog(dialog, preset, chosen))
         return false;
-    chosenIndex = int(names.indexOf(dialog.selectedNameFilter())) + 1;
+    // The dialog tells its filter as it holds it or as it shows it.
+    const QString selected = dialog.selectedNameFilter();
+    const qsizetype held = names.indexOf(selected);
+    chosenIndex = int(held >= 0 ? held : DialogFilters(filter).indexOf(selected)) + 1;
     return true;
 }
 
@@ -110,8 +133,12 @@ void SelectDumpFileName(std::string& fileName)
     dialog.setFileMode(QFileDialog::ExistingFile);
     std::string chosen;
     int index = 1;
-    if (RunFileDialog(dialog, SelectDumpFilter, 1, {}, chosen, index) && FileExists(NativePath(chosen)))
+    if (!RunFileDialog(dialog, SelectDumpFilter, 1, {}, chosen, index))
+        return;
+    if (FileExists(NativePath(chosen)))
         fileName = chosen;
+    else
+        ShowMessageBox(NoDumpFileMessage(NativePath(chosen)), "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 bool SaveArrayRange(const TDumpBuffer& buffer, int64_t from, bool wordMode, int64_t to)

@@ -11,10 +11,16 @@
 
 class THexDump;
 
-// Name filters of a dialog from the "text|pattern|text|pattern" form.
+// The texts of the "text|pattern|text|pattern" form, as a dialog shows them.
 QStringList DialogFilters(const char* filter);
 
 class QFileDialog;
+
+// Gives the dialog the filters of that form: each shows its text as
+// written and lists the files of its pattern, "*.*" (every file, as the
+// form means it) listing names without a dot too, FIFOs and devices
+// included. The filters as the dialog holds them (nameFilters()), in order.
+QStringList SetDialogFilters(QFileDialog& dialog, const char* filter);
 
 // Runs a save dialog offering the name `preset` (may be empty): the name
 // is settled (SettleSaveName) and, when that file exists, the user is asked
@@ -31,7 +37,8 @@ bool SaveBufferDialog(THexDump& view, std::string& fileName, const std::string& 
 // to its top; fileName becomes it. false when cancelled (*cancelled set) or
 // when the load failed (the failure was shown; the buffer is unchanged).
 bool OpenBufferDialog(THexDump& view, std::string& fileName, bool* cancelled = nullptr);
-// fileName := the existing file chosen, else "".
+// fileName := the existing file chosen, else "". A chosen name that holds
+// no regular file (a FIFO, a device) is told, not passed over in silence.
 void SelectDumpFileName(std::string& fileName);
 // Saves bytes from .. to of the buffer as a binary file or a text dump.
 // false when cancelled or when the save failed (the failure was shown).

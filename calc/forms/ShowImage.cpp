@@ -180,7 +180,10 @@ void TfmShowImage::ReplacePicture()
 void TfmShowImage::SpeedButton2Click()
 {
     std::string error;
-    if (SaveCalculatorPicture(FindPictureFile(PicturePath), LastCalc, error))
+    // A chosen file that is no picture file (a FIFO) is named, and why it
+    // is not saved told.
+    const std::string found = FindPictureFile(PicturePath);
+    if (SaveCalculatorPicture(found.empty() ? PicturePath : found, LastCalc, error))
         SpeedButton2->setEnabled(false);
     else
         ShowMessageBox(error, "Tarku", MB_OK | MB_ICONERROR);

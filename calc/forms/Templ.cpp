@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 TfmTemplate* fmTemplate = nullptr;
 TCalcControls CalcControls;
@@ -199,7 +200,16 @@ void SetCalcPanelText(QWidget* panel, const QString& text)
         label->setObjectName("CalcPanelText");
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
+        // The text follows the panel as it is resized (the main window's
+        // area, scrolled, gets its size after the text is set); the
+        // controls keep their own places.
+        auto* fill = new QVBoxLayout(panel);
+        fill->setSizeConstraint(QLayout::SetNoConstraint);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(label);
     }
+    // A calculator's size no longer holds for the text.
+    panel->setMinimumSize(0, 0);
     label->setGeometry(panel->contentsRect());
     label->setText(text);
     label->setVisible(!text.isEmpty());
@@ -263,6 +273,10 @@ bool BuildCalculatorWindow(QWidget* panel, const TCalcImage& image, bool inMainP
     }
     DestroyControls(panel);
     SetCalcPanelText(panel, QString());
+    // The area as large as in the own window: a smaller main window's
+    // area scrolls it.
+    if (inMainPanel)
+        panel->setMinimumSize(width, height - ButtonStrip);
     if (!CreateCalculatorControls(panel, image)) {
         DestroyControls(panel);
         SetCalcPanelText(panel, Cp1251ToQString(BuildFailedText()));

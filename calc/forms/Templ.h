@@ -71,15 +71,17 @@ void FreeCalculatorWindow();
 void OpenCalculator(const std::string& fileName);
 
 // Builds the image's window into `panel` (the own window's Panel1 unless
-// inMainPanel). false: the size is wrong or a record cannot be built; the
-// panel then shows why.
+// inMainPanel, where the panel keeps the calculator's size as its least:
+// the main window scrolls it). false: the size is wrong or a record cannot
+// be built; the panel then shows why.
 bool BuildCalculatorWindow(QWidget* panel, const TCalcImage& image, bool inMainPanel);
 // Creates the controls of the image's records into `panel`, filling
 // CalcControls. false for a record that cannot be built.
 bool CreateCalculatorControls(QWidget* panel, const TCalcImage& image);
 
 // The text a panel shows in place of controls (a compile error, a wrong
-// size); an empty text hides it.
+// size), over the whole panel, which then keeps no calculator's size; an
+// empty text hides it.
 void SetCalcPanelText(QWidget* panel, const QString& text);
 
 // Runs entry 0 (ONSHOW), 1 (ONAPPLY) or 2 (ONCHANGE) of the built

@@ -5,11 +5,13 @@
 #include "MainWindowTest.h"
 #include "Screenshot.h"
 #include "app/forms/MainCalc.h"
+#include "app/forms/MainDock.h"
 #include "calc/forms/DevView.h"
 #include "calc/forms/Templ.h"
 #include "skin/forms/sTreeView.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -152,7 +155,7 @@ TEST_F(MainCalcExamplesTest, FirstStartListsTheShippedCalculatorsAndEachOpensWit
     const struct {
         const char* path;
         const char* title;
-        const char* description; // its first line
+        const char* description; // how it begins
         // Control names in order, each with the kind its letter gives.
         std::vector<std::string> controls;
         const char* screenshot;
@@ -176,7 +179,8 @@ TEST_F(MainCalcExamplesTest, FirstStartListsTheShippedCalculatorsAndEachOpensWit
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_NO_FATAL_FAILURE(OpenFromTree(c.path));
-        EXPECT_EQ(form_->CalcPanel->memCalcInfo->toPlainText().section('\n', 0, 0).toStdString(), c.description);
+        EXPECT_TRUE(form_->CalcPanel->memCalcInfo->toPlainText().startsWith(QString::fromLatin1(c.description)))
+            << form_->CalcPanel->memCalcInfo->toPlainText().toStdString();
         EXPECT_EQ(fmTemplate->windowTitle().toStdString(), c.title);
         EXPECT_TRUE(fmTemplate->BitBtn1->isEnabled());
         EXPECT_EQ(CalcControls.size(), c.controls.size());
@@ -408,6 +412,73 @@ TEST_F(MainCalcExamplesTest, NumberConverterShowsTheNumberInEveryForm)
         Type(c.from == 0 ? "E1" : "H2", c.typed);
         Apply();
         EXPECT_EQ(shown(), c.shown) << c.typed;
+    }
+}
+
+// With "Calculator always in own window" off, each shipped calculator opens
+// in the docked panel of a 900 x 640 main window. One larger than the
+// panel scrolls there: each of its controls, brought into view, lies whole
+// inside the panel's visible area (as much of it as that area holds), which
+// lies inside the window.
+TEST_F(MainCalcExamplesTest, EveryControlCanBeReachedInTheDockedPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    form_->Command("mnCalcInWindow")->trigger();
+    ASSERT_FALSE(WorkParam & wpCalcOwnWindow);
+    // The first start shows the window maximized.
+    form_->showNormal();
+    form_->resize(900, 640);
+    QApplication::processEvents();
+    ASSERT_EQ(form_->size(), QSize(900, 640));
+    ASSERT_FALSE(form_->Docks->CalcPanel->isFloating());
+    TCalcPanel& panel = *form_->CalcPanel;
+    QWidget* viewport = panel.sbCalc->viewport();
+    const struct {
+        const char* path;
+        size_t controls;
+        const char* screenshot;
+    } cases[] = {
+        {"Buffer\\Checksum", 6, "calc-example-checksum-docked"},
+        {"Buffer\\Serial number", 6, "calc-example-serial-docked"},
+        {"Tools\\Number converter", 5, "calc-example-converter-docked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        panel.CalcTree->SetCurrentItem(c.path);
+        // The description is wrapped by the panel, not broken mid-sentence
+        // by its text: each of its lines ends a paragraph.
+        const QStringList lines = panel.memCalcInfo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.trimmed().endsWith(QLatin1Char('.'))) << line.toStdString();
+        EXPECT_EQ(panel.memCalcInfo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        SaveScreenshot(*form_, std::string(c.screenshot) + "-description");
+        panel.OpenChosenCalculator();
+        ASSERT_TRUE(CalcBuilt);
+        ASSERT_TRUE(panel.clcPanel->isVisible());
+        ASSERT_TRUE(fmTemplate == nullptr || !fmTemplate->isVisible());
+        QApplication::processEvents();
+        SaveScreenshot(*form_, c.screenshot);
+        const QRect shown(viewport->mapTo(form_, QPoint(0, 0)), viewport->size());
+        EXPECT_TRUE(form_->rect().contains(shown));
+        ASSERT_EQ(CalcControls.size(), c.controls);
+        for (const auto& [name, control] : CalcControls) {
+            ASSERT_NE(control.data(), nullptr) << name;
+            EXPECT_TRUE(panel.pnCalc->isAncestorOf(control)) << name;
+            // Scrolled to as a whole: its far corner, then its near one (a
+            // field asked to be made visible would bring its text cursor
+            // alone into view).
+            const QRect in(control->mapTo(panel.pnCalc, QPoint(0, 0)), control->size());
+            panel.sbCalc->ensureVisible(in.right() + 1, in.bottom() + 1, 0, 0);
+            panel.sbCalc->ensureVisible(in.left(), in.top(), 0, 0);
+            // Whole, or as much as the visible area holds.
+            const QRect at(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            EXPECT_EQ((at & viewport->rect()).size(), at.size().boundedTo(viewport->size()))
+                << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
+                << viewport->width() << "x" << viewport->height();
+        }
+        SaveScreenshot(*form_, std::string(c.screenshot) + "-scrolled");
+        panel.Button7->click();
     }
 }
 

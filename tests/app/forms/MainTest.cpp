@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +209,31 @@ TEST_F(MainTest, AMissingCommandLineDumpIsReported)
     EXPECT_EQ(boxes_[0], "File not found: \"" + dir_.file("missing.hex") + "\".");
     EXPECT_EQ(form_->WatchedFileName, "noname.bin");
     EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin");
+}
+
+// A FIFO or a device named on the command line or chosen in File > Open
+// (under "Any files") is said to be no regular file, not to be missing,
+// and is not read: the buffer and the caption name no file.
+TEST_F(MainTest, AFifoOrADeviceToOpenIsToldForWhatItIs)
+{
+    ASSERT_EQ(mkfifo(dir_.file("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir_.file("pipe"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> told = {"The file " + path + " is not a regular file, and was not read."};
+        boxes_.clear();
+        if (form_)
+            Restart({path});
+        else
+            Start({path});
+        EXPECT_EQ(boxes_, told);
+        EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+        boxes_.clear();
+        Choose(path, 5);
+        Trigger("mnFileRead");
+        EXPECT_EQ(boxes_, told);
+        EXPECT_EQ(form_->WatchedFileName, "noname.bin");
+        EXPECT_EQ(form_->windowTitle().toStdString(), "Tarku - noname.bin");
+    }
 }
 
 // A folder named on the command line, or a link to one, is said to be a

@@ -14,6 +14,7 @@
 #include "platform/Cp1251.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -46,6 +48,22 @@ void Choose(const std::string& path, int filter)
         testsupport::TypeFileName(d, QString::fromStdString(path));
         QMetaObject::invokeMethod(&d, "accept");
     });
+}
+
+// The filters as the dialog shows them, and the one chosen.
+QStringList ShownFilters(QFileDialog& d)
+{
+    QStringList shown;
+    if (auto* combo = d.findChild<QComboBox*>("fileTypeCombo"))
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+    return shown;
+}
+
+QString ShownFilter(QFileDialog& d)
+{
+    auto* combo = d.findChild<QComboBox*>("fileTypeCombo");
+    return combo ? combo->currentText() : QString();
 }
 
 // The dialogs start in the save folder and remember their choices in the
@@ -78,7 +96,7 @@ TEST_F(FileServDialogs, EachDialogStartsInTheSaveFolderWithItsFilter)
     };
     auto look = [](Seen& seen) {
         AnswerDialog([&seen](QFileDialog& d) {
-            seen = {d.nameFilters(), d.selectedNameFilter(), d.directory().absolutePath(),
+            seen = {ShownFilters(d), ShownFilter(d), d.directory().absolutePath(),
                     d.defaultSuffix() == "bin"};
             d.reject();
         });
@@ -174,6 +192,76 @@ TEST_F(FileServDialogs, EachDialogListsAFolderWithoutOpeningTheFilesInIt)
             EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << what;
         }
     }
+}
+
+// "Any files (*.*)" lists every file of the folder, a name without a dot
+// and a FIFO too, in each dialog that offers it; a filter of an extension
+// lists that extension's files alone.
+TEST_F(FileServDialogs, AnyFilesListsEveryFile)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("dump.bin"), "abc");
+    WriteFileBytes(dir.file("noext"), "abc");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    SaveDirectory = dir.path();
+    THexDump view;
+    std::string name;
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
+        {"open", [&] { OpenBufferDialog(view, name); }},
+        {"select a dump", [&] { SelectDumpFileName(name); }},
+    };
+    const QString folder = QString::fromStdString(dir.path());
+    for (const auto& [kind, run] : dialogs) {
+        SCOPED_TRACE(kind);
+        QStringList binaries, any;
+        AnswerDialog([&](QFileDialog& d) {
+            auto* model = d.findChild<QFileSystemModel*>();
+            ASSERT_NE(model, nullptr);
+            const auto listed = [&](int rows) {
+                (void)QTest::qWaitFor([&] { return model->rowCount(model->index(folder)) == rows; },
+                                testsupport::ModalCeilingMs / 4);
+                QStringList names;
+                for (int row = 0; row < model->rowCount(model->index(folder)); ++row)
+                    names << model->index(row, 0, model->index(folder)).data().toString();
+                names.sort();
+                return names;
+            };
+            d.selectNameFilter(d.nameFilters().first());
+            binaries = listed(1);
+            d.selectNameFilter(d.nameFilters().last());
+            EXPECT_EQ(ShownFilter(d), "Any files (*.*)");
+            any = listed(3);
+            SaveScreenshot(d, std::string("any_files_") + (kind[0] == 'o' ? "open" : "select"));
+            d.reject();
+        });
+        run();
+        EXPECT_EQ(binaries, QStringList{"dump.bin"});
+        EXPECT_EQ(any, (QStringList{"dump.bin", "noext", "pipe"}));
+    }
+}
+
+// A FIFO or a device chosen in Browse (of Compare with file, Copy area
+// from file) is told for what it is, and no name is taken.
+TEST_F(FileServDialogs, SelectDumpFileNameTellsAFileThatIsNoRegularFile)
+{
+    TempDir dir;
+    SaveDirectory = dir.path();
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    std::vector<std::string> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        shown.push_back(text);
+        return int{IDOK};
+    });
+    for (const std::string& path : {dir.file("pipe"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        shown.clear();
+        std::string name = "old";
+        Choose(path, 3);
+        SelectDumpFileName(name);
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(shown, std::vector<std::string>{"The file " + path + " is not a regular file, and was not read."});
+    }
+    SetMessageBoxHandler(previous);
 }
 
 // A save that failed, in a folder no file can be made in, leaves the save

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -175,6 +176,33 @@ TEST_F(ShowImageTest, FailedSaveIsShownAndSaveStaysEnabled)
     SetMessageBoxHandler(previous);
     EXPECT_NE(shown, "");
     EXPECT_TRUE(viewer_.SpeedButton2->isEnabled());
+}
+
+// A FIFO chosen as the picture, with a picture's extension or none, is
+// named in the message with why it is not saved; nothing is written.
+TEST_F(ShowImageTest, AFifoChosenAsThePictureIsToldNotSaved)
+{
+    LastCalc = "Tools\\Crc";
+    for (const char* name : {"pipe.bmp", "pipe"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(mkfifo(dir_.file(name).c_str(), 0600), 0);
+        Show(dir_.file("nothing"), true);
+        CtrlClick(dir_.file(name), true);
+        ASSERT_TRUE(viewer_.SpeedButton2->isEnabled());
+        std::vector<std::string> shown;
+        const MessageBoxHandler previous =
+            SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                shown.push_back(text);
+                return int{IDOK};
+            });
+        QTest::mouseClick(viewer_.SpeedButton2, Qt::LeftButton);
+        SetMessageBoxHandler(previous);
+        EXPECT_EQ(shown, std::vector<std::string>{"The file " + dir_.file(name) +
+                                                  " is not a regular file, and was not read"});
+        EXPECT_TRUE(viewer_.SpeedButton2->isEnabled());
+        EXPECT_FALSE(fs::exists(dir_.file("Calculators/Pictures")));
+        viewer_.close();
+    }
 }
 
 TEST(SortModeTest, FirstShowPicksFoldersFirstAndLaterShowsKeepTheChoice)
