@@ -1240,3 +1240,27 @@ TEST(DumpPair, AJournalWithDamagedNamesStillRefusesTheLoadOfItsPair)
     EXPECT_NE(info.Error.find(journal), std::string::npos) << info.Error;
     EXPECT_EQ(folderNow(), before);
 }
+
+// A save cut short between its renames whose kept old dump was replaced
+// since by another file under that name (damage, or the user's own hand):
+// that file is not the old dump the journal records, so it is never put in
+// place of the dump; the load is refused saying so, and nothing changes.
+TEST(DumpPair, AKeptFileReplacedSinceIsNeverPutBack)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    const std::string name = dir.file("y.bin");
+    std::string kept;
+    ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(name, Size, kept));
+    testsupport::WriteFileBytes(dir.file("t"), "not the old dump");
+    fs::rename(dir.file("t"), dir.file(kept));
+    BoxCatcher boxes;
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    EXPECT_FALSE(LoadDumpFile(loaded, name, info)) << "the pair was read";
+    EXPECT_NE(info.Error.find("was not put back"), std::string::npos) << info.Error;
+    EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+    EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
+    EXPECT_EQ(ReadFileBytes(dir.file(kept)), "not the old dump");
+}
