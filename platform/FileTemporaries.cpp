@@ -107,6 +107,11 @@ std::string NativeFolderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+bool IsTemporaryName(const std::string& name)
+{
+    return temporaryKind(name) == TTempKind::Made;
+}
+
 std::string NewTemporaryStem(const std::string& folder)
 {
     struct timespec now {};

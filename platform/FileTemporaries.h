@@ -24,6 +24,9 @@ inline constexpr const char* TempSuffix = ".tarku~";
 // A new temporary gets this suffix and takes TempSuffix once locked.
 inline constexpr const char* FreshSuffix = ".tarku~new";
 
+// Whether a name is one MakeTemporary gives a temporary once locked, as a
+// commit's temporaries and the second names of the files it replaces have.
+bool IsTemporaryName(const std::string& name);
 // folder + "/." + pid + "." + unique part: each call another.
 std::string NewTemporaryStem(const std::string& folder);
 // A new temporary in the folder, created exclusively, open for writing and

@@ -426,6 +426,9 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         targets.push_back(target);
         folders.push_back(NativeFolderOf(target));
     }
+    // What the files are, taken under the folders' locks: a journal holding
+    // one of them concerns it whatever name it gives.
+    std::vector<TFileIdentity> identities;
     folders = SortedUnique(folders);
     locks_ = new TLocks;
     std::vector<std::string> journals;
@@ -440,6 +443,9 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
             return;
         }
         journals.clear();
+        identities.clear();
+        for (const std::string& target : targets)
+            identities.push_back(IdentityOf(target));
         for (const std::string& folder : folders)
             for (const std::string& path : JournalsIn(folder))
                 journals.push_back(path);
@@ -454,7 +460,10 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     std::vector<TLeftAlone> alone;
     for (const std::string& path : journals) {
         TJournal j;
-        if (!ReadJournalHere(path, j, alone) || !NamesAny(TargetsOf(j), targets))
+        if (!ReadJournalHere(path, j, alone))
+            continue;
+        const bool named = NamesAny(TargetsOf(j), targets);
+        if (!named && !HoldsAny(IdentitiesOf(j), identities))
             continue;
         TRecovered now = RecoverJournal(path, j, false);
         if (now.Settled)
@@ -464,12 +473,18 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
             if (r.Journal == now.Journal && !r.Settled)
                 now.Note = r.Note;
         unsettled_ = now.Note;
-        targets_ = targets;
+        if (!named)
+            unsettled_ = "The journal " + QuotedName(path) +
+                         " holds these files by what they are, though it names them otherwise (damaged, or the "
+                         "files renamed since):\r\n" + unsettled_;
+        if (targets_.empty())
+            targets_ = targets;
+        targets_.insert(targets_.end(), now.Targets.begin(), now.Targets.end());
     }
     // A journal left alone that may name these files: what they hold cannot
     // be shown to be one save. Told here, not apart.
     const bool concerned = std::any_of(alone.begin(), alone.end(), [&](const TLeftAlone& a) {
-        return a.NotWhole || NamesAny(a.Targets, targets);
+        return a.NotWhole || NamesAny(a.Targets, targets) || HoldsAny(a.Identities, identities);
     });
     if (concerned && unsettled_.empty()) {
         unsettled_ = LeftAloneNote(alone) +

@@ -328,6 +328,15 @@ TJournalRead reachFiles(TJournal& j, int journalFd, const std::vector<TFileIdent
             read.Fault = TJournalFault::Untrusted;
             read.Why = "names its files otherwise than a save of this program does";
         }
+        // A save's temporary and the second name of an old file are names
+        // only a save makes: never the folder's lock, a journal, or a file
+        // of the pair.
+        for (const std::string* p : {&f.Temp, &f.Backup})
+            if ((p == &f.Temp || !p->empty()) && !IsTemporaryName(BaseName(*p)) && read) {
+                read.Fault = TJournalFault::NotASave;
+                read.Why = "names " + QuotedName(*p) + " as a temporary or as the second name of an old file, " +
+                           "a name no save of this program gives";
+            }
         if (fd < 0) {
             f.Placed = false;
             continue;
@@ -359,6 +368,37 @@ TJournalRead trust(const TJournal& j)
                 return read;
             }
         }
+    return read;
+}
+
+// What each temporary and second name holds (TJournalFile::TempFound): a
+// journal naming anything but a regular file there is no save's.
+TJournalRead findFiles(TJournal& j)
+{
+    TJournalRead read;
+    for (TJournalFile& f : j.Files) {
+        if (!f.Placed || f.Through.empty())
+            continue;
+        // Identities count only in the folder the commit saw.
+        const bool counts = f.Folder.Known() && FolderIdentity(f.Through) == f.Folder;
+        for (const std::string* p : {&f.Temp, &f.Backup}) {
+            struct stat st {};
+            if (p->empty() || ::lstat(f.At(*p).c_str(), &st) != 0)
+                continue;
+            if (!S_ISREG(st.st_mode)) {
+                read.Fault = TJournalFault::NotASave;
+                read.Why = "names " + QuotedName(*p) + ", " + FileKindText(st.st_mode) +
+                           ", as a temporary or as the second name of an old file";
+                return read;
+            }
+            const TFileIdentity id{st.st_dev, st.st_ino};
+            if (p == &f.Temp && counts && id == f.New && st.st_uid == j.Owner)
+                f.TempFound = id;
+            // Journals of earlier builds hold no identity of the old file.
+            if (p == &f.Backup && (f.Old.Known() ? counts && id == f.Old : true))
+                f.BackupFound = id;
+        }
+    }
     return read;
 }
 
@@ -464,7 +504,8 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
         return read;
     if (!reached)
         return reached;
-    return trust(j);
+    const TJournalRead trusted = trust(j);
+    return trusted ? findFiles(j) : trusted;
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -52,6 +52,12 @@ struct TJournalFile {
     std::string Through;
     // The folder holds a copy of the journal: its files may be changed.
     bool Held = false;
+    // Of a journal read, what its temporary and second name were when it
+    // was read: the file the save wrote (its identity, a regular file of
+    // the journal's owner) and the old file (its identity, where the
+    // journal holds it); unknown where the name held something else or
+    // nothing, so that a file put there since never counts as the save's.
+    TFileIdentity TempFound, BackupFound;
     // One of the three paths as it is reached.
     std::string At(const std::string& path) const;
 };
@@ -73,9 +79,12 @@ struct TJournal {
 // Why a journal read is left alone: it is gone (another program finished
 // it meanwhile), it cannot be read whole (a file that may name any file of
 // its folder), it is no save of this program (it names no file, or not
-// itself), or it may not be acted on (its owner is neither the user running
-// nor the owner of the files it would change, or it names a file outside
-// the folders that hold it).
+// itself, or as a temporary or second name a file no save makes: not of a
+// temporary's name, or no regular file), or it may not be acted on (its
+// owner is neither the user running nor the owner of the files it would
+// change, or it names a file outside the folders that hold it). What it
+// finds of the files counts only while nothing else can change them: a
+// journal is read again under its folders' locks before it is acted on.
 enum class TJournalFault { None, Gone, NotWhole, NotASave, Untrusted };
 struct TJournalRead {
     TJournalFault Fault = TJournalFault::None;

@@ -91,8 +91,9 @@ TStands standing(const TJournalFile& f)
 {
     if (!f.Placed)
         return TStands::Unknown;
-    // Never renamed into its target, which is as it was.
-    if (NameTaken(f.At(f.Temp)))
+    // The file the save wrote, never renamed into its target, which is as
+    // it was; anything else under the temporary's name is no sign of that.
+    if (f.TempFound.Known())
         return TStands::Old;
     const TFileIdentity now = IdentityOf(f.At(f.Target));
     if (!now.Known())
@@ -106,6 +107,20 @@ TStands standing(const TJournalFile& f)
     if (!f.Backup.empty() && sameBytes(f.At(f.Target), f.At(f.Backup)))
         return TStands::Old;
     return TStands::Unknown;
+}
+
+// Whether `path` still names the file found there when the journal was
+// read: a file put under the name since is none of the journal's.
+bool stillFound(const std::string& path, const TFileIdentity& found)
+{
+    return found.Known() && IdentityOf(path) == found;
+}
+
+// The file found under a name the journal gives removed, nothing else.
+void removeFound(const std::string& path, const TFileIdentity& found)
+{
+    if (stillFound(path, found))
+        RemoveSaveFile(path);
 }
 
 } // namespace
@@ -133,6 +148,22 @@ bool NamesAny(const std::vector<std::string>& named, const std::vector<std::stri
                        [&](const std::string& t) { return std::find(named.begin(), named.end(), t) != named.end(); });
 }
 
+std::vector<TFileIdentity> IdentitiesOf(const TJournal& j)
+{
+    std::vector<TFileIdentity> held;
+    for (const TJournalFile& f : j.Files)
+        if (f.Placed && f.Old.Known() && !f.Backup.empty() && IdentityOf(f.At(f.Backup)) == f.Old)
+            held.push_back(f.Old);
+    return held;
+}
+
+bool HoldsAny(const std::vector<TFileIdentity>& held, const std::vector<TFileIdentity>& files)
+{
+    return std::any_of(held.begin(), held.end(), [&](const TFileIdentity& id) {
+        return std::find(files.begin(), files.end(), id) != files.end();
+    });
+}
+
 namespace {
 
 std::string unsettledNote(const std::string& path, const TJournal& j, const std::vector<TStands>& stands,
@@ -151,7 +182,7 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
                                              : " cannot be told to hold either what that save wrote or the file "
                                                "from before it (it was replaced, or the folder copied or mounted "
                                                "elsewhere, since).");
-        if (stands[k] != TStands::Old && NameTaken(f.At(f.Backup)))
+        if (stands[k] != TStands::Old && stillFound(f.At(f.Backup), f.BackupFound))
             text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
     }
     // A pair over two folders has a journal in each: every one stands
@@ -174,8 +205,8 @@ void cleanUp(const TJournal& j, bool finished)
         if (!f.Held)
             continue;
         if (!finished)
-            RemoveSaveFile(f.At(f.Temp));
-        RemoveSaveFile(f.At(f.Backup));
+            removeFound(f.At(f.Temp), f.TempFound);
+        removeFound(f.At(f.Backup), f.BackupFound);
     }
     for (const std::string& c : j.HeldCopies)
         RemoveSaveFile(c);
@@ -208,6 +239,10 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
             if (!j.Files[k].Held) {
                 failures += " " + QuotedName(j.Files[k].Target) +
                             " is in a folder that holds no copy of the journal, and was left as it is.";
+            } else if (!j.Files[k].Backup.empty() && !stillFound(j.Files[k].At(j.Files[k].Backup),
+                                                                  j.Files[k].BackupFound)) {
+                failures += " The old " + QuotedName(j.Files[k].Target) + " is not under the name " +
+                            QuotedName(j.Files[k].Backup) + " the journal gives it, and was not put back.";
             } else if (PutBack(j.Files[k])) {
                 stands[k] = TStands::Old;
                 ++putBackNow;
@@ -270,7 +305,7 @@ TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<T
     struct stat st {};
     if (!read && read.Fault != TJournalFault::Gone)
         alone.push_back({path, ::lstat(path.c_str(), &st) == 0 ? ", of " + UserText(st.st_uid) + "," : "", read.Why,
-                         read.Fault == TJournalFault::NotWhole, TargetsOf(j)});
+                         read.Fault == TJournalFault::NotWhole, TargetsOf(j), IdentitiesOf(j)});
     return read;
 }
 
@@ -283,9 +318,15 @@ std::vector<TRecovered> RecoverIn(const std::string& folder)
         if (!ReadJournalHere(path, j, alone))
             continue;
         TLockList locks;
-        // Another program may have finished it meanwhile.
-        if (LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks) && NameTaken(path))
-            recovered.push_back(RecoverJournal(path, j, true));
+        if (!LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks))
+            continue;
+        // Judged again over the files as they are now that no save of this
+        // program changes them: another program may have finished it, and
+        // any user may have changed what its names hold, while this one
+        // waited.
+        TJournal held;
+        if (ReadJournalHere(path, held, alone) && foldersOf(held) == foldersOf(j))
+            recovered.push_back(RecoverJournal(path, held, true));
     }
     if (!alone.empty()) {
         // One note for them all, refusing the pairs they name.

@@ -27,6 +27,7 @@ struct TLeftAlone {
     std::string Why;
     bool NotWhole = false; // it may name any file of its folder
     std::vector<std::string> Targets;
+    std::vector<TFileIdentity> Identities; // IdentitiesOf
 };
 // The journal at `path`; one left alone but not gone is added to `alone`.
 TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone);
@@ -53,6 +54,14 @@ std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held);
 std::vector<std::string> TargetsOf(const TJournal& j);
 // Whether any of the (canonical) targets is among those named.
 bool NamesAny(const std::vector<std::string>& named, const std::vector<std::string>& targets);
+// The old files a journal's commit replaced that it still keeps under
+// their second names, by the identities it holds: a name in it damaged, or
+// a file renamed since, it still concerns a file that is one of them. (The
+// new files' identities tell nothing once those are gone: their inodes
+// may have been given to any file since.)
+std::vector<TFileIdentity> IdentitiesOf(const TJournal& j);
+// Whether any of the identities a journal holds is among those of files.
+bool HoldsAny(const std::vector<TFileIdentity>& held, const std::vector<TFileIdentity>& files);
 // The notes not told yet in this program, but those of commits left cut
 // short that name one of `quiet` (told by whoever refuses those files): a
 // commit that is left as it was (a folder the user may not write) is told

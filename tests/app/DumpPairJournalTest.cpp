@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 
@@ -19,9 +20,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <csignal>
 #include <functional>
+#include <grp.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -34,6 +38,9 @@ namespace {
 constexpr int64_t Size = 4096;
 constexpr const char* Journal = ".x.tarku~pair";
 constexpr uid_t Other = 65534;
+// Names of the form a save gives its temporaries and kept files.
+constexpr const char* MadeTemp = ".1.0123456789abcdef.tarku~";
+constexpr const char* MadeKept = ".2.0123456789abcdef.tarku~";
 
 // A file a journal names, its identities taken (by stat) from the files at
 // `newFrom` and `folderFrom` (from the journal's folder; empty: none).
@@ -184,6 +191,28 @@ const std::vector<TCase>& Cases()
                                        {Journal}));
              for (const char* name : {".t.tarku~", Journal})
                  EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
+         }},
+        {"another user's journal naming the folder's lock as a temporary",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"his.bin", ".tarku~lock", ""}}, {Journal}));
+             EXPECT_EQ(::lchown((p.pair + "/" + Journal).c_str(), Other, Other), 0);
+         }},
+        {"my journal naming itself as a target, the pair as its temporary and kept file",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{Journal, "y.bin", "y.bin.mrk", "y.bin", "."}}, {Journal}));
+         }},
+        {"my journal naming the marker file as another file's temporary",
+         [](TPlace& p) {
+             PutJournal(p, JournalText(2, p.pair, {{"other.bin", "y.bin.mrk", "", "y.bin.mrk", "."}}, {Journal}));
+         }},
+        {"my journal naming a FIFO as the dump's kept file, beside a temporary of the markers never renamed",
+         [](TPlace& p) {
+             EXPECT_EQ(::mkfifo((p.pair + "/" + MadeKept).c_str(), 0644), 0);
+             WriteFileBytes(p.pair + "/" + MadeTemp, "new markers");
+             PutJournal(p, JournalText(2, p.pair,
+                                       {{"y.bin", ".3.0123456789abcdef.tarku~", MadeKept, "y.bin", "."},
+                                        {"y.bin.mrk", MadeTemp, "", MadeTemp, "."}},
+                                       {Journal}));
          }},
         {"a journal naming no file", [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {}, {})); }},
         {"three journals naming no file",
@@ -413,4 +442,88 @@ TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
     for (const char* mine : {".r1.tarku~pair", ".r2.tarku~pair"})
         fs::remove(top.file("shared/") + mine);
     EXPECT_EQ(LoadAndList(folder, "r.bin", "b.bin"), "");
+}
+
+// Another user's journal names a temporary of his dump that is not there,
+// and he holds the shared folder's lock (reading, say): a load of my pair
+// there waits for the lock before it acts on his journal, and a third
+// user's file put under the temporary's name meanwhile is none of the
+// journal's: it stays, and the journal is left alone and told of.
+TEST(DumpPairJournal, AFileAppearingWhileTheRecoveryWaitsIsNotTheJournals)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "three users are taken on only by root";
+    constexpr uid_t Third = 54321;
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+    const std::string folder = top.file("shared"), appearing = folder + "/" + MadeTemp;
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                  WriteFileBytes(folder + "/b.bin", "his dump");
+                  WriteFileBytes(folder + "/" + Journal,
+                                 JournalText(2, folder, {{"b.bin", MadeTemp, ""}}, {std::string(Journal)}));
+                  return std::string();
+              }),
+              "");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Other) != 0 || ::setuid(Other) != 0)
+            ::_exit(2);
+        char c = 0;
+        {
+            TFolderLock lock(folder, TFolderLockMode::Shared);
+            (void)!::write(ready[1], "r", 1);
+            (void)!::read(go[0], &c, 1);
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the holder never held the folder";
+    bool released = false;
+    const auto release = [&] {
+        if (released)
+            return;
+        released = true;
+        (void)!::write(go[1], "g", 1);
+        ::waitpid(holder, nullptr, 0);
+    };
+    std::string told;
+    bool waited = false;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told += text + "\n";
+        if (text != FolderHeldQuestion(folder) && text != FolderHeldQuestion(CanonicalFolder(folder)))
+            return int(IDOK);
+        // While the load waits: the third user's file, then the holder gone.
+        waited = true;
+        WriteFileBytes(appearing, "third user's");
+        EXPECT_EQ(::lchown(appearing.c_str(), Third, Third), 0);
+        release();
+        return int(IDRETRY);
+    });
+    ::alarm(300); // a wait that never asks fails here rather than hang
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    const bool read = LoadDumpFile(loaded, folder + "/r.bin", info);
+    ::alarm(0);
+    SetMessageBoxHandler(nullptr);
+    release();
+    EXPECT_TRUE(read) << info.Error;
+    EXPECT_TRUE(waited) << "the load never waited for the holder; told: " << told;
+    struct stat st {};
+    ASSERT_EQ(::lstat(appearing.c_str(), &st), 0) << "the third user's file was removed; told: " << told;
+    EXPECT_EQ(st.st_uid, Third);
+    EXPECT_EQ(ReadFileBytes(appearing), "third user's");
+    EXPECT_EQ(ReadFileBytes(folder + "/b.bin"), "his dump");
+    EXPECT_NE(told.find(std::string(Journal) + "\", of"), std::string::npos) << told;
+    EXPECT_NE(told.find("left alone"), std::string::npos) << told;
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        ::close(fd);
 }

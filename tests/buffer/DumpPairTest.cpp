@@ -1124,3 +1124,151 @@ TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedIsDoneAndSaysSo)
     EXPECT_EQ(boxes.texts[0].find("Cannot write"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(PairOnDisk(flushedDump, Size), 2);
 }
+
+namespace {
+std::string cutMarkers;
+std::string cutSecondSave;
+} // namespace
+
+// A save of the pair in a shared sticky folder (mode 1777), save 2 over
+// save 1, cut short between its renames or after both; another user then
+// puts a file of his under the name of the dump's temporary, which the
+// journal (readable by every user) gives. His file is none of the save's:
+// a load puts the old pair back or finishes the save, as without it, loads
+// one save every time after, and leaves his file as it is.
+TEST(DumpPair, AFileOfAnotherUserUnderATemporarysNameIsNotTheSaves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "two users are taken on only by root";
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        const char* what;
+        bool afterBoth;
+        int load;
+        const char* told;
+    };
+    const TCase cases[] = {
+        {"between its renames", false, 1, "were put back"},
+        {"after both renames", true, 2, "it was finished"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("cut short ") + c.what);
+        TempDir top;
+        ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+        const std::string folder = top.file("shared"), name = folder + "/y.bin";
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        std::string kept;
+        if (!c.afterBoth) {
+            ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(name, Size, kept));
+        } else {
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+            cutMarkers = name + ".mrk";
+            cutSecondSave = std::string(size_t(Size), '\2');
+            // Killed at its first call once both are renamed, before the
+            // journal goes.
+            ASSERT_TRUE(KilledIn([&] {
+                FileCallForTest = [] {
+                    if (ReadFileBytes(cutMarkers) == cutSecondSave)
+                        ::raise(SIGKILL);
+                };
+                SaveDumpFile(SaveOf(2, Size), name, "", error);
+            }));
+            ASSERT_EQ(PairOnDisk(name, Size), 2);
+        }
+        std::string planted;
+        for (const std::string& left : LeftBehind(folder, true, {}))
+            if (IsJournalName(left)) {
+                TJournal j;
+                ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
+                planted = folder + "/" + BaseName(j.Files.at(0).Temp);
+            }
+        ASSERT_FALSE(planted.empty()) << "no journal";
+        ASSERT_FALSE(fs::exists(planted));
+        EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      testsupport::WriteFileBytes(planted, "his file");
+                      return std::string();
+                  }),
+                  "");
+        BoxCatcher boxes;
+        for (int load = 0; load < 2; ++load) {
+            int loaded = 0;
+            ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, loaded));
+            EXPECT_EQ(loaded, c.load) << "load " << load;
+        }
+        EXPECT_EQ(PairOnDisk(name, Size), c.load);
+        EXPECT_EQ(ReadFileBytes(planted), "his file");
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(c.told), std::string::npos) << boxes.texts[0];
+    }
+}
+
+// A real journal of a save cut short between its renames, one byte of each
+// target's name damaged ("y.bin" to "y.biN", "y.bin.mrk" to "y.biN.mrk"):
+// it still keeps the old markers, which are the pair's markers now, so a
+// load of the pair is refused, the refusal naming the journal, and nothing
+// in the folder is changed.
+TEST(DumpPair, AJournalWithDamagedNamesStillRefusesTheLoadOfItsPair)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    const std::string name = dir.file("y.bin");
+    std::string kept, journal;
+    ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(name, Size, kept));
+    for (const std::string& left : LeftBehind(dir.path(), true, {}))
+        if (IsJournalName(left))
+            journal = left;
+    std::string text = ReadFileBytes(dir.file(journal));
+    for (const std::string target : {"y.bin", "y.bin.mrk"}) {
+        const std::string field = '\0' + target + '\0';
+        const size_t at = text.find(field);
+        ASSERT_NE(at, std::string::npos) << target;
+        text[at + 5] = 'N';
+    }
+    testsupport::WriteFileBytes(dir.file(journal), text);
+    // Each name with its inode and a hash of what it holds (the lock the
+    // killed save left goes with the next holder).
+    const auto folderNow = [&] {
+        std::string text;
+        for (const std::string& line : LeftBehind(dir.path(), true, {".tarku~lock"})) {
+            struct stat st {};
+            ::lstat(dir.file(line).c_str(), &st);
+            text += line + " " + std::to_string(st.st_ino) + " " +
+                    std::to_string(std::hash<std::string>()(ReadFileBytes(dir.file(line)))) + "\n";
+        }
+        return text;
+    };
+    const std::string before = folderNow();
+    BoxCatcher boxes;
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    EXPECT_FALSE(LoadDumpFile(loaded, name, info)) << "a mixed pair was read";
+    EXPECT_NE(info.Error.find(journal), std::string::npos) << info.Error;
+    EXPECT_EQ(folderNow(), before);
+}
+
+// A save cut short between its renames whose kept old dump was replaced
+// since by another file under that name (damage, or the user's own hand):
+// that file is not the old dump the journal records, so it is never put in
+// place of the dump; the load is refused saying so, and nothing changes.
+TEST(DumpPair, AKeptFileReplacedSinceIsNeverPutBack)
+{
+    constexpr int64_t Size = 4096;
+    TempDir dir;
+    const std::string name = dir.file("y.bin");
+    std::string kept;
+    ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(name, Size, kept));
+    testsupport::WriteFileBytes(dir.file("t"), "not the old dump");
+    fs::rename(dir.file("t"), dir.file(kept));
+    BoxCatcher boxes;
+    TDumpBuffer loaded;
+    loaded.EditorMode = true;
+    TDumpLoadInfo info;
+    EXPECT_FALSE(LoadDumpFile(loaded, name, info)) << "the pair was read";
+    EXPECT_NE(info.Error.find("was not put back"), std::string::npos) << info.Error;
+    EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+    EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
+    EXPECT_EQ(ReadFileBytes(dir.file(kept)), "not the old dump");
+}
