@@ -44,7 +44,7 @@ inline std::string identityField(const std::string& folder, const std::string& f
 // A journal as a save writes it (version 2: names from its folder), or as
 // earlier builds did (version 1: only the new file's identity).
 inline std::string JournalText(int version, const std::string& folder, const std::vector<THandFile>& files,
-                        const std::vector<std::string>& copies)
+                               const std::vector<std::string>& copies)
 {
     std::string text = "tarku~pair " + std::to_string(version) + "\n";
     const auto field = [&](const std::string& s) { text += s, text += '\0'; };
