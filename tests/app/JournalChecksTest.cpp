@@ -1,7 +1,7 @@
-// Each check a journal found has to pass before anything is done after it,
-// alone: every fixture here passes all the others, so that it is this one
-// check that keeps a load or a start-up recovery from changing files on the
-// word of a journal it should not be acted on.
+// The checks a journal found has to pass before anything is done after it,
+// each on its own: every fixture here fails one check and passes all the
+// others, so that this one check alone keeps a load or a start-up recovery
+// from changing files on the word of a journal not to be acted on.
 #include "buffer/FileServ.h"
 
 #include "HandJournals.h"
