@@ -1,0 +1,233 @@
+// The checks a journal found has to pass before anything is done after it,
+// each on its own: every fixture here fails one check and passes all the
+// others, so that this one check alone keeps a load or a start-up recovery
+// from changing files on the word of a journal not to be acted on.
+#include "buffer/FileServ.h"
+
+#include "HandJournals.h"
+#include "TestSupport.h"
+#include "UnprivilegedUser.h"
+#include "platform/FileTemporaries.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/PairCommit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace handjournals;
+
+namespace {
+
+// Temporaries in the form the program gives them: one renamed into its
+// target (gone), one never renamed, beside the pair and beside the files
+// outside.
+const std::string Renamed = ".4242.2a2a.tarku~";
+const std::string NotRenamed = ".4242.1b1b.tarku~";
+const std::string OutNotRenamed = ".4242.3c3c.tarku~";
+const std::string InOut = std::string("../out/") + Journal;
+
+// Files of a pair (or of the folder outside) as a journal names them from
+// `from`: the first taken for renamed into its target (its identity is the
+// new file's, its temporary gone), the second for never renamed (its
+// temporary there, its identity the new file's).
+std::vector<THandFile> CutBetweenRenames(const std::string& from, const std::string& first, const std::string& second)
+{
+    const std::string folder = from.empty() ? "." : from;
+    const std::string at = from.empty() ? "" : from + "/";
+    return {{at + first, at + Renamed, "", at + first, folder},
+            {at + second, at + NotRenamed, "", at + NotRenamed, folder}};
+}
+
+struct TRow {
+    const char* what; // the fixture, and the check that alone refuses it
+    std::function<void(TPlace&)> make;
+    bool loadRefused;    // the journal names the pair, which is not read while it stands
+    bool changesNothing; // left alone (true), or acted on only in the folders holding a copy
+    bool needsRoot = false;
+};
+
+const std::vector<TRow>& Rows()
+{
+    static const std::vector<TRow> rows = {
+        {"a link to a journal outside that, read through, would undo a save: read without following links",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
+             WriteFileBytes(p.out + "/j",
+                            JournalText(2, p.pair, CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal}));
+             fs::create_symlink("../out/j", p.pair + "/" + Journal);
+         },
+         true, true},
+        {"a journal that names only a copy of itself elsewhere, whole and alike, beside the files it names: "
+         "no save of this program",
+         [](TPlace& p) {
+             std::vector<THandFile> files = CutBetweenRenames("", "victim", "other");
+             files[1].Temp = files[1].NewFrom = OutNotRenamed;
+             WriteFileBytes(p.out + "/" + OutNotRenamed, "new other");
+             WriteFileBytes(p.out + "/" + Journal, JournalText(2, p.out, files, {Journal}));
+             for (THandFile& f : files)
+                 for (std::string* name : {&f.Target, &f.Temp, &f.NewFrom})
+                     *name = "../out/" + *name;
+             files[0].FolderFrom = files[1].FolderFrom = "../out";
+             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {InOut}));
+         },
+         false, true},
+        {"a journal naming a file of a folder where it names no copy: names a file outside the folders that "
+         "hold it",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
+             WriteFileBytes(p.out + "/" + OutNotRenamed, "new victim");
+             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
+             files[0] = {"../out/victim", "../out/" + OutNotRenamed, "", "../out/" + OutNotRenamed, "../out"};
+             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal}));
+         },
+         true, true},
+        {"a journal whose copy is gone from the folder of a file it would put back: no put-back there",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
+             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
+             files[0] = {"../out/victim", "../out/" + Renamed, "", "../out/victim", "../out"};
+             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
+         },
+         true, true},
+        {"a journal whose copy is gone from the folder of a temporary it would remove: no clean-up there",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
+             WriteFileBytes(p.out + "/" + OutNotRenamed, "new victim");
+             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
+             files[0] = {"../out/victim", "../out/" + OutNotRenamed, "", "../out/" + OutNotRenamed, "../out"};
+             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
+         },
+         false, false},
+        {"a journal whose copy, whole and alike, is another user's: a copy of another user not taken",
+         [](TPlace& p) {
+             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
+             WriteFileBytes(p.pair + "/" + Journal,
+                            JournalText(2, p.pair, CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal, InOut}));
+             WriteFileBytes(p.out + "/" + Journal,
+                            JournalText(2, p.out, CutBetweenRenames("../pair", "y.bin", "y.bin.mrk"),
+                                        {std::string("../pair/") + Journal, Journal}));
+             EXPECT_EQ(::lchown((p.out + "/" + Journal).c_str(), Other, Other), 0);
+         },
+         true, true, true},
+    };
+    return rows;
+}
+
+// What a load of the pair, or the start-up recovery of its folder, did
+// wrong, as text.
+std::string WhatWentWrong(TPlace& p, const TRow& row, bool load)
+{
+    const auto before = Tree(p.top.path()), outBefore = Tree(p.out);
+    std::string told, wrong;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told += text + "\n";
+        return int(IDOK);
+    });
+    if (load) {
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        TDumpLoadInfo info;
+        const bool read = LoadDumpFile(loaded, p.dump, info);
+        told += info.Error;
+        if (read && row.loadRefused)
+            wrong += "the pair was read while a journal naming it stands\n";
+        if (!read && !row.loadRefused)
+            wrong += "the pair was refused: " + info.Error + "\n";
+        if (read &&
+            (std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) != std::string(Size, '\1') ||
+             std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()) != std::string(Size, '\1')))
+            wrong += "the load gave what was not saved\n";
+    } else {
+        RecoverUnfinishedCommitsBelow(p.pair);
+    }
+    SetMessageBoxHandler(nullptr);
+    if (Tree(p.out) != outBefore)
+        wrong += "the folder outside changed\n";
+    if (row.changesNothing && Tree(p.top.path()) != before)
+        wrong += "a file changed\n";
+    if (row.changesNothing && told.find(Journal) == std::string::npos)
+        wrong += "never told of the journal; told: " + told + "\n";
+    return wrong;
+}
+
+} // namespace
+
+// Each fixture before a load of the pair and before the start-up recovery
+// of its folder, in a child process (one that aborts fails it).
+TEST(JournalChecks, EachCheckAloneKeepsItsJournalFromBeingActedOn)
+{
+    for (const TRow& row : Rows()) {
+        if (row.needsRoot && ::geteuid() != 0) {
+            std::printf("skipped as no root: %s\n", row.what);
+            continue;
+        }
+        for (const bool load : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (load ? ", then a load" : ", then a start-up recovery"));
+            TPlace p;
+            row.make(p);
+            EXPECT_EQ(testsupport::InChildProcess([&] { return WhatWentWrong(p, row, load); }), "");
+        }
+    }
+}
+
+namespace {
+
+// A journal that cannot be read whole may name any file of its folder.
+const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+} NotWhole[] = {
+    {"cut short",
+     [](const std::string& path) {
+         WriteFileBytes(path,
+                        JournalText(2, NativeFolderOf(path), CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal})
+                            .substr(0, 40));
+     }},
+    {"larger than a journal can be",
+     [](const std::string& path) {
+         WriteFileBytes(path, "tarku~pair 2\n");
+         EXPECT_EQ(::truncate(path.c_str(), off_t(2) << 40), 0);
+     }},
+    {"a FIFO", [](const std::string& path) { EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+};
+
+} // namespace
+
+// Beside a journal that cannot be read whole, a temporary left by a killed
+// save (unlocked, of the program's form) stays through the clean-up of a
+// save of another file there, and the pair there is not read.
+TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
+{
+    for (const auto& c : NotWhole) {
+        SCOPED_TRACE(c.what);
+        TPlace p;
+        const std::string dead = p.pair + "/" + Renamed;
+        WriteFileBytes(dead, "a temporary it may name");
+        c.make(p.pair + "/" + Journal);
+        EXPECT_EQ(testsupport::InChildProcess([&] {
+                      std::string wrong, told;
+                      SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                          told += text;
+                          return int(IDOK);
+                      });
+                      if (!WriteWholeFileSafely(p.pair + "/notes.txt", "saved"))
+                          wrong += "the save of another file failed\n";
+                      if (!FileExists(dead))
+                          wrong += "the temporary was cleaned up\n";
+                      TDumpBuffer loaded;
+                      loaded.EditorMode = true;
+                      TDumpLoadInfo info;
+                      if (LoadDumpFile(loaded, p.dump, info))
+                          wrong += "the pair was read\n";
+                      else if (info.Error.find(Journal) == std::string::npos)
+                          wrong += "the refusal does not name the journal: " + info.Error + "\n";
+                      SetMessageBoxHandler(nullptr);
+                      return wrong;
+                  }),
+                  "");
+    }
+}
