@@ -174,6 +174,12 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
         const int fd = OpenRegularNoFollow(path, st);
         if (fd < 0)
             continue;
+        // Another user's temporary is theirs to clean up, dead or not: a
+        // save in a folder others share never removes their files.
+        if (st.st_uid != ::geteuid()) {
+            ::close(fd);
+            continue;
+        }
         const bool dead = (kind == TTempKind::Made || st.st_mtime < ::time(nullptr) - FreshSeconds) &&
                           (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
                            (errno == ENOLCK && makerGone(name)));

@@ -264,6 +264,25 @@ TEST(SafeWrite, TemporariesOfKilledSavesOfOtherFilesGoWhenTheFolderIsNextWritten
     EXPECT_EQ(ReadFileBytes(dir.file("a.bin")), "old");
 }
 
+// In a folder all users share, a save removes only its own user's dead
+// temporaries: another user's file of the same form stays.
+TEST(SafeWrite, AnotherUsersTemporaryIsNeverRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user is made only by root";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    const std::string theirs = dir.file(".b.bin.999999999.1.tarku~");
+    const std::string mine = dir.file(".c.bin.999999999.1.tarku~");
+    WriteFileBytes(theirs, "another user's file");
+    WriteFileBytes(mine, "left by a save of mine killed long ago");
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+
+    ASSERT_TRUE(WriteWholeFileSafely(dir.file("other.hex"), "new"));
+    EXPECT_EQ(ReadFileBytes(theirs), "another user's file");
+    EXPECT_FALSE(std::filesystem::exists(mine));
+}
+
 TEST(SafeWrite, NamesAsLongAsTheSystemAllows)
 {
     const struct {
