@@ -64,9 +64,9 @@ void buildFromScan()
         // A module gone since the scan gives no location.
         locations.Clear();
         const std::string& file = nativeFiles[static_cast<size_t>(i)];
-        if (const TReadOutcome read = ReadWholeFile(file, bytes, MaxTextFileSize))
+        if (const TReadOutcome read = ReadWholeFile(file, bytes, MaxModuleFileSize))
             ReadModuleLocationText(bytes, locations);
-        else if (const std::string text = UnreadFileText(file, read, MaxTextFileSize); !text.empty())
+        else if (const std::string text = UnreadFileText(file, read, MaxModuleFileSize); !text.empty())
             unread.push_back(text);
         for (const std::string& location : locations)
             addEntry(location, ScanList[i]);
