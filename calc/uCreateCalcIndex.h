@@ -11,8 +11,6 @@
 // The bound both index files are read within, and within which a rebuild
 // writes them (BoundedWrite.h).
 constexpr uint64_t MaxCalcIndexFileSize = MaxTextFileSize;
-// The same for a calculator script, whose description a save rewrites.
-constexpr uint64_t MaxCalculatorFileSize = MaxTextFileSize;
 
 // Each section lists its folders before its calculators (the sort-mode
 // choice of the last refresh; not stored).

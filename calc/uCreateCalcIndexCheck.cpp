@@ -44,7 +44,10 @@ TStringList IndexedCalculators(const TIniFile& index)
 
 } // namespace
 
-TStringList IndexedCalculators() { return IndexedCalculators(TIniFile(NativePath("Calculators\\index.txt"), MaxCalcIndexFileSize)); }
+TStringList IndexedCalculators()
+{
+    return IndexedCalculators(TIniFile(NativePath("Calculators\\index.txt"), MaxCalcIndexFileSize));
+}
 
 bool CalculatorsIndexAgrees(TStringList* unread)
 {

@@ -1,6 +1,7 @@
 // A calculator's description and picture, found through "index.txt". The
 // description is the "!" lines of the script's header: the lines after the
 // title and before the first line of code (the one holding "SIZE").
+#include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
 

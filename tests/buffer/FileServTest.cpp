@@ -591,11 +591,11 @@ TEST(DumpFiles, EefTextAndUnwritableTargets)
     // meets the ceiling's bound on memory at once.
     WriteFileBytes(dir.file("s.eef"), "");
     ASSERT_EQ(::truncate(dir.file("s.eef").c_str(), off_t(2) << 40), 0);
-    ASSERT_EQ(testsupport::WithinCeiling({}, [&] {
-                  std::string why;
-                  return SaveDumpFile(b, dir.file("s.eef"), "new text", why) ? std::string("saved") : why;
-              }),
-              "saved");
+    const std::string saved = testsupport::WithinCeiling({}, [&] {
+        std::string why;
+        return SaveDumpFile(b, dir.file("s.eef"), "new text", why) ? std::string("saved") : why;
+    });
+    ASSERT_EQ(saved, "saved");
     TDumpLoadInfo fresh;
     TDumpBuffer e;
     e.EditorMode = true;

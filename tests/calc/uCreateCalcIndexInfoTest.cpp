@@ -11,6 +11,7 @@
 
 #include "FolderContents.h"
 #include "TestSupport.h"
+#include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
 #include "platform/Cp1251.h"
