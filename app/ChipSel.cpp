@@ -7,6 +7,7 @@
 #include "platform/IniFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ToldList.h"
 
 #include <filesystem>
 #include <set>
@@ -57,21 +58,22 @@ void buildFromScan()
     std::vector<std::string> nativeFiles;
     scanFolder(NativePath(ScriptsFolder()), std::string(), visited, nativeFiles);
     TStringList locations;
-    std::string bytes, unread;
+    std::string bytes;
+    std::vector<std::string> unread;
     for (int i = 0; i < ScanList.Count(); ++i) {
         // A module gone since the scan gives no location.
         locations.Clear();
         const std::string& file = nativeFiles[static_cast<size_t>(i)];
-        if (const TReadOutcome read = ReadWholeFile(file, bytes, MaxTextFileSize))
+        if (const TReadOutcome read = ReadWholeFile(file, bytes, MaxModuleFileSize))
             ReadModuleLocationText(bytes, locations);
-        else if (const std::string text = UnreadFileText(file, read, MaxTextFileSize); !text.empty())
-            unread += text + "\r\n";
+        else if (const std::string text = UnreadFileText(file, read, MaxModuleFileSize); !text.empty())
+            unread.push_back(text);
         for (const std::string& location : locations)
             addEntry(location, ScanList[i]);
     }
     ChipTree.Sort();
     if (!unread.empty())
-        ShowMessageBox(unread + "Their chips are not in the chip list.", "Tarku", MB_OK | MB_ICONWARNING);
+        ShowMessageBox(ToldList(unread) + "Their chips are not in the chip list.", "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 void tellUnreadCatalog(const std::string& unread)

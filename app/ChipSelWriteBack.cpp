@@ -4,6 +4,7 @@
 #include "app/MainWriteBack.h"
 #include "engine/Modules.h"
 #include "engine/ModulesReader.h"
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
@@ -210,8 +211,8 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     if (!ResolvesInside(NativePath(moduleFile), NativePath(ScriptsFolder()), &realFile))
         return refuse(moduleFile, "the file is missing or not in the scripts folder.");
     std::string bytes;
-    if (const TReadOutcome read = ReadWholeFile(realFile, bytes, MaxTextFileSize); !read)
-        return refuse(moduleFile, "the file " + read.Why(MaxTextFileSize) + ".");
+    if (const TReadOutcome read = ReadWholeFile(realFile, bytes, MaxModuleFileSize); !read)
+        return refuse(moduleFile, "the file " + read.Why(MaxModuleFileSize) + ".");
 
     TModuleInfo module;
     module.LoadFromText(bytes, moduleFile);
@@ -250,11 +251,13 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
     // writer's own check of links would no longer see.
     if (const std::string why = WriteThroughLinkRefused(NativePath(moduleFile)); !why.empty())
         return refuse(moduleFile, why + ".");
+    if (const std::string over = OverBoundLine(text.size(), MaxModuleFileSize); !over.empty())
+        return refuse(moduleFile, "the file would outgrow what a module may hold." + over);
     if (!WriteWholeFileSafely(realFile, text))
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");
     // Another program may write the file at the same moment.
     std::string written;
-    if (!ReadWholeFile(realFile, written, MaxTextFileSize) || written != text)
+    if (!ReadWholeFile(realFile, written, MaxModuleFileSize) || written != text)
         return refuse(moduleFile, "the file does not read back as written; another program may have changed it.");
     return true;
 }

@@ -159,7 +159,7 @@ bool SaveSettings()
                        MB_OK | MB_ICONERROR);
         return false;
     }
-    ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + "." +
+    ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + "." + ini.OverBound() +
                        LinkRefusalLine(ini.FileName()),
                    "Tarku", MB_OK | MB_ICONERROR);
     return false;

@@ -87,7 +87,8 @@ TDockSizes ReadDockSizes(const std::string& nativePath)
 }
 
 bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& leftWidth,
-                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight)
+                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight,
+                    std::string* overBound)
 {
     TIniFile ini(nativePath);
     if (leftWidth)
@@ -96,5 +97,8 @@ bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& lef
         ini.WriteInteger("RightDock", "Width", *rightWidth);
     ini.WriteInteger("FileInfo", "Height", fileInfoHeight);
     ini.WriteInteger("CalcInfo", "Height", calcInfoHeight);
-    return ini.UpdateFile();
+    const bool written = ini.UpdateFile();
+    if (overBound)
+        *overBound = ini.OverBound();
+    return written;
 }

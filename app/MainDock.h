@@ -43,7 +43,9 @@ struct TDockSizes {
 // A file that is there but cannot be read is told of.
 TDockSizes ReadDockSizes(const std::string& nativePath);
 // Writes the widths of the sites that hold panels (null: left alone) and
-// both heights.
+// both heights. A file that would outgrow the bound it is read within is
+// kept, and `overBound` (when given) gets why (TIniFile::OverBound).
 bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& leftWidth,
-                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight);
+                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight,
+                    std::string* overBound = nullptr);
 

@@ -1,7 +1,9 @@
 #include "app/uBinList.h"
 
 #include "app/filevie.h"
+#include "app/uShownNote.h"
 #include "engine/Global.h"
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -36,7 +38,7 @@ std::string DumpPictureFile(const std::string& dumpFile)
 
 bool WriteDumpNote(const std::string& noteFile, const TStringList& lines)
 {
-    return WriteWholeFileSafely(NativePath(noteFile), lines.Text());
+    return WriteWholeFileWithin(NativePath(noteFile), lines.Text(), MaxNoteFileSize);
 }
 
 TNoteFileKind NoteFileKind(const std::string& noteFile)

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
+#include "platform/ToldList.h"
 
 const char* const EnglishLanguageName = "English";
 TStringList LanguageList;
@@ -361,7 +362,7 @@ void ScanLanguageFiles()
 {
     LanguageList.Clear();
     const std::string folder = NativePath(languagesFolder);
-    std::string unread;
+    std::vector<std::string> unread;
     for (const std::string& entry : ListFolder(folder, false, true)) {
         const std::string fileName = NativeNameToCp1251(entry);
         if (AnsiUpperCase(ExtractFileExt(fileName)) != ".LNG")
@@ -370,7 +371,7 @@ void ScanLanguageFiles()
         const std::string path = folder + "/" + entry;
         if (const TReadOutcome read = lines.LoadFromFile(path, MaxTextFileSize); !read) {
             if (const std::string text = UnreadFileText(path, read, MaxTextFileSize); !text.empty())
-                unread += text + "\r\n";
+                unread.push_back(text);
             continue;
         }
         if (lines.Empty())
@@ -381,7 +382,7 @@ void ScanLanguageFiles()
         }
     }
     if (!unread.empty())
-        ShowMessageBox(unread + "Their languages are not offered.", "Tarku", MB_OK | MB_ICONWARNING);
+        ShowMessageBox(ToldList(unread) + "Their languages are not offered.", "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 bool LoadLanguageFile(const std::string& name)

@@ -16,9 +16,9 @@ TShownNote ReadShownNote(const std::string& noteFile)
     note.NoteFile = noteFile;
     if (!noteFile.empty()) {
         const std::string path = NativePath(noteFile);
-        const TReadOutcome read = ReadWholeFile(path, note.Bytes, MaxTextFileSize);
+        const TReadOutcome read = ReadWholeFile(path, note.Bytes, MaxNoteFileSize);
         note.Existed = bool(read);
-        note.Unread = UnreadFileText(path, read, MaxTextFileSize);
+        note.Unread = UnreadFileText(path, read, MaxNoteFileSize);
     }
     if (!note.Existed)
         note.Bytes.clear();

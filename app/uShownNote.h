@@ -8,6 +8,10 @@
 
 #include <string>
 
+// The bound a dump's note is read within, and within which it is written
+// (BoundedWrite.h).
+constexpr uint64_t MaxNoteFileSize = MaxTextFileSize;
+
 struct TShownNote {
     std::string NoteFile; // empty: no note shown
     bool Existed = false; // a file could be read there

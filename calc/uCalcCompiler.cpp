@@ -171,9 +171,9 @@ void CompileCalculator(const std::string& fileName, TCalcImage& image, std::stri
     length = 0;
     std::string source;
     const std::string path = NativePath(fileName);
-    if (const TReadOutcome read = ReadWholeFile(path, source, MaxTextFileSize); !read) {
+    if (const TReadOutcome read = ReadWholeFile(path, source, MaxCalculatorFileSize); !read) {
         CalcTitle = ExtractFileName(fileName);
-        const std::string unread = UnreadFileText(path, read, MaxTextFileSize);
+        const std::string unread = UnreadFileText(path, read, MaxCalculatorFileSize);
         errorText = unread.empty() ? CalcMessage(TCalcMsg::FileNotFound) + fileName : unread;
         return;
     }

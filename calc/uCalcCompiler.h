@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "calc/uCalcCompilerImage.h"
+#include "platform/Files.h"
+
+// The bound a calculator script is read within, and within which a save of
+// its description writes it (BoundedWrite.h).
+constexpr uint64_t MaxCalculatorFileSize = MaxTextFileSize;
 
 // Caption of the last compiled calculator: the part of the title line after
 // its last backslash, or the file name when that is empty.

@@ -1,6 +1,7 @@
 #include "calc/uCreateCalcIndex.h"
 
 #include "calc/uCreateCalcIndexTree.h"
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
@@ -181,6 +182,12 @@ bool CreateCalculatorsIndex(TStringList* notes)
     // either replaces the old one. Should the second rename still fail,
     // the start-up finds the pair disagreeing and builds it again.
     const std::string txt = IndexTxtText(entries);
+    for (const auto& [file, text] : {std::pair{IndexTxt, &txt}, std::pair{IndexIni, &ini}})
+        if (const std::string over = OverBoundLine(text->size(), MaxCalcIndexFileSize); !over.empty()) {
+            if (notes)
+                notes->Add("The index file " + NativeNameToCp1251(NativePath(file)) + " cannot be written." + over);
+            return false;
+        }
     TSafeFileWriter txtFile(NativePath(IndexTxt));
     TSafeFileWriter iniFile(NativePath(IndexIni));
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&

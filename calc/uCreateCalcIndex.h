@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+// The bound both index files are read within, and within which a rebuild
+// writes them (BoundedWrite.h).
+constexpr uint64_t MaxCalcIndexFileSize = MaxTextFileSize;
+
 // Each section lists its folders before its calculators (the sort-mode
 // choice of the last refresh; not stored).
 extern bool FoldersFirst;

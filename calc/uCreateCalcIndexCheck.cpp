@@ -44,12 +44,15 @@ TStringList IndexedCalculators(const TIniFile& index)
 
 } // namespace
 
-TStringList IndexedCalculators() { return IndexedCalculators(TIniFile(NativePath("Calculators\\index.txt"))); }
+TStringList IndexedCalculators()
+{
+    return IndexedCalculators(TIniFile(NativePath("Calculators\\index.txt"), MaxCalcIndexFileSize));
+}
 
 bool CalculatorsIndexAgrees(TStringList* unread)
 {
-    const TIniFile txt(NativePath("Calculators\\index.txt"));
-    const TIniFile ini(NativePath("Calculators\\index.ini"));
+    const TIniFile txt(NativePath("Calculators\\index.txt"), MaxCalcIndexFileSize);
+    const TIniFile ini(NativePath("Calculators\\index.ini"), MaxCalcIndexFileSize);
     for (const TIniFile* file : {&txt, &ini})
         if (const std::string text = file->Unread(); !text.empty() && unread)
             unread->Add(text);

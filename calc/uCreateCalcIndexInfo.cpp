@@ -1,9 +1,11 @@
 // A calculator's description and picture, found through "index.txt". The
 // description is the "!" lines of the script's header: the lines after the
 // title and before the first line of code (the one holding "SIZE").
+#include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
 
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
@@ -101,7 +103,7 @@ std::string CalculatorFile(const std::string& path)
     const std::string index = NativePath("Calculators\\index.txt");
     if (path.empty() || !FileExists(index))
         return {};
-    const std::string file = TIniFile(index).ReadString(path, "File", "");
+    const std::string file = TIniFile(index, MaxCalcIndexFileSize).ReadString(path, "File", "");
     if (!ScriptInsideFolder(file))
         return {};
     // The text stays inside; where it leads must too: neither a linked
@@ -119,7 +121,7 @@ void GetCalculatorInfo(std::string& picture, const std::string& path, std::strin
     description.clear();
     std::string text;
     const std::string file = CalculatorFile(path);
-    if (!file.empty() && ReadWholeFile(NativePath(file), text, MaxTextFileSize)) {
+    if (!file.empty() && ReadWholeFile(NativePath(file), text, MaxCalculatorFileSize)) {
         const TScriptLines s = SplitScript(text);
         for (size_t i = s.Title + 1; i < s.HeaderEnd; ++i)
             if (!s.Lines[i].Text.empty() && s.Lines[i].Text[0] == '!')
@@ -139,8 +141,8 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
     if (file.empty())
         return refuse("The calculator " + path + " is not in the index: refresh the calculators");
     std::string text;
-    if (const TReadOutcome read = ReadWholeFile(NativePath(file), text, MaxTextFileSize); !read)
-        return refuse("The calculator " + file + " " + read.Why(MaxTextFileSize));
+    if (const TReadOutcome read = ReadWholeFile(NativePath(file), text, MaxCalculatorFileSize); !read)
+        return refuse("The calculator " + file + " " + read.Why(MaxCalculatorFileSize));
     const TScriptLines s = SplitScript(text);
     // The description goes under the title: a script without one is no
     // calculator any more (emptied since the index was made).
@@ -167,6 +169,8 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
         out += head[i].Text + (head[i].End.empty() && !endless ? AddedEnd(head[i].Text, s.Eol) : head[i].End);
     }
     out.append(text, s.CodeStart, std::string::npos);
+    if (const std::string over = OverBoundLine(out.size(), MaxCalculatorFileSize); !over.empty())
+        return refuse("Cannot write the description into " + file + over);
     if (!WriteWholeFileSafely(NativePath(file), out))
         return refuse("Cannot write the description into " + file);
     return true;

@@ -19,9 +19,9 @@ int TModuleInfo::LoadFromFile(const std::string& fileName)
 {
     std::string bytes;
     const std::string path = NativePath(fileName);
-    if (const TReadOutcome read = ReadWholeFile(path, bytes, MaxTextFileSize); !read) {
+    if (const TReadOutcome read = ReadWholeFile(path, bytes, MaxModuleFileSize); !read) {
         Warnings.Clear();
-        if (const std::string unread = UnreadFileText(path, read, MaxTextFileSize); !unread.empty())
+        if (const std::string unread = UnreadFileText(path, read, MaxModuleFileSize); !unread.empty())
             Warnings.Add(unread);
         return -1;
     }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The bound a module file is read within, and within which the write-back
+// of its defaults writes it (BoundedWrite.h).
+constexpr uint64_t MaxModuleFileSize = MaxTextFileSize;
+
 class TModuleInfo {
 public:
     // The device menu holds at most this many entries.

@@ -1,5 +1,6 @@
 #include "platform/IniFiles.h"
 
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
@@ -290,7 +291,8 @@ bool TIniFile::UpdateFile()
     std::string bytes;
     for (const auto& l : lines_)
         bytes += l.text + l.eol;
-    if (!WriteWholeFileSafely(fileName_, bytes))
+    overBound_ = OverBoundLine(bytes.size(), maxBytes_);
+    if (!WriteWholeFileWithin(fileName_, bytes, maxBytes_))
         return false;
     modified_ = false;
     return true;

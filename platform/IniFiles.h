@@ -56,8 +56,12 @@ public:
 
     // Writes pending changes (temporary file, then rename); true on success
     // or when nothing changed. A file that is there but was not read is
-    // never replaced: its lines would be lost.
+    // never replaced: its lines would be lost. Nor is one written larger
+    // than the maxBytes it is read within (OverBound says so).
     bool UpdateFile();
+    // Why the last UpdateFile wrote nothing, where the file would have
+    // outgrown its bound (OverBoundLine); empty otherwise.
+    const std::string& OverBound() const { return overBound_; }
     // What to tell the user of a file that is there but was not read
     // (UnreadFileText); empty when it was read or is not there.
     std::string Unread() const { return UnreadFileText(fileName_, read_, maxBytes_); }
@@ -89,4 +93,5 @@ private:
     std::vector<Line> lines_;
     std::string eol_ = "\r\n";
     bool modified_ = false;
+    std::string overBound_;
 };

@@ -68,7 +68,7 @@ TSocketSetup LoadSocketSetup(const std::string& nativePath)
         return refuse(why);
     if (!NameTaken(nativePath))
         return setup;
-    const TIniFile ini(nativePath);
+    const TIniFile ini(nativePath, MaxSocketFileSize);
     if (!ini.SectionExists("Socket"))
         return refuse("has no [Socket] section");
     // An empty Chip is an empty socket; no Chip at all is no set-up.
@@ -92,7 +92,7 @@ TSocketSetup LoadSocketSetup(const std::string& nativePath)
 
 bool SaveSocketSetup(const std::string& nativePath, const TSocketSetup& setup)
 {
-    TIniFile ini(nativePath);
+    TIniFile ini(nativePath, MaxSocketFileSize);
     ini.WriteString("Socket", "Chip", setup.Chip);
     ini.WriteString("Socket", "Image", setup.Image);
     ini.WriteInteger("Faults", "NoContact", setup.NoContactLines);

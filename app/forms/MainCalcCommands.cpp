@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
+#include "platform/ToldList.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -28,26 +29,18 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 
 constexpr const char* IndexIni = "Calculators\\index.ini";
-// Notes shown after a rebuild; the rest are counted.
-constexpr int ShownNotes = 20;
-
 std::string IndexIniPath() { return ProgramFolder() + "\\" + IndexIni; }
 
 void ShowIndexNotes(const TStringList& notes)
 {
     if (notes.Empty())
         return;
-    std::string text = "Some calculators were left out of the index:\r\n";
-    for (int i = 0; i < std::min(notes.Count(), ShownNotes); ++i)
-        text += notes[i] + "\r\n";
-    if (notes.Count() > ShownNotes)
-        text += "... and " + std::to_string(notes.Count() - ShownNotes) + " more";
-    ShowMessageBox(text, "Tarku", MB_OK | MB_ICONWARNING);
+    ShowMessageBox("Some calculators were left out of the index:\r\n" +
+                       ToldList(std::vector<std::string>(notes.begin(), notes.end())),
+                   "Tarku", MB_OK | MB_ICONWARNING);
 }
 
 } // namespace

@@ -141,11 +141,12 @@ void TMainDock::SaveDockLayout()
     }
     const int fileInfo = FileWindow->pnFileInfo->height();
     const std::string sizesFile = LayoutFile(LayoutIniFile);
-    if (!WriteDockSizes(sizesFile, widths[0], widths[1], fileInfo, Panel6 ? Panel6->height() : 100))
+    std::string overBound;
+    if (!WriteDockSizes(sizesFile, widths[0], widths[1], fileInfo, Panel6 ? Panel6->height() : 100, &overBound))
         failed.push_back(sizesFile);
     std::string names;
     for (const std::string& file : failed)
-        names += "\r\n" + Utf8ToCp1251(file) + LinkRefusalLine(file);
+        names += "\r\n" + Utf8ToCp1251(file) + (file == sizesFile ? overBound : std::string()) + LinkRefusalLine(file);
     if (!names.empty())
         ShowMessageBox("Cannot save the window layout to:" + names, "Tarku", MB_OK | MB_ICONWARNING);
 }

@@ -3,7 +3,9 @@
 #include "app/forms/filevie.h"
 #include "app/forms/fmAddFolder.h"
 #include "app/uBinList.h"
+#include "app/uShownNote.h"
 #include "engine/Global.h"
+#include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
@@ -40,8 +42,9 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 {
     if (WriteDumpNote(noteFile, lines))
         return true;
-    ShowMessageBox("Cannot write file \"" + noteFile + "\"" + LinkRefusalLine(NativePath(noteFile)), "Tarku",
-                   MB_OK | MB_ICONERROR);
+    ShowMessageBox("Cannot write file \"" + noteFile + "\"" + OverBoundLine(lines.Text().size(), MaxNoteFileSize) +
+                       LinkRefusalLine(NativePath(noteFile)),
+                   "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }
 

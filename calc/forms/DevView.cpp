@@ -74,7 +74,7 @@ void TDeviceView::SetFileName(const std::string& fileName)
 
 void TDeviceView::LoadLevel(QTreeWidgetItem* node, const std::string& section)
 {
-    const TIniFile ini(NativePath(fileName_));
+    const TIniFile ini(NativePath(fileName_), MaxCalcIndexFileSize);
     const TStringList keys = ini.ReadSection(section);
     if (node)
         qDeleteAll(node->takeChildren());

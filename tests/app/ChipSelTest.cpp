@@ -7,6 +7,7 @@
 #include "engine/Modules.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/ToldList.h"
 
 #include "AppStateGuard.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 using testsupport::FixturePath;
@@ -94,6 +96,27 @@ TEST_F(ChipSel, ScanTakesSubFoldersFirstThenTheFolderItself)
     EXPECT_EQ(Items(ModuleFileList), Items(ScanList));
     // The tree is sorted, letter case aside.
     EXPECT_EQ(TreePaths(), (std::vector<std::string>{"A", "A\\Deep", "A\\Y", "B", "B\\X", "Top", "Upper"}));
+}
+
+// Modules over the bound (sparse: no disk) by the hundred give one box that
+// names the first few and counts the rest, not one line each.
+TEST_F(ChipSel, ManyUnreadModulesAreNamedAFewAndCounted)
+{
+    constexpr size_t Over = 200;
+    for (size_t i = 0; i < Over; ++i) {
+        const std::string name = "big" + std::to_string(1000 + i) + ".chl";
+        Write(name, "");
+        ASSERT_EQ(::truncate(dir_.file("scripts/" + name).c_str(), off_t(MaxModuleFileSize) + 1), 0);
+    }
+    Write("top.chl", Module("Top"));
+    Build(false);
+    EXPECT_EQ(Items(ChipList), (std::vector<std::string>{"Top"}));
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string& told = messages_[0];
+    EXPECT_NE(told.find("big1000.chl"), std::string::npos) << told;
+    EXPECT_EQ(told.find("big" + std::to_string(1000 + ToldListLines) + ".chl"), std::string::npos) << told;
+    EXPECT_NE(told.find("... and " + std::to_string(Over - ToldListLines) + " more"), std::string::npos) << told;
+    EXPECT_LT(told.size(), 4096u);
 }
 
 TEST_F(ChipSel, EveryLocationIsAnEntryOfItsModule)
@@ -347,6 +370,20 @@ TEST_F(WriteBack, RefusesAndSaysWhy)
     messages_.clear();
     EXPECT_FALSE(WriteModuleDefaults(ScriptsFolder() + "\\missing.chl", "4.0", 0));
     EXPECT_EQ(messages_.size(), 1u);
+}
+
+// A module read at its very bound is not written past it by a statement
+// added: its next read would refuse it, and its chips would leave the list.
+TEST_F(WriteBack, AModuleAtItsReadBoundIsNotWrittenPastIt)
+{
+    const std::string head = "[DESCRIPTION]\r\n// ";
+    const std::string full = head + std::string(MaxModuleFileSize - head.size() - 2, 'x') + "\r\n";
+    const std::string file = Put("full.chl", full);
+    EXPECT_FALSE(WriteModuleDefaults(file, "4.0", 0));
+    EXPECT_TRUE(Read("full.chl") == full) << "the module was changed";
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("more than the " + std::to_string(MaxModuleFileSize) + " bytes"), std::string::npos)
+        << messages_[0];
 }
 
 TEST(PinTestText, FirstCharacterIsLineEight)

@@ -3,6 +3,7 @@
 
 #include "engine/Global.h"
 #include "engine/GlobalSettings.h"
+#include "platform/Files.h"
 #include "platform/IniFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -477,4 +478,36 @@ TEST_F(Settings, ValuesWithLineBreaksAreNotWritten)
     EXPECT_EQ(WorkParam, WorkParamDefault);
     EXPECT_EQ(RecentFiles, (TStringList{"a.bin", "c.bin"}));
     EXPECT_EQ(RecentSourceFiles, (TStringList{"d.bin"}));
+}
+
+// A settings file read at its very bound would outgrow it at the save: the
+// save is refused and says so, the file stays as it was, and the next start
+// still reads it instead of running on defaults.
+TEST_F(Settings, ASaveThatWouldOutgrowTheReadBoundKeepsTheFile)
+{
+    const std::string head = "[Parameters]\r\nComName=COM2\r\n;";
+    const std::string full = head + std::string(MaxTextFileSize - head.size() - 2, 'x') + "\r\n";
+    ASSERT_EQ(full.size(), MaxTextFileSize);
+    LoadSettingsFrom(full);
+    EXPECT_TRUE(messages_.empty()) << messages_[0].text;
+    EXPECT_EQ(ComName, "COM2");
+    struct stat before {};
+    ASSERT_EQ(stat(iniPath().c_str(), &before), 0);
+
+    EXPECT_FALSE(SaveSettings());
+    ASSERT_EQ(messages_.size(), 1u);
+    const std::string& told = messages_[0].text;
+    EXPECT_NE(told.find(iniPath()), std::string::npos) << told;
+    EXPECT_NE(told.find("more than the " + std::to_string(MaxTextFileSize) + " bytes"), std::string::npos) << told;
+    EXPECT_NE(told.find("kept as it was"), std::string::npos) << told;
+    struct stat after {};
+    ASSERT_EQ(stat(iniPath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(ReadFileBytes(iniPath()) == full) << "the settings file was changed";
+
+    messages_.clear();
+    scrambleSettings();
+    LoadSettings();
+    EXPECT_TRUE(messages_.empty()) << messages_[0].text;
+    EXPECT_EQ(ComName, "COM2");
 }

@@ -96,4 +96,21 @@ TEST(DockSizes, WidthsOfEmptySitesAreLeftAsStored)
     EXPECT_EQ(s.CalcInfoHeight, 120);
 }
 
+// A layout file read at its very bound is not saved past it: it is kept,
+// and the writer says why.
+TEST(DockSizes, ASaveThatWouldOutgrowTheReadBoundKeepsTheFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("layout.ini");
+    const std::string head = "[LeftDock]\r\nWidth=222\r\n;";
+    const std::string full = head + std::string(MaxTextFileSize - head.size() - 2, 'x') + "\r\n";
+    testsupport::WriteFileBytes(file, full);
+    std::string overBound;
+    EXPECT_FALSE(WriteDockSizes(file, std::nullopt, 180, 90, 120, &overBound));
+    EXPECT_NE(overBound.find("more than the " + std::to_string(MaxTextFileSize) + " bytes"), std::string::npos)
+        << overBound;
+    EXPECT_TRUE(testsupport::ReadFileBytes(file) == full) << "the layout file was changed";
+    EXPECT_EQ(ReadDockSizes(file).LeftWidth, 222);
+}
+
 } // namespace

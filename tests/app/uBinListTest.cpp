@@ -138,6 +138,23 @@ TEST_F(BinListFiles, NotesReadAndWrittenLineByLine)
     EXPECT_FALSE(WriteDumpNote(dir.file("no/such/folder/n.txt"), lines));
 }
 
+// A note longer than a note is read within is not written (it would show
+// as unreadable from then on): the note there stays as it was.
+TEST_F(BinListFiles, ANoteLongerThanItsReadBoundIsNotWritten)
+{
+    const std::string file = dir.file("n.txt");
+    testsupport::WriteFileBytes(file, "old note\r\n");
+    const std::string line(MaxNoteFileSize - 2, 'n');
+    TStringList lines;
+    lines.Add(line);
+    ASSERT_TRUE(WriteDumpNote(file, lines));
+    EXPECT_TRUE(ReadShownNote(file).Unread.empty());
+    testsupport::WriteFileBytes(file, "old note\r\n");
+    lines.Add("");
+    EXPECT_FALSE(WriteDumpNote(file, lines));
+    EXPECT_EQ(testsupport::ReadFileBytes(file), "old note\r\n");
+}
+
 // A note shown, then changed on disk or not: only other text, or a note
 // that came or went, counts as a change.
 TEST_F(BinListFiles, ANoteChangedSinceShownIsOtherTextOrOneThatCameOrWent)

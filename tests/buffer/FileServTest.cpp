@@ -4,6 +4,7 @@
 
 #include "DumpSaves.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
@@ -586,10 +587,15 @@ TEST(DumpFiles, EefTextAndUnwritableTargets)
     }
 
     // An EEF file of terabytes without a data record (sparse: it costs no
-    // disk) is replaced without being read whole.
+    // disk) is replaced without being read whole; a read of it into memory
+    // meets the ceiling's bound on memory at once.
     WriteFileBytes(dir.file("s.eef"), "");
     ASSERT_EQ(::truncate(dir.file("s.eef").c_str(), off_t(2) << 40), 0);
-    ASSERT_TRUE(SaveDumpFile(b, dir.file("s.eef"), "new text", error)) << error;
+    const std::string saved = testsupport::WithinCeiling({}, [&] {
+        std::string why;
+        return SaveDumpFile(b, dir.file("s.eef"), "new text", why) ? std::string("saved") : why;
+    });
+    ASSERT_EQ(saved, "saved");
     TDumpLoadInfo fresh;
     TDumpBuffer e;
     e.EditorMode = true;

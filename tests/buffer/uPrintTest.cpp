@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -273,12 +274,16 @@ TEST_F(PrintFile, MergeAppendsToTheOldContent)
     EXPECT_EQ(testsupport::ReadFileBytes(name), "old content\r\n" + expected);
 
     // One larger than any listing of prints (sparse: terabytes of no disk)
-    // is not copied, and stays as it was.
+    // is not copied, and stays as it was. A copy of it would fill the disk:
+    // the ceiling stops one at a few megabytes.
     const std::string huge = dir.file("huge.txt");
     testsupport::WriteFileBytes(huge, "");
     ASSERT_EQ(::truncate(huge.c_str(), off_t(2) << 40), 0);
-    EXPECT_FALSE(WritePrintFile(huge, true, buffer, job, error));
-    EXPECT_NE(error.find("huge.txt\" is larger than"), std::string::npos) << error;
+    const std::string told = testsupport::WithinCeiling({}, [&] {
+        std::string why;
+        return WritePrintFile(huge, true, buffer, job, why) ? std::string("added") : why;
+    });
+    EXPECT_NE(told.find("huge.txt\" is larger than"), std::string::npos) << told;
     EXPECT_EQ(FileSize(huge), int64_t(2) << 40);
 }
 

@@ -11,6 +11,7 @@
 
 #include "FolderContents.h"
 #include "TestSupport.h"
+#include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
 #include "platform/Cp1251.h"
@@ -124,6 +125,20 @@ TEST_F(CalcInfoTest, SavedDescriptionReadsBackAndTheScriptStaysIndexed)
     EXPECT_EQ(Description(), "First\r\nSecond\r\n");
     ASSERT_TRUE(CreateCalculatorsIndex());
     EXPECT_EQ(ReadFileBytes(Calc("index.txt")), "[Tools\\Crc]\r\nFile=crc.cal\r\n");
+}
+
+// A description that would make the script longer than a script is read
+// within is refused and told; the script stays as it was.
+TEST_F(CalcInfoTest, ADescriptionThatWouldOutgrowTheScriptsReadBoundIsRefused)
+{
+    const std::string head = Crlf({"[Tools\\Crc]", "SIZE(1,1);"}) + "// ";
+    const std::string full = head + std::string(MaxCalculatorFileSize - head.size() - 2, 'c') + "\r\n";
+    Script(full);
+    std::string error;
+    EXPECT_FALSE(SaveCalculatorDescription("Tools\\Crc", {"D"}, &error));
+    EXPECT_NE(error.find("more than the " + std::to_string(MaxCalculatorFileSize) + " bytes"), std::string::npos)
+        << error;
+    EXPECT_TRUE(ReadFileBytes(Calc("crc.cal")) == full) << "the script was changed";
 }
 
 TEST_F(CalcInfoTest, SavingForAPathNotInTheIndexChangesNothing)

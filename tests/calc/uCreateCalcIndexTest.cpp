@@ -196,6 +196,26 @@ TEST_F(CalcIndexTest, FilesTheIndexCannotNameAreLeftOutWithANote)
     EXPECT_EQ(CalculatorFile("Two"), ProgramFolder() + "\\Calculators\\Sub\\two.cal");
 }
 
+// Scripts whose titles are as long as a title is read make, by the dozen,
+// an index the next start could not read (and would build again at every
+// start): neither index file is written, the old pair stays, and the note
+// says why.
+TEST_F(CalcIndexTest, AnIndexPastItsReadBoundIsNotWritten)
+{
+    constexpr size_t Title = 60000;
+    for (size_t i = 0; i * Title <= MaxCalcIndexFileSize; ++i)
+        Script("c" + std::to_string(i) + ".cal", "[" + std::to_string(i) + std::string(Title, 'T') + "]\r\n");
+    WriteFileBytes(Calc("index.txt"), "[Old]\r\nFile=old.cal\r\n");
+    WriteFileBytes(Calc("index.ini"), "[Root]\r\nOld=\r\n");
+    TStringList notes;
+    EXPECT_FALSE(CreateCalculatorsIndex(&notes));
+    EXPECT_EQ(ReadFileBytes(Calc("index.txt")), "[Old]\r\nFile=old.cal\r\n");
+    EXPECT_EQ(ReadFileBytes(Calc("index.ini")), "[Root]\r\nOld=\r\n");
+    ASSERT_EQ(notes.Count(), 1);
+    EXPECT_NE(notes[0].find("more than the " + std::to_string(MaxCalcIndexFileSize) + " bytes"), std::string::npos)
+        << notes[0].substr(0, 300);
+}
+
 TEST_F(CalcIndexTest, TopLevelCalculatorNamedRootStaysACalculator)
 {
     Script("root.cal", "[Root]\r\n");

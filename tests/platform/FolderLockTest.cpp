@@ -135,12 +135,17 @@ TEST(FolderLock, ALinkAsTheLockFileIsNamedForWhatItIs)
     // Another user's where the tests may make one (as root).
     const bool foreign = ::geteuid() == 0 && ::lchown(lockFile.c_str(), 54321, 54321) == 0;
     for (const TFolderLockMode mode : {TFolderLockMode::Shared, TFolderLockMode::Exclusive}) {
-        Questions asked([](size_t) { return int(IDCANCEL); });
-        const TFolderLock lock(dir.path(), mode);
-        EXPECT_TRUE(lock.Cancelled());
-        ASSERT_EQ(asked.texts.size(), 1u);
-        const std::string& text = asked.texts[0];
-        EXPECT_EQ(text, LockFileHeldQuestion(dir.path()));
+        // A lock taken through the link is never the file at the name, and
+        // would be taken again for ever without a question: the ceiling
+        // stops that.
+        const std::string text = testsupport::WithinCeiling({}, [&] {
+            Questions asked([](size_t) { return int(IDCANCEL); });
+            const TFolderLock lock(dir.path(), mode);
+            if (!lock.Cancelled())
+                return std::string("not cancelled");
+            return asked.texts.size() == 1 ? asked.texts[0] : std::to_string(asked.texts.size()) + " questions";
+        });
+        ASSERT_EQ(text, LockFileHeldQuestion(dir.path()));
         EXPECT_NE(text.find("\"" + lockFile + "\" is taken by a link"), std::string::npos) << text;
         EXPECT_NE(text.find("leading to \"" + target + "\""), std::string::npos) << text;
         if (foreign) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -85,6 +86,18 @@ int WaitWithCeiling(pid_t child, int seconds = 120)
         ::usleep(10000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a lock on the folder's lock file, opened afresh, is refused: what
+// another program meets while this one holds the folder.
+bool HeldAgainstOthers(const std::string& folder)
+{
+    const int fd = ::open((folder + "/.tarku~lock").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool refused = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return refused;
 }
 
 } // namespace
@@ -194,10 +207,18 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {
-        TFolderLock lock(dir.path(), TFolderLockMode::Exclusive);
-        (void)!::write(ready[1], "h", 1);
-        ::pause();
-        ::_exit(0);
+        // Ready only once another program's try at the folder is refused:
+        // the lock taken is the one at the lock file's name.
+        for (int tries = 0; tries < 100; ++tries) {
+            const TFolderLock lock(dir.path(), TFolderLockMode::Exclusive);
+            if (HeldAgainstOthers(dir.path())) {
+                (void)!::write(ready[1], "h", 1);
+                ::pause();
+                ::_exit(0);
+            }
+        }
+        (void)!::write(ready[1], "n", 1);
+        ::_exit(1);
     }
     // Gone whatever the test's outcome; once reaped, its lock is surely let
     // go (and its process id no longer its own).
@@ -212,6 +233,7 @@ TEST(PairCommit, AStoppedHolderOfTheFolderIsToldOfAndCanBeCancelled)
     const std::unique_ptr<void, std::function<void(void*)>> ends(reinterpret_cast<void*>(1), [&end](void*) { end(); });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'h') << "the holder could not take the folder's lock";
     ASSERT_EQ(::kill(holder, SIGSTOP), 0);
     // A wait that never asks fails here rather than hang.
     ::alarm(300);

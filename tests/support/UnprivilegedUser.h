@@ -1,5 +1,6 @@
 #pragma once
 // Tests of what permissions refuse, which run as root in CI.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,23 @@ private:
     int pid_ = -1;
     int channel_ = -1;
 };
+
+// What work may take before it counts as running away (a hang, or a copy of
+// terabytes onto the disk): each a ceiling far above what the work needs,
+// 0 for none.
+struct TWorkCeiling {
+    unsigned Seconds = 60;
+    // The largest file the work may write.
+    uint64_t FileBytes = uint64_t(16) << 20;
+    // Memory beyond what the child has when it starts; 0 where the work
+    // starts other programs (one built with the address sanitizer reserves
+    // more address space than any such bound).
+    uint64_t MemoryBytes = uint64_t(1) << 30;
+};
+// InChildProcess within the ceiling: a child that passes it is stopped, and
+// the calling test fails naming what it passed, instead of hanging or
+// filling the disk.
+std::string WithinCeiling(const TWorkCeiling& ceiling, const std::function<std::string()>& work);
 
 // Makes `link` a link to `target` as another user (AsUnprivilegedUser's),
 // as one planted in a shared folder; false, with nothing made, where the

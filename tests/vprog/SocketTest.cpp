@@ -44,6 +44,23 @@ TEST(Socket, RelativeImageLivesBesideTheSocketFile)
     EXPECT_EQ(LoadSocketSetup(dir.file("vprog.ini")).Image, "/elsewhere/x.bin");
 }
 
+// A socket file read at its very bound is not saved past it: the next
+// read would leave the socket empty.
+TEST(Socket, ASaveThatWouldOutgrowTheReadBoundKeepsTheFile)
+{
+    testsupport::TempDir dir;
+    const std::string file = dir.file("vprog.ini");
+    const std::string head = "[Socket]\r\nChip=24C04\r\n;";
+    const std::string full = head + std::string(size_t(MaxSocketFileSize) - head.size() - 2, 'x') + "\r\n";
+    testsupport::WriteFileBytes(file, full);
+    TSocketSetup setup = LoadSocketSetup(file);
+    ASSERT_EQ(setup.Error, "");
+    setup.Image = dir.file("elsewhere.bin");
+    EXPECT_FALSE(SaveSocketSetup(file, setup));
+    EXPECT_TRUE(testsupport::ReadFileBytes(file) == full) << "the socket file was changed";
+    EXPECT_EQ(LoadSocketSetup(file).Chip, "24C04");
+}
+
 TEST(Socket, FileRoundTripAndEveryFault)
 {
     testsupport::TempDir dir;

@@ -4,6 +4,7 @@
 // file that was not read is kept at the save.
 #include "FifoGuard.h"
 #include "MainWindowTest.h"
+#include "PermissionsBind.h"
 
 #include "app/ChipSel.h"
 #include "app/IniFile.h"
@@ -16,12 +17,13 @@
 
 #include <QPlainTextEdit>
 
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char* const Entry24C02 = "Serial EEPROM\\I2C 8 bit address\\24C02";
 constexpr off_t Huge = off_t(2) << 40;
 
 enum class TBadKind { Sparse, Fifo, Unreadable };
@@ -35,8 +37,10 @@ struct TStartFile {
 const TStartFile StartFiles[] = {
     {"TARKU.INI", ""},
     {"scripts/scripts.cfg", ""},
-    {"scripts/24C02.chl", "ChipName="},
-    {"Languages/ru.lng", "Language=English"},
+    // Started with the chip's module, which the catalogue names.
+    {"scripts/24C02.chl", "[Parameters]\r\nChipName=Serial EEPROM\\I2C 8 bit address\\24C02\r\n"
+                          "[Dump]\r\nEditorMode=0\r\n"},
+    {"Languages/ru.lng", "[Parameters]\r\nLanguage=English\r\n"},
     {"layout.ini", ""},
     {"layoutl.dat", ""},
     {"layoutr.dat", ""},
@@ -44,8 +48,7 @@ const TStartFile StartFiles[] = {
 };
 
 // Puts a bad file of that kind under the name (a FIFO is left to the
-// guard that watches it); false when it cannot be one (a file without read
-// permission does not stop root).
+// guard that watches it); false when it cannot be one.
 bool PlantBadFile(const std::string& path, TBadKind kind)
 {
     std::filesystem::remove(path);
@@ -56,11 +59,54 @@ bool PlantBadFile(const std::string& path, TBadKind kind)
     case TBadKind::Fifo:
         return true;
     case TBadKind::Unreadable:
-        if (::geteuid() == 0)
-            return false;
         WriteFileBytes(path, "[Parameters]\r\n");
         return ::chmod(path.c_str(), 0200) == 0;
     }
+    return false;
+}
+
+// What a case does to a name, undone: the file there before comes back as
+// it was (or the name goes again) whatever the case did or how it ended.
+class TKeptFile {
+public:
+    explicit TKeptFile(std::string path) : path_(std::move(path))
+    {
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            bytes_ = ReadFileBytes(path_);
+            mode_ = st.st_mode & 07777;
+        }
+    }
+    ~TKeptFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        if (bytes_) {
+            WriteFileBytes(path_, *bytes_);
+            ::chmod(path_.c_str(), mode_);
+        }
+    }
+    TKeptFile(const TKeptFile&) = delete;
+    TKeptFile& operator=(const TKeptFile&) = delete;
+
+private:
+    std::string path_;
+    std::optional<std::string> bytes_;
+    mode_t mode_ = 0;
+};
+
+// Permissions that bind the program while it runs, where the case is a file
+// it may not read (root reads any file otherwise); false when even so the
+// file can be read, and the case tells nothing.
+bool BindPermissions(std::optional<testsupport::TPermissionsBind>& bind, const std::string& path, TBadKind kind)
+{
+    if (kind != TBadKind::Unreadable)
+        return true;
+    bind.emplace();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    ::close(fd);
     return false;
 }
 
@@ -82,13 +128,11 @@ TEST_F(MainStartupUnread, EveryFileReadAtStartIsToldByNameWhenItCannotBeRead)
             const std::string cell = std::string(f.Name) + " " + BadKindNames[int(kind)];
             SCOPED_TRACE(cell);
             const std::string path = dir_.file(f.Name);
-            const std::string original = std::filesystem::exists(path) ? ReadFileBytes(path) : std::string();
-            std::string settings = "[Parameters]\r\n" + std::string(f.Settings);
-            if (std::string_view(f.Settings) == "ChipName=")
-                settings += Entry24C02;
+            const TKeptFile kept(path);
             if (std::string_view(f.Name) != "TARKU.INI")
-                WriteFileBytes(dir_.file("TARKU.INI"), settings + "\r\n");
-            if (!PlantBadFile(path, kind))
+                WriteFileBytes(dir_.file("TARKU.INI"), f.Settings);
+            std::optional<testsupport::TPermissionsBind> bind;
+            if (!PlantBadFile(path, kind) || !BindPermissions(bind, path, kind))
                 continue;
             {
                 testsupport::TFifoGuard guard(kind == TBadKind::Fifo ? std::vector<std::string>{path}
@@ -103,10 +147,14 @@ TEST_F(MainStartupUnread, EveryFileReadAtStartIsToldByNameWhenItCannotBeRead)
                 form_ = nullptr;
                 EXPECT_FALSE(guard.Hung());
             }
-            std::filesystem::remove(path);
-            if (!original.empty())
-                WriteFileBytes(path, original);
         }
+    // Each case put back what it planted over: the shipped files are there
+    // as shipped.
+    for (const TStartFile& f : StartFiles) {
+        const std::string shipped = testsupport::DataPath(f.Name);
+        if (std::filesystem::exists(shipped))
+            EXPECT_EQ(ReadFileBytes(dir_.file(f.Name)), ReadFileBytes(shipped)) << f.Name;
+    }
 }
 
 // The defaults the program started with are not saved over settings it
@@ -116,7 +164,9 @@ TEST_F(MainStartupUnread, SettingsThatWereNotReadAreKeptAtTheSave)
     const std::string path = dir_.file("TARKU.INI");
     for (TBadKind kind : {TBadKind::Sparse, TBadKind::Unreadable}) {
         SCOPED_TRACE(BadKindNames[int(kind)]);
-        if (!PlantBadFile(path, kind))
+        const TKeptFile kept(path);
+        std::optional<testsupport::TPermissionsBind> bind;
+        if (!PlantBadFile(path, kind) || !BindPermissions(bind, path, kind))
             continue;
         struct stat before {};
         ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -180,7 +230,9 @@ TEST_F(MainStartupUnread, EveryCommandThatReadsAFileTellsByNameWhenItCannotBeRea
                 continue;
             SCOPED_TRACE(std::string(c.What) + " " + BadKindNames[int(kind)]);
             const std::string path = dir_.file(c.File);
-            if (!PlantBadFile(path, kind))
+            const TKeptFile kept(path);
+            std::optional<testsupport::TPermissionsBind> bind;
+            if (!PlantBadFile(path, kind) || !BindPermissions(bind, path, kind))
                 continue;
             testsupport::TFifoGuard guard(kind == TBadKind::Fifo ? std::vector<std::string>{path}
                                                                   : std::vector<std::string>{});
@@ -191,7 +243,6 @@ TEST_F(MainStartupUnread, EveryCommandThatReadsAFileTellsByNameWhenItCannotBeRea
             FinishProgram();
             form_ = nullptr;
             EXPECT_FALSE(guard.Hung());
-            std::filesystem::remove(path);
         }
 }
 
