@@ -14,16 +14,10 @@ namespace {
 // The kernel's own bound on the links one name may pass through.
 constexpr int MaxLinks = 40;
 
-// Whether the link of status `link` in `folder` may be followed for a
-// write: anywhere but in a world-writable sticky folder, and there only
-// when the user or the folder's owner made it.
 bool mayFollow(const std::string& folder, const struct stat& link)
 {
     struct stat dir {};
-    if (::stat(folder.empty() ? "/" : folder.c_str(), &dir) != 0)
-        return true;
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (dir.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
+    return ::stat(folder.empty() ? "/" : folder.c_str(), &dir) != 0 || LinkMayBeFollowed(dir, link);
 }
 
 void pushFront(std::deque<std::string>& rest, const std::string& path)
@@ -47,6 +41,19 @@ std::string currentFolder()
 }
 
 } // namespace
+
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link)
+{
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text)
+{
+    const std::string leads = text.empty() || text[0] == '/' ? text : folder + "/" + text;
+    return "\"" + NativeNameToCp1251(link) + "\" is a link to \"" + NativeNameToCp1251(leads) +
+           "\" that another user made in a folder all users may write: nothing is written through it";
+}
 
 std::string LinkText(const std::string& path)
 {
@@ -87,11 +94,8 @@ std::string WriteThroughLinkRefused(const std::string& nativePath)
         if (++links > MaxLinks)
             return {};
         const std::string text = LinkText(path);
-        if (!mayFollow(done, st)) {
-            const std::string leads = text.empty() || text[0] == '/' ? text : done + "/" + text;
-            return "\"" + NativeNameToCp1251(path) + "\" is a link to \"" + NativeNameToCp1251(leads) +
-                   "\" that another user made in a folder all users may write: nothing is written through it";
-        }
+        if (!mayFollow(done, st))
+            return LinkRefusal(path, done, text);
         if (!text.empty() && text[0] == '/')
             done.clear();
         pushFront(rest, text);

@@ -5,6 +5,16 @@
 // What the link at `path` holds, as written; empty where it is none.
 std::string LinkText(const std::string& path);
 
+struct stat;
+
+// The rule below for one link, of status `link`, in a folder of status
+// `folder`: followed for a write anywhere but in a world-writable sticky
+// folder, and there only when the user or the folder's owner made it.
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link);
+// Why the link at `link` in `folder` (its real path), holding `text`, is
+// not followed: a clause naming it and where it leads (code page 1251).
+std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text);
+
 // A write never follows a link planted by another user in a folder that
 // all users share. The program resolves links itself (a save through a
 // link replaces the file it leads to and keeps the link), which passes by
