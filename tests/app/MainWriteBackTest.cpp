@@ -411,18 +411,20 @@ TEST_F(MainWriteBack, AnotherUsersLinkInASharedScriptsFolderIsNotWrittenThrough)
     EXPECT_NE(ReadFileBytes(dir_.file("scripts/own.chl")).find("VOLTAGE = 3.3;"), std::string::npos);
 }
 
-// The same folder, where another user swaps the name between a link to a
-// module of the user's and a file of his own at the moment the write-back
-// opens what the name led to: the file judged is the one read and written,
-// so the other module stays as it was and the save is not reported done.
-TEST_F(MainWriteBack, ANameSwappedWhenTheModuleIsOpenedWritesNoOtherModule)
+// The same folder, where another user swaps the name for a link to a
+// module of the user's, or for a file of his own, at the moment the
+// write-back opens what the name led to: the file judged is the one read
+// and the only one written, so no other file changes and the save is not
+// reported done.
+TEST_F(MainWriteBack, ANameSwappedWhenTheModuleIsOpenedWritesNoOtherFile)
 {
     const std::string scripts = dir_.file("scripts");
     ::chmod(dir_.path().c_str(), 0755);
     ::chmod(scripts.c_str(), 01777);
     const std::string module = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n";
+    const std::string theirs = "[DESCRIPTION]\r\nVOLTAGE = 2.8;\r\n";
     const std::string other = scripts + "/other.chl", planted = scripts + "/planted.chl";
-    const std::string link = scripts + "/their-link", own = scripts + "/their-own";
+    const std::string link = scripts + "/their-link", own = scripts + "/their-own", second = scripts + "/their-second";
     struct TSwap {
         const char* Name;
         // What the name holds when the write-back looks, and what takes its
@@ -430,32 +432,35 @@ TEST_F(MainWriteBack, ANameSwappedWhenTheModuleIsOpenedWritesNoOtherModule)
         std::string Before, After;
     };
     for (const TSwap& swap : {TSwap{"a link, then a file of theirs", link, own},
-                              TSwap{"a file of theirs, then a link", own, link}}) {
+                              TSwap{"a file of theirs, then a link", own, link},
+                              TSwap{"a file of theirs, then another", own, second}}) {
         WriteFileBytes(other, module);
-        // Both made by the other user: the link to the user's module, and a
-        // module of his own; one is moved over the name, the other at the
+        // All made by the other user: the link to the user's module and two
+        // modules of his own; one is moved over the name, another at the
         // open.
         if (!testsupport::LinkAsAnotherUser(other, link))
             GTEST_SKIP() << "another user's links are planted only when the tests run as root";
         ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
                       WriteFileBytes(own, module);
+                      WriteFileBytes(second, theirs);
                       return std::string("made");
                   }),
                   "made");
         ASSERT_EQ(::rename(swap.Before.c_str(), planted.c_str()), 0) << swap.Name;
+        const std::string after = swap.After, afterBytes = ReadFileBytes(after);
         // The file the name leads to when the write-back looks.
         const std::string watched = swap.Before == link ? other : planted;
-        const std::string after = swap.After;
         testsupport::TAtOpen atOpen(watched, [after, planted] { ::rename(after.c_str(), planted.c_str()); });
         if (!atOpen.Armed())
             GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
         messages_.clear();
         EXPECT_FALSE(WriteModuleDefaults(ScriptsFolder() + "\\planted.chl", "3.3", 0xFF)) << swap.Name;
         EXPECT_EQ(ReadFileBytes(other), module) << swap.Name;
+        if (atOpen.Acted())
+            EXPECT_EQ(ReadFileBytes(planted), afterBytes) << swap.Name;
         EXPECT_EQ(messages_.size(), 1u) << swap.Name;
-        ::unlink(planted.c_str());
-        ::unlink(link.c_str());
-        ::unlink(own.c_str());
+        for (const std::string& name : {planted, link, own, second})
+            ::unlink(name.c_str());
     }
 }
 
