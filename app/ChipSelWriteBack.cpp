@@ -7,7 +7,7 @@
 #include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
-#include "platform/LinkRule.h"
+#include "platform/LinkWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
@@ -15,6 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -207,12 +211,22 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
 {
     if (!defaults.Voltage.empty() && TModuleInfo().Voltages.IndexOf(defaults.Voltage) < 0)
         return refuse(moduleFile, "\"" + defaults.Voltage + "\" is not a supply voltage of the modules.");
+    // One walk judges the links on the way and resolves the name; the file
+    // it opened is the one read, compared and replaced, whatever the name
+    // leads to by then.
+    const TWalkedFile walked = OpenByOneWalk(NativePath(moduleFile), O_RDONLY | O_NONBLOCK);
+    if (!walked.Refused.empty())
+        return refuse(moduleFile, walked.Refused + ".");
+    if (walked.Fd < 0 && walked.Errno != ENOENT && walked.Errno != ENOTDIR)
+        return refuse(moduleFile, "the file " + TReadOutcome{TReadFault::Unreadable, walked.Errno}.Why(0) + ".");
     std::string realFile;
-    if (!ResolvesInside(NativePath(moduleFile), NativePath(ScriptsFolder()), &realFile))
+    if (walked.Fd < 0 || !ResolvesInside(walked.Path, NativePath(ScriptsFolder()), &realFile) ||
+        realFile != walked.Path)
         return refuse(moduleFile, "the file is missing or not in the scripts folder.");
     std::string bytes;
-    if (const TReadOutcome read = ReadWholeFile(realFile, bytes, MaxModuleFileSize); !read)
-        return refuse(moduleFile, "the file " + read.Why(MaxModuleFileSize) + ".");
+    struct stat original {};
+    if (const TReadOutcome outcome = ReadOpenFile(walked.Fd, bytes, MaxModuleFileSize, &original); !outcome)
+        return refuse(moduleFile, "the file " + outcome.Why(MaxModuleFileSize) + ".");
 
     TModuleInfo module;
     module.LoadFromText(bytes, moduleFile);
@@ -247,17 +261,24 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
         text += line.Text + line.Eol;
     if (const std::string why = reloadDifference(module, text, defaults, header >= 0); !why.empty())
         return refuse(moduleFile, why);
-    // The file is written where its links lead (resolved above), which the
-    // writer's own check of links would no longer see.
-    if (const std::string why = WriteThroughLinkRefused(NativePath(moduleFile)); !why.empty())
-        return refuse(moduleFile, why + ".");
+    // Written only over the file read, and read back from the folder the
+    // walk held: a name that leads elsewhere by now gets nothing.
     if (const std::string over = OverBoundLine(text.size(), MaxModuleFileSize); !over.empty())
         return refuse(moduleFile, "the file would outgrow what a module may hold." + over);
-    if (!WriteWholeFileSafely(realFile, text))
+    TSafeFileWriter writer(realFile);
+    if (!writer.Write(text.data(), text.size()) || !writer.Finish())
+        return refuse(moduleFile, "the file cannot be written; it was left as it was.");
+    if (!StillHolds(walked, original))
+        return refuse(moduleFile, "the file was replaced while it was saved; it was left as it was.");
+    if (!writer.Commit())
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");
     // Another program may write the file at the same moment.
+    const int back = ::openat(walked.FolderFd, walked.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     std::string written;
-    if (!ReadWholeFile(realFile, written, MaxModuleFileSize) || written != text)
+    const bool readBack = back >= 0 && ReadOpenFile(back, written, MaxModuleFileSize) && written == text;
+    if (back >= 0)
+        ::close(back);
+    if (!readBack)
         return refuse(moduleFile, "the file does not read back as written; another program may have changed it.");
     return true;
 }

@@ -24,7 +24,10 @@ std::string PinTestText(uint8_t mask);
 // in what is added), a new text that would not read back as the values
 // saved with every other declaration as it was, and a failed write change
 // nothing and are reported in a message box; false then. So is a file that
-// does not read back as written afterwards.
+// does not read back as written afterwards. The name is resolved by one walk
+// that follows no other user's link in a shared folder (LinkWalk.h), and
+// only the file that walk opened is read, replaced and read back: a name
+// that leads elsewhere by then gets nothing.
 bool WriteModuleDefaults(const std::string& moduleFile, const std::string& voltage, uint8_t pinTestMask);
 
 // What a write-back stores; what is left empty stays as the file has it.

@@ -1,6 +1,7 @@
 #include "engine/EnginePipes.h"
 
 #include "engine/Engine.h"
+#include "platform/LinkWalk.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -81,6 +83,28 @@ std::string NotAPipeText(const std::string& path, mode_t mode)
     return "The pipe file " + path + " is " + FileKindText(mode) + ", not a pipe.";
 }
 
+bool IsPipe(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+std::string LinkRefusedText(const std::string& path, const std::string& refused)
+{
+    return "The pipe file " + path + " is not opened: " + refused + ".";
+}
+
+// What is wrong with the pipe file at `path` as it stands, found by the
+// walk an open takes but without opening it: the link that would not be
+// followed, or what it is when it is no pipe; empty otherwise, a missing
+// file among them.
+std::string PipeFileFault(const std::string& path)
+{
+    const TWalkedFile walked = OpenByOneWalk(path, O_PATH);
+    struct stat st {};
+    if (!walked.Refused.empty())
+        return LinkRefusedText(path, walked.Refused);
+    if (walked.Fd >= 0 && ::fstat(walked.Fd, &st) == 0 && !IsPipe(st.st_mode))
+        return NotAPipeText(path, st.st_mode);
+    return {};
+}
+
 std::string OpenErrorText(const std::string& folder, const std::string& path, int error)
 {
     struct stat st {};
@@ -103,22 +127,29 @@ TEnginePipes::TEnginePipes(std::string folder, int drainWaitMs) : folder_(std::m
 
 int TEnginePipes::OpenPipeFile(const std::string& path, int flags, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        openError_ = OpenErrorText(folder_, path, errno);
-        return -1;
-    }
+    // The walk that judges the links on the way is the one that opens, so
+    // no link another user swaps into a shared pipe folder is followed.
     // Asked of the file opened, which is the one used: a name may lead
     // elsewhere by the time it is asked again.
+    TWalkedFile walked = OpenByOneWalk(path, flags | O_NONBLOCK | O_NOCTTY);
     std::string why;
-    if (::fstat(fd, &st) != 0)
+    if (!walked.Refused.empty())
+        why = LinkRefusedText(path, walked.Refused);
+    else if (walked.Fd < 0)
+        why = OpenErrorText(folder_, path, walked.Errno);
+    else if (::fstat(walked.Fd, &st) != 0)
         why = OpenErrorText(folder_, path, errno);
-    else if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+    else if (!IsPipe(st.st_mode))
         why = NotAPipeText(path, st.st_mode);
     if (why.empty())
-        return fd;
+        return std::exchange(walked.Fd, -1);
+    // Whatever kept this pipe from opening, the user has to put right every
+    // pipe file that is no pipe, so each is named.
+    for (const char* name : {"00", "01", "02"})
+        if (const std::string other = folder_ + "/" + name; other != path)
+            if (const std::string fault = PipeFileFault(other); !fault.empty())
+                why += "\n" + fault;
     openError_ = why;
-    ::close(fd);
     return -1;
 }
 

@@ -66,7 +66,9 @@ public:
     int Open(const std::string& pipeName) override;
     // Names the folder and what was missing: the folder, the pipe file, or
     // a server holding the pipes; or the pipe file that is no pipe, and
-    // what it is.
+    // what it is. Every other pipe file of the folder that is no pipe, or
+    // that is another user's link a write does not follow (LinkRule.h), is
+    // named after it.
     std::string OpenError() const override { return openError_; }
     void Close(int handle) override;
     int Write(int handle, const uint8_t* data, int count) override;
@@ -78,10 +80,12 @@ public:
 
 private:
     // The pipe file opened without waiting and without making it; -1, with
-    // OpenError saying why, for one that cannot be opened or that is no
+    // OpenError saying why, for one that cannot be opened, that is no
     // FIFO or device file (a regular file or a folder, which would take
-    // the commands over the user's bytes or give its bytes as replies);
-    // `st` gets what the file opened is.
+    // the commands over the user's bytes or give its bytes as replies), or
+    // that only another user's link in a shared folder leads to (which may
+    // lead anywhere, a device among them); `st` gets what the file opened
+    // is.
     int OpenPipeFile(const std::string& path, int flags, struct stat& st);
     int WriteAll(int handle, const uint8_t* data, int count);
     int WriteControl(int handle, const uint8_t* data, int count);

@@ -16,15 +16,6 @@ namespace {
 // The kernel's own bound on the links one name may pass through.
 constexpr int MaxLinks = 40;
 
-// Whether the link of status `link` in the folder of status `dir` may be
-// followed for a write: anywhere but in a world-writable sticky folder, and
-// there only when the user or the folder's owner made it.
-bool mayFollow(const struct stat& dir, const struct stat& link)
-{
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (dir.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == dir.st_uid;
-}
-
 void pushFront(std::deque<std::string>& rest, const std::string& path)
 {
     std::deque<std::string> parts;
@@ -69,6 +60,19 @@ void closeFd(int& fd)
 
 } // namespace
 
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link)
+{
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text)
+{
+    const std::string leads = text.empty() || text[0] == '/' ? text : folder + "/" + text;
+    return "\"" + NativeNameToCp1251(link) + "\" is a link to \"" + NativeNameToCp1251(leads) +
+           "\" that another user made in a folder all users may write: nothing is written through it";
+}
+
 std::string LinkText(const std::string& path)
 {
     return linkTextAt(AT_FDCWD, path.c_str());
@@ -103,6 +107,7 @@ TWritePlace::TWritePlace(const std::string& nativePath)
             continue;
         if (name == "..") {
             const int up = openPath(dir, "..", O_DIRECTORY);
+            errno_ = up < 0 ? errno : 0;
             closeFd(dir);
             dir = up;
             done.resize(done.empty() ? 0 : done.rfind('/'));
@@ -114,6 +119,7 @@ TWritePlace::TWritePlace(const std::string& nativePath)
         if (fd < 0 || ::fstat(fd, &st) != 0) {
             // A name too long for the system is left to the rename to refuse.
             const int why = errno;
+            errno_ = why;
             closeFd(fd);
             if (why == ENOENT && linkDir >= 0) {
                 dangling_ = true;
@@ -127,13 +133,13 @@ TWritePlace::TWritePlace(const std::string& nativePath)
             struct stat here {};
             const std::string text = linkTextAt(fd, "");
             closeFd(fd);
-            if (++links > MaxLinks || text.empty() || ::fstat(dir, &here) != 0)
+            if (++links > MaxLinks || text.empty() || ::fstat(dir, &here) != 0) {
+                errno_ = links > MaxLinks ? ELOOP : text.empty() ? ENOENT : errno;
                 break;
-            if (!mayFollow(here, st)) {
-                const std::string path = done + "/" + name;
-                const std::string leads = text[0] == '/' ? text : done + "/" + text;
-                refused_ = "\"" + NativeNameToCp1251(path) + "\" is a link to \"" + NativeNameToCp1251(leads) +
-                           "\" that another user made in a folder all users may write: nothing is written through it";
+            }
+            if (!LinkMayBeFollowed(here, st)) {
+                refused_ = LinkRefusal(done + "/" + name, done, text);
+                errno_ = EACCES;
                 break;
             }
             if (last && linkDir < 0) {
@@ -149,12 +155,14 @@ TWritePlace::TWritePlace(const std::string& nativePath)
             pushFront(rest, text);
             continue;
         }
-        if (!S_ISDIR(st.st_mode)) {
+        if (!S_ISDIR(st.st_mode) || last) {
             closeFd(fd);
             if (last) {
                 exists_ = true;
                 seen_ = st;
                 settle(dir, done, name);
+            } else {
+                errno_ = ENOTDIR;
             }
             break;
         }
@@ -162,6 +170,8 @@ TWritePlace::TWritePlace(const std::string& nativePath)
         dir = fd;
         done += "/" + name;
     }
+    if (folderFd_ < 0 && errno_ == 0)
+        errno_ = ENOENT;
     closeFd(dir);
     closeFd(linkDir);
 }

@@ -6,6 +6,14 @@
 // What the link at `path` holds, as written; empty where it is none.
 std::string LinkText(const std::string& path);
 
+// The rule below for one link, of status `link`, in a folder of status
+// `folder`: followed for a write anywhere but in a world-writable sticky
+// folder, and there only when the user or the folder's owner made it.
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link);
+// Why the link at `link` in `folder` (its real path), holding `text`, is
+// not followed: a clause naming it and where it leads (code page 1251).
+std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text);
+
 // A write never follows a link planted by another user in a folder that
 // all users share. The program resolves links itself (a save through a
 // link replaces the file it leads to and keeps the link), which passes by
@@ -31,13 +39,17 @@ public:
 
     // The folder held open (O_PATH); -1 where the walk found no place: a
     // link refused, one that cannot be followed (a loop, a folder the user
-    // may not enter), a folder missing on the way, or a name that is a
-    // folder.
+    // may not enter), or a folder missing on the way. A name that is a
+    // folder is a place that holds one (Seen), which no file replaces.
     int FolderFd() const { return folderFd_; }
     // The folder held open, for the caller to close.
     int TakeFolderFd();
     // The path walked to, links resolved: the folder's path and the name.
     std::string Path() const;
+    // The name in the folder held.
+    const std::string& Name() const { return name_; }
+    // Where the walk found no place, why (as errno).
+    int Errno() const { return errno_; }
     // Whether the name held something when it was walked (no link: what a
     // link there led to), and what (lstat).
     bool Exists() const { return exists_; }
@@ -52,6 +64,7 @@ private:
     int folderFd_ = -1;
     std::string folder_, name_, refused_;
     bool exists_ = false, dangling_ = false;
+    int errno_ = 0;
     struct stat seen_ {};
 };
 // The same as a line to follow a message that a write failed: a line

@@ -2,6 +2,9 @@
 
 #include "vprog/OrderedFeed.h"
 
+#include "platform/Files.h"
+#include "platform/LinkWalk.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include <vector>
 
@@ -24,14 +29,27 @@ constexpr int IdleWaitMs = 20;
 // Two servers on one folder would each take part of every command and
 // answer nonsense; the second one refuses. The lock goes with the process,
 // however it ends, so a killed server leaves no stale lock behind.
+// The lock file is opened by the walk that judges the links on the way,
+// never following a link at its name: another user's link there in a
+// shared folder would have the tool make or lock a file wherever it leads.
 int LockFolder(const std::string& folder)
 {
     const std::string path = folder + "/" + ServerLockFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::fprintf(stderr, "vprog: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    TWalkedFile walked = OpenByOneWalk(path, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+    if (!walked.Refused.empty()) {
+        std::fprintf(stderr, "vprog: the lock file is not opened: %s\n", walked.Refused.c_str());
         return -1;
     }
+    if (walked.Fd < 0) {
+        std::fprintf(stderr, "vprog: cannot open %s: %s\n", path.c_str(), std::strerror(walked.Errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(walked.Fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "vprog: %s is %s, not a lock file\n", path.c_str(), FileKindText(st.st_mode).c_str());
+        return -1;
+    }
+    const int fd = std::exchange(walked.Fd, -1);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         std::fprintf(stderr, "vprog: another vprog serves %s already\n", folder.c_str());
         ::close(fd);

@@ -14,6 +14,7 @@
 #include "platform/SysUtils.h"
 
 #include "AppStateGuard.h"
+#include "AtOpen.h"
 #include "FixedMetrics.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
@@ -408,6 +409,59 @@ TEST_F(MainWriteBack, AnotherUsersLinkInASharedScriptsFolderIsNotWrittenThrough)
     std::filesystem::create_symlink(scripts + "/own.chl", scripts + "/mine.chl");
     EXPECT_TRUE(WriteModuleDefaults(ScriptsFolder() + "\\mine.chl", "3.3", 0xFF));
     EXPECT_NE(ReadFileBytes(dir_.file("scripts/own.chl")).find("VOLTAGE = 3.3;"), std::string::npos);
+}
+
+// The same folder, where another user swaps the name for a link to a
+// module of the user's, or for a file of his own, at the moment the
+// write-back opens what the name led to: the file judged is the one read
+// and the only one written, so no other file changes and the save is not
+// reported done.
+TEST_F(MainWriteBack, ANameSwappedWhenTheModuleIsOpenedWritesNoOtherFile)
+{
+    const std::string scripts = dir_.file("scripts");
+    ::chmod(dir_.path().c_str(), 0755);
+    ::chmod(scripts.c_str(), 01777);
+    const std::string module = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n";
+    const std::string theirs = "[DESCRIPTION]\r\nVOLTAGE = 2.8;\r\n";
+    const std::string other = scripts + "/other.chl", planted = scripts + "/planted.chl";
+    const std::string link = scripts + "/their-link", own = scripts + "/their-own", second = scripts + "/their-second";
+    struct TSwap {
+        const char* Name;
+        // What the name holds when the write-back looks, and what takes its
+        // place when the file that leads to is opened.
+        std::string Before, After;
+    };
+    for (const TSwap& swap : {TSwap{"a link, then a file of theirs", link, own},
+                              TSwap{"a file of theirs, then a link", own, link},
+                              TSwap{"a file of theirs, then another", own, second}}) {
+        WriteFileBytes(other, module);
+        // All made by the other user: the link to the user's module and two
+        // modules of his own; one is moved over the name, another at the
+        // open.
+        if (!testsupport::LinkAsAnotherUser(other, link))
+            GTEST_SKIP() << "another user's links are planted only when the tests run as root";
+        ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      WriteFileBytes(own, module);
+                      WriteFileBytes(second, theirs);
+                      return std::string("made");
+                  }),
+                  "made");
+        ASSERT_EQ(::rename(swap.Before.c_str(), planted.c_str()), 0) << swap.Name;
+        const std::string after = swap.After, afterBytes = ReadFileBytes(after);
+        // The file the name leads to when the write-back looks.
+        const std::string watched = swap.Before == link ? other : planted;
+        testsupport::TAtOpen atOpen(watched, [after, planted] { ::rename(after.c_str(), planted.c_str()); });
+        if (!atOpen.Armed())
+            GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+        messages_.clear();
+        EXPECT_FALSE(WriteModuleDefaults(ScriptsFolder() + "\\planted.chl", "3.3", 0xFF)) << swap.Name;
+        EXPECT_EQ(ReadFileBytes(other), module) << swap.Name;
+        if (atOpen.Acted())
+            EXPECT_EQ(ReadFileBytes(planted), afterBytes) << swap.Name;
+        EXPECT_EQ(messages_.size(), 1u) << swap.Name;
+        for (const std::string& name : {planted, link, own, second})
+            ::unlink(name.c_str());
+    }
 }
 
 TEST(ModuleVoltageOfItem, TheVoltageBoxItemsToModuleVoltages)

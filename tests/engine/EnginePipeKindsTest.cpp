@@ -2,13 +2,16 @@
 // not pipes (a mistyped setting, a folder of the user's files): the link
 // opens only FIFOs and device files, and refuses anything else with a
 // message that names the file and says what it is, without writing a byte
-// into it or reading one from it.
+// into it or reading one from it. Every pipe file that is no pipe is named,
+// whatever kept the link from opening first. In a folder all users share,
+// another user's link is not followed: it may lead to any device.
 #include "engine/Engine.h"
 #include "engine/EnginePipes.h"
 
 #include "FolderContents.h"
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +26,64 @@
 
 namespace {
 
-enum class TKind { RegularWithText, EmptyRegular, Folder, LinkToRegular, Fifo, CharDevice };
+enum class TKind {
+    RegularWithText,
+    EmptyRegular,
+    Folder,
+    LinkToRegular,
+    Fifo,
+    CharDevice,
+    // Another user's links to a device in a pipe folder all users share.
+    OtherUsersLinkToCharDevice,
+    // "00" a regular file, "01" and "02" FIFOs that nobody serves.
+    RegularRepliesUnservedPipes,
+};
 
 struct TKindCase {
     const char* Name;
     TKind Kind;
-    // Empty for a kind the link opens; else what the refusal says it is.
-    const char* Said;
+    // Empty for a kind the link opens; else the refusal, "{P}" standing for
+    // the pipe folder and "{D}" for the device.
+    std::string Said;
 };
 
+// The refusal that names each of the three pipe files as `kind`.
+std::string NoneIsAPipe(const std::string& kind)
+{
+    std::string said;
+    for (const char* name : {"01", "00", "02"})
+        said += std::string(said.empty() ? "" : "\n") + "The pipe file {P}/" + name + " is " + kind + ", not a pipe.";
+    return said;
+}
+
+std::string NoLinkFollowed()
+{
+    std::string said;
+    for (const char* name : {"01", "00", "02"})
+        said += std::string(said.empty() ? "" : "\n") + "The pipe file {P}/" + name + " is not opened: \"{P}/" + name +
+                "\" is a link to \"{D}\" that another user made in a folder all users may write: nothing is written "
+                "through it.";
+    return said;
+}
+
 const TKindCase Cases[] = {
-    {"regular_file_with_text", TKind::RegularWithText, "a regular file"},
-    {"empty_regular_file", TKind::EmptyRegular, "a regular file"},
-    {"folder", TKind::Folder, "a folder"},
-    {"link_to_a_regular_file", TKind::LinkToRegular, "a regular file"},
+    {"regular_file_with_text", TKind::RegularWithText, NoneIsAPipe("a regular file")},
+    {"empty_regular_file", TKind::EmptyRegular, NoneIsAPipe("a regular file")},
+    {"folder", TKind::Folder, NoneIsAPipe("a folder")},
+    {"link_to_a_regular_file", TKind::LinkToRegular, NoneIsAPipe("a regular file")},
     {"fifo", TKind::Fifo, ""},
     {"character_device", TKind::CharDevice, ""},
+    {"another_users_link_to_a_device_in_a_shared_folder", TKind::OtherUsersLinkToCharDevice, NoLinkFollowed()},
+    {"regular_replies_and_pipes_nobody_serves", TKind::RegularRepliesUnservedPipes,
+     "Nobody serves the pipe files in {P}.\nThe pipe file {P}/00 is a regular file, not a pipe."},
 };
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 void PrintTo(const TKindCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -52,12 +96,17 @@ public:
     explicit TPipeFolder(TKind kind) : Path(dir_.path() + "/pipes")
     {
         mkdir(Path.c_str(), 0700);
-        if (kind == TKind::CharDevice) {
+        if (kind == TKind::CharDevice || kind == TKind::OtherUsersLinkToCharDevice) {
             // A terminal of the test's own, so that no other process shares
-            // what the link locks.
+            // what the link locks, and what reaches it can be read.
             char name[256];
             EXPECT_EQ(openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-            device_ = name;
+            fcntl(master_, F_SETFL, O_NONBLOCK);
+            Device = name;
+        }
+        if (kind == TKind::OtherUsersLinkToCharDevice) {
+            chmod(dir_.path().c_str(), 0755);
+            chmod(Path.c_str(), 01777);
         }
         for (const char* pipe : {"00", "01", "02"}) {
             const std::string at = Path + "/" + pipe;
@@ -84,7 +133,16 @@ public:
                 held_.push_back(open(at.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
                 break;
             case TKind::CharDevice:
-                EXPECT_EQ(symlink(device_.c_str(), at.c_str()), 0);
+                EXPECT_EQ(symlink(Device.c_str(), at.c_str()), 0);
+                break;
+            case TKind::OtherUsersLinkToCharDevice:
+                OtherUser = testsupport::LinkAsAnotherUser(Device, at);
+                break;
+            case TKind::RegularRepliesUnservedPipes:
+                if (std::string(pipe) == "00")
+                    testsupport::WriteFileBytes(at, text);
+                else
+                    EXPECT_EQ(mkfifo(at.c_str(), 0600), 0);
                 break;
             }
         }
@@ -101,12 +159,24 @@ public:
     TPipeFolder(const TPipeFolder&) = delete;
     TPipeFolder& operator=(const TPipeFolder&) = delete;
 
+    // The bytes that reached the device's terminal.
+    std::string DeviceGot()
+    {
+        std::string got;
+        char piece[256];
+        for (ssize_t n; master_ >= 0 && (n = read(master_, piece, sizeof piece)) > 0;)
+            got.append(piece, size_t(n));
+        return got;
+    }
+
     const std::string Path;
+    std::string Device;
+    // Another user's links could be made (the tests run as root).
+    bool OtherUser = false;
 
 private:
     std::vector<int> held_;
     int master_ = -1, slave_ = -1;
-    std::string device_;
 };
 
 class PipeKinds : public ::testing::TestWithParam<TKindCase> {
@@ -118,6 +188,8 @@ TEST_P(PipeKinds, OnlyPipesAreOpenedAndNothingElseIsWritten)
 {
     const TKindCase& c = GetParam();
     TPipeFolder folder(c.Kind);
+    if (c.Kind == TKind::OtherUsersLinkToCharDevice && !folder.OtherUser)
+        GTEST_SKIP() << "another user's links are planted only when the tests run as root";
     const auto before = testsupport::FolderContents(folder.Path);
     SetUsbTransport(std::make_unique<TEnginePipes>(folder.Path));
 
@@ -130,13 +202,14 @@ TEST_P(PipeKinds, OnlyPipesAreOpenedAndNothingElseIsWritten)
     CloseDevice();
     SetUsbTransport(nullptr);
 
-    if (std::string(c.Said).empty()) {
+    if (c.Said.empty()) {
         EXPECT_TRUE(opened) << said;
         return;
     }
     EXPECT_FALSE(opened);
-    EXPECT_EQ(said, "The pipe file " + folder.Path + "/01 is " + c.Said + ", not a pipe.");
+    EXPECT_EQ(said, Replaced(Replaced(c.Said, "{P}", folder.Path), "{D}", folder.Device));
     EXPECT_EQ(testsupport::FolderContents(folder.Path), before) << "a file that is no pipe was written";
+    EXPECT_EQ(folder.DeviceGot(), "") << "bytes went through another user's link";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PipeKinds, ::testing::ValuesIn(Cases),

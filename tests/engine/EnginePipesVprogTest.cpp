@@ -8,10 +8,13 @@
 #include "engine/uAsmMnemonics.h"
 #include "engine/uExecuteLock.h"
 #include "engine/uHost.h"
+#include "platform/Files.h"
+#include "vprog/VprogServer.h"
 
 #include "OtherProgram.h"
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "VprogTool.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +72,40 @@ TEST_F(LinkVprogTest, ASecondToolOnTheSameFolderRefusesToStart)
     ASSERT_TRUE(OpenDevice());
     uint8_t status = 0xFF;
     EXPECT_TRUE(ReadDeviceStatus(status));
+}
+
+// A pipe folder all users share, where another user has made the tool's
+// lock file a link to a file that is not there: the tool makes no file of
+// its own wherever the link leads, says which link it refused and where it
+// leads, and serves nothing. The user's own link is followed, as anywhere.
+TEST_F(LinkVprogTest, AnotherUsersLinkAsTheLockFileInASharedFolderRefusesToStart)
+{
+    ASSERT_EQ(mkdir(folder().c_str(), 01777), 0);
+    ASSERT_EQ(chmod(folder().c_str(), 01777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string lock = folder() + "/" + ServerLockFileName;
+    const std::string target = dir.file("made-through-the-link");
+    if (!testsupport::LinkAsAnotherUser(target, lock))
+        GTEST_SKIP() << "another user's links are planted only when the tests run as root";
+    {
+        TVprogTool tool({folder()});
+        // A tool that serves is stopped, so that the test fails, not hangs.
+        if (const std::string ready = tool.ReadyLine(); !ready.empty()) {
+            ADD_FAILURE() << ready;
+            tool.Stop();
+        } else {
+            EXPECT_NE(tool.ExitStatus(), 0);
+            EXPECT_NE(tool.Errors().find("\"" + lock + "\" is a link to \"" + target + "\""), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(NameTaken(target)) << "the tool made a file through another user's link";
+    EXPECT_FALSE(OpenDevice());
+
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+    auto tool = StartTool();
+    EXPECT_TRUE(OpenDevice()) << UsbOpenError();
+    EXPECT_TRUE(NameTaken(target));
 }
 
 TEST_F(LinkVprogTest, AnUnknownChipRefusesToStart)

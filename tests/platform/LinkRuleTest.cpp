@@ -4,13 +4,16 @@
 #include "platform/LinkRule.h"
 
 #include "platform/Files.h"
+#include "platform/LinkWalk.h"
 
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +108,9 @@ bool Plant(const TempDir& dir, const TLinkCase& c)
     return true;
 }
 
-TEST(LinkRule, AWriteFollowsNoLinkOfAnotherUserInASharedFolder)
+// Runs `check` on each case, laid out afresh; true when a case was passed
+// over since another user cannot be taken on.
+bool ForEachCase(const std::function<void(const TempDir&, const TLinkCase&)>& check)
 {
     bool skipped = false;
     for (const TLinkCase& c : LinkCases) {
@@ -115,7 +120,18 @@ TEST(LinkRule, AWriteFollowsNoLinkOfAnotherUserInASharedFolder)
             continue;
         }
         TempDir dir;
-        ASSERT_TRUE(Plant(dir, c));
+        if (!Plant(dir, c)) {
+            ADD_FAILURE() << "the case could not be laid out";
+            continue;
+        }
+        check(dir, c);
+    }
+    return skipped;
+}
+
+TEST(LinkRule, AWriteFollowsNoLinkOfAnotherUserInASharedFolder)
+{
+    const bool skipped = ForEachCase([](const TempDir& dir, const TLinkCase& c) {
         const std::string written = dir.file(c.Written);
         const std::string refused = WriteThroughLinkRefused(written);
         const bool saved = WriteWholeFileSafely(written, "new");
@@ -124,7 +140,7 @@ TEST(LinkRule, AWriteFollowsNoLinkOfAnotherUserInASharedFolder)
             EXPECT_EQ(LinkRefusalLine(written), "");
             EXPECT_TRUE(saved);
             EXPECT_EQ(ReadFileBytes(written), "new");
-            continue;
+            return;
         }
         // Named with where it leads, as the link says.
         const std::string link = dir.file(c.Refused);
@@ -138,7 +154,29 @@ TEST(LinkRule, AWriteFollowsNoLinkOfAnotherUserInASharedFolder)
         EXPECT_EQ(ReadFileBytes(dir.file("out/victim")), "victim");
         EXPECT_FALSE(fs::exists(dir.file("out/none")));
         EXPECT_FALSE(fs::exists(dir.file("out/victim/sub")));
-    }
+    });
+    if (skipped)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+}
+
+// The walk that opens a file judges each link as the rule does, and leads
+// where the kernel's own walk would: the real path of the file it opened.
+TEST(LinkRule, TheWalkThatOpensJudgesAsTheRuleAndLeadsWhereTheNameDoes)
+{
+    const bool skipped = ForEachCase([](const TempDir& dir, const TLinkCase& c) {
+        const std::string written = dir.file(c.Written);
+        const TWalkedFile walked = OpenByOneWalk(written, O_RDWR | O_CREAT, 0600);
+        EXPECT_EQ(walked.Refused, WriteThroughLinkRefused(written));
+        EXPECT_EQ(walked.Fd >= 0, *c.Refused == '\0') << walked.Errno;
+        if (walked.Fd >= 0) {
+            EXPECT_EQ(walked.Path, fs::canonical(written).string());
+            struct stat opened {};
+            ASSERT_EQ(::fstat(walked.Fd, &opened), 0);
+            EXPECT_TRUE(StillHolds(walked, opened));
+        }
+        EXPECT_EQ(ReadFileBytes(dir.file("out/victim")), "victim");
+        EXPECT_EQ(fs::exists(dir.file("out/none")), false);
+    });
     if (skipped)
         GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
 }
