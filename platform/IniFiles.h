@@ -80,7 +80,8 @@ private:
     struct Block {
         std::vector<Line> lines;
         // AnsiCaseKey of a key name -> its first line; made on the first
-        // lookup in the block, kept right by every change of it.
+        // lookup in the block, kept right as keys are written, made again
+        // after a key is deleted.
         mutable std::unordered_map<std::string, size_t> keys;
         mutable bool keysMade = false;
     };
@@ -98,7 +99,7 @@ private:
     // The first line of the key in block b, -1 when absent.
     int findKey(size_t b, const std::string& key) const;
     const Line* findKey(const std::string& section, const std::string& key) const;
-    // The lines of block b after its header.
+    // Where the lines of block b after its header begin.
     static size_t bodyStart(size_t b) { return b == 0 ? 0 : 1; }
     Line* lastLine();
 
