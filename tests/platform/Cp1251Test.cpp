@@ -201,8 +201,8 @@ TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
         std::string A, B;
     } pageTexts[] = {
         {"\x98" "a", "\x98" "A"}, {"\x98", "\x98" + std::string(1, '\0')}, {"\x98\xFF", "\x98" + std::string(1, '\0')},
-        {"\x98\xFF", "\x98\xED\xB3\xBF"}, {"\x98\xFFx", "\x98\xED\xB3\xBFX"}, {"\x98\xDF", "\x98\xFF"},
-        {"\x98\xE4\xB8\xAD", "\x98\xE4\xB8\xADa"},
+        {"\x98\xFF", "\x98\xED\xB3\xBF"}, {"\x98\xFF" "x", "\x98\xED\xB3\xBF" "X"}, {"\x98\xDF", "\x98\xFF"},
+        {"\x98\xE4\xB8\xAD", "\x98\xE4\xB8\xAD" "a"},
     };
     for (const auto& row : pageTexts)
         EXPECT_EQ(AnsiCaseKey(row.A) == AnsiCaseKey(row.B), AnsiSameText(row.A, row.B))
