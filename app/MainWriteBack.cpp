@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace {
@@ -126,26 +127,25 @@ bool applyEdit(TStringList& lines, const TDeclaration& d, const TValueEdit& edit
 
 // Each control that has a declaration in `lines`, with the declaration it
 // takes: the first of its kind and name that no earlier control of the
-// same name has taken.
+// same name has taken. The declarations of a kind and name are taken in
+// file order, so each control takes the next one of its own list.
 std::vector<std::pair<const TControlState*, TDeclaration>>
 declaredControls(const TStringList& lines, const TModuleInfo& module, const std::vector<TControlState>& controls)
 {
-    std::vector<TDeclaration> declarations;
+    struct TUntaken {
+        std::vector<TDeclaration> Declarations;
+        size_t Next = 0;
+    };
+    std::map<std::pair<std::string, std::string>, TUntaken> untaken;
     for (int line : module.ControlLines)
         if (auto d = readDeclaration(lines, line))
-            declarations.push_back(std::move(*d));
+            untaken[{d->Kind, d->Name}].Declarations.push_back(std::move(*d));
     std::vector<std::pair<const TControlState*, TDeclaration>> declared;
-    std::vector<bool> taken(declarations.size());
     for (const TControlState& control : controls) {
-        const std::string name = AnsiUpperCase(control.Name);
-        const std::string kind = kindWord(control.Kind);
-        for (size_t i = 0; i < declarations.size(); ++i) {
-            if (taken[i] || declarations[i].Kind != kind || declarations[i].Name != name)
-                continue;
-            taken[i] = true;
-            declared.emplace_back(&control, declarations[i]);
-            break;
-        }
+        const auto found = untaken.find({kindWord(control.Kind), AnsiUpperCase(control.Name)});
+        if (found == untaken.end() || found->second.Next == found->second.Declarations.size())
+            continue;
+        declared.emplace_back(&control, std::move(found->second.Declarations[found->second.Next++]));
     }
     return declared;
 }

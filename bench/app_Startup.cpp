@@ -1,9 +1,10 @@
 // The program's start-up to the shown main window over many generated chip
 // modules (the chip list from the catalogue, and from the scan of the
-// scripts folder), the read of a 2 MiB flash through the main window's
-// device dispatch with the in-process virtual programmer, and the load of a
-// module with 10,000 parameter controls into the shown window, after
-// another module and again over itself.
+// scripts folder) and with a catalogue of 20,000 chips one per section, the
+// read of a 2 MiB flash through the main window's device dispatch with the
+// in-process virtual programmer, and the load of a module with 10,000
+// parameter controls into the shown window, after another module and again
+// over itself.
 #include "BenchBrief.h"
 #include "BenchApp.h"
 #include "BenchProgramFolder.h"
@@ -55,6 +56,33 @@ void BM_StartupScan(benchmark::State& state) { StartupBench(state, false); }
 
 BENCHMARK(BM_StartupCatalog)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 BENCHMARK(BM_StartupScan)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+
+// The start with a catalogue of many chips, one per section (a folder of
+// the chip tree each), beside the shipped chips: every section is looked up
+// by name once.
+void BM_StartupCatalogOneChipPerSection(benchmark::State& state)
+{
+    App();
+    TBenchProgramFolder folder;
+    {
+        std::ofstream cfg(folder.path_ + "/scripts/scripts.cfg", std::ios::binary | std::ios::app);
+        for (int64_t i = 0; i < state.range(0); ++i)
+            cfg << "\r\n[Generated\\Family " << i / 100 << "\\Chip " << i << "]\r\nC" << i << "=24C02.chl\r\n";
+    }
+    std::ofstream(folder.path_ + "/TARKU.INI", std::ios::binary)
+        << "[Parameters]\r\nLanguage=English\r\nWorkParam=" << (WorkParamDefault | wpUseConfigFile) << "\r\n";
+    SetProgramFolder(folder.path_);
+    for (auto _ : state) {
+        TMainForm* form = StartProgram({});
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        FinishProgram();
+        state.ResumeTiming();
+    }
+    state.counters["sections"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StartupCatalogOneChipPerSection)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_Read2MiBFlash(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -58,28 +59,31 @@ struct TIndexChild {
 struct TIndexSection {
     std::string Name;
     std::vector<TIndexChild> Children;
+    // AnsiCaseKey of a child's name -> its place in Children.
+    std::unordered_map<std::string, size_t> ChildPlaces;
 };
 
 class TIndexSections {
 public:
     // The top level always has its section, so an empty index still shows
     // an (empty) tree.
-    TIndexSections() { sections_.push_back({"Root", {}}); }
+    TIndexSections() { Section("Root"); }
     void Add(const std::string& path);
     std::vector<TIndexSection>& Sections() { return sections_; }
 
 private:
     TIndexSection& Section(const std::string& name);
     std::vector<TIndexSection> sections_;
+    // AnsiCaseKey of a section's name -> its place in sections_.
+    std::unordered_map<std::string, size_t> places_;
 };
 
 TIndexSection& TIndexSections::Section(const std::string& name)
 {
-    for (TIndexSection& s : sections_)
-        if (AnsiSameText(s.Name, name))
-            return s;
-    sections_.push_back({name, {}});
-    return sections_.back();
+    const auto [it, isNew] = places_.try_emplace(AnsiCaseKey(name), sections_.size());
+    if (isNew)
+        sections_.push_back({name, {}, {}});
+    return sections_[it->second];
 }
 
 // Every folder on the way and the calculator itself become children of
@@ -92,12 +96,12 @@ void TIndexSections::Add(const std::string& path)
     bool top = true;
     while (!rest.empty()) {
         const std::string part = SplitFirstPart(rest);
-        auto& children = Section(section).Children;
-        auto it = std::find_if(children.begin(), children.end(),
-                               [&](const TIndexChild& c) { return AnsiSameText(c.Name, part); });
-        if (it == children.end())
-            it = children.insert(children.end(), {part, !rest.empty()});
-        section = top ? it->Name : section + "\\" + it->Name;
+        TIndexSection& parent = Section(section);
+        const auto [place, isNew] = parent.ChildPlaces.try_emplace(AnsiCaseKey(part), parent.Children.size());
+        if (isNew)
+            parent.Children.push_back({part, !rest.empty()});
+        const std::string& name = parent.Children[place->second].Name;
+        section = top ? name : section + "\\" + name;
         top = false;
     }
 }

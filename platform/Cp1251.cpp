@@ -401,3 +401,28 @@ bool AnsiSameText(const std::string& a, const std::string& b)
             b.find(static_cast<char>(Mark)) != std::string::npos) &&
            AnsiCompareText(a, b) == 0;
 }
+
+// Each character as compareCaseChars tells it from another: a letter of the
+// page by its upper case, a marked character by the mark, the length of its
+// bytes and the bytes. A lone mark byte that marks nothing is followed by a
+// zero, which no marked character's length is.
+std::string AnsiCaseKey(const std::string& s)
+{
+    std::string key;
+    key.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const TCaseChar c = static_cast<unsigned char>(s[i]) == Mark
+                                ? caseChar(s, i)
+                                : TCaseChar{false, AnsiUpperChar(static_cast<unsigned char>(s[i++])), {}};
+        if (c.Marked) {
+            key += static_cast<char>(Mark);
+            key += static_cast<char>(c.Bytes.size());
+            key += c.Bytes;
+        } else {
+            key += static_cast<char>(c.Upper);
+            if (c.Upper == Mark)
+                key += '\0';
+        }
+    }
+    return key;
+}

@@ -48,3 +48,7 @@ std::string AnsiLowerCase(const std::string& s);
 // <0, 0, >0 comparing the upper-cased texts.
 int AnsiCompareText(const std::string& a, const std::string& b);
 bool AnsiSameText(const std::string& a, const std::string& b);
+// A text's key for lookups that ignore case: two texts have the same key
+// exactly when AnsiSameText holds for them (a kept byte's short and long
+// forms alike), so a hash map can stand for a scan with AnsiSameText.
+std::string AnsiCaseKey(const std::string& s);

@@ -5,15 +5,18 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <iterator>
-#include <unordered_map>
 
 TIniFile::TIniFile(const std::string& nativePath, uint64_t maxBytes) : fileName_(nativePath), maxBytes_(maxBytes)
 {
     std::string bytes;
     read_ = ReadWholeFile(nativePath, bytes, maxBytes);
-    if (!read_)
+    std::vector<Line> lines;
+    if (!read_) {
+        split(std::move(lines));
         return;
+    }
     const auto lf = bytes.find('\n');
     if (lf != std::string::npos && (lf == 0 || bytes[lf - 1] != '\r'))
         eol_ = "\n";
@@ -21,15 +24,42 @@ TIniFile::TIniFile(const std::string& nativePath, uint64_t maxBytes) : fileName_
     while (start < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos) {
-            lines_.push_back(parse(bytes.substr(start)));
+            lines.push_back(parse(bytes.substr(start)));
             break;
         }
         const size_t eolLength = bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
         Line line = parse(bytes.substr(start, end - start));
         line.eol = bytes.substr(end, eolLength);
-        lines_.push_back(line);
+        lines.push_back(std::move(line));
         start = end + eolLength;
     }
+    split(std::move(lines));
+}
+
+void TIniFile::split(std::vector<Line> lines)
+{
+    blocks_.assign(1, Block{});
+    for (Line& line : lines) {
+        if (line.kind == Line::Section)
+            blocks_.emplace_back();
+        blocks_.back().lines.push_back(std::move(line));
+    }
+    indexSections();
+}
+
+void TIniFile::resplit()
+{
+    std::vector<Line> lines;
+    for (Block& block : blocks_)
+        std::move(block.lines.begin(), block.lines.end(), std::back_inserter(lines));
+    split(std::move(lines));
+}
+
+void TIniFile::indexSections()
+{
+    sections_.clear();
+    for (size_t b = 1; b < blocks_.size(); ++b)
+        sections_.try_emplace(AnsiCaseKey(blocks_[b].lines[0].name), b);
 }
 
 TIniFile::Line TIniFile::newLine(const std::string& text)
@@ -75,42 +105,43 @@ TIniFile::Line TIniFile::parse(const std::string& text)
 
 int TIniFile::findSection(const std::string& section) const
 {
-    const std::string name = Trim(section);
-    for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
-        const Line& l = lines_[static_cast<size_t>(i)];
-        if (l.kind == Line::Section && AnsiSameText(l.name, name))
-            return i;
-    }
-    return -1;
+    const auto found = sections_.find(AnsiCaseKey(Trim(section)));
+    return found == sections_.end() ? -1 : static_cast<int>(found->second);
 }
 
-int TIniFile::sectionEnd(int h) const
+int TIniFile::findKey(size_t b, const std::string& key) const
 {
-    int i = h + 1;
-    while (i < static_cast<int>(lines_.size()) && lines_[static_cast<size_t>(i)].kind != Line::Section)
-        ++i;
-    return i;
+    const Block& block = blocks_[b];
+    if (!block.keysMade) {
+        block.keys.clear();
+        for (size_t i = bodyStart(b); i < block.lines.size(); ++i)
+            if (block.lines[i].kind == Line::Key)
+                block.keys.try_emplace(AnsiCaseKey(block.lines[i].name), i);
+        block.keysMade = true;
+    }
+    const auto found = block.keys.find(AnsiCaseKey(Trim(key)));
+    return found == block.keys.end() ? -1 : static_cast<int>(found->second);
 }
 
-int TIniFile::findKey(const std::string& section, const std::string& key) const
+const TIniFile::Line* TIniFile::findKey(const std::string& section, const std::string& key) const
 {
-    const int h = findSection(section);
-    if (h < 0)
-        return -1;
-    const std::string name = Trim(key);
-    const int end = sectionEnd(h);
-    for (int i = h + 1; i < end; ++i) {
-        const Line& l = lines_[static_cast<size_t>(i)];
-        if (l.kind == Line::Key && AnsiSameText(l.name, name))
-            return i;
-    }
-    return -1;
+    const int b = findSection(section);
+    const int i = b < 0 ? -1 : findKey(static_cast<size_t>(b), key);
+    return i < 0 ? nullptr : &blocks_[static_cast<size_t>(b)].lines[static_cast<size_t>(i)];
+}
+
+TIniFile::Line* TIniFile::lastLine()
+{
+    for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block)
+        if (!block->lines.empty())
+            return &block->lines.back();
+    return nullptr;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
-    const int i = findKey(section, key);
-    return i < 0 ? def : valueOf(lines_[static_cast<size_t>(i)]);
+    const Line* line = findKey(section, key);
+    return line ? valueOf(*line) : def;
 }
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const
@@ -140,62 +171,53 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
     WriteSectionValues(section, {{key, value}});
 }
 
-// A batch takes one look at the file: the section's keys go into an index
-// (the first of a name wins, as findKey has it), and the new keys are put in
-// with one insertion, so that writing n keys takes time linear in n and in
-// the file. A single key is looked for along the section, which costs less
-// than indexing a long one.
+// New keys go after the last non-blank line of the section, so that blank
+// lines separating it from the next section stay where they are. Only blank
+// lines follow that place, and they are no keys: the key index of the block
+// stays right as the new lines go in.
 void TIniFile::WriteSectionValues(const std::string& section,
                                   const std::vector<std::pair<std::string, std::string>>& values)
 {
-    const int h = findSection(section);
-    const int end = h < 0 ? 0 : sectionEnd(h);
-    std::vector<Line> added;
-    if (h < 0 && !values.empty())
-        added.push_back(newLine("[" + section + "]"));
-    // Upper-cased key name -> its line: an index into lines_, or, from
-    // lines_.size() on, into added.
-    std::unordered_map<std::string, size_t> keys;
-    const bool indexed = values.size() > 1;
-    for (int i = h + 1; indexed && h >= 0 && i < end; ++i) {
-        const Line& l = lines_[static_cast<size_t>(i)];
-        if (l.kind == Line::Key)
-            keys.try_emplace(AnsiUpperCase(l.name), static_cast<size_t>(i));
+    if (values.empty())
+        return;
+    int found = findSection(section);
+    if (found < 0) {
+        if (Line* last = lastLine(); last && last->eol.empty())
+            last->eol = eol_;
+        found = static_cast<int>(blocks_.size());
+        blocks_.emplace_back().lines.push_back(newLine("[" + section + "]"));
+        sections_.try_emplace(AnsiCaseKey(blocks_.back().lines[0].name), blocks_.size() - 1);
+        modified_ = true;
     }
-    const auto existing = [&](const std::string& key) -> Line* {
-        if (!indexed) {
-            const int i = findKey(section, key);
-            return i < 0 ? nullptr : &lines_[static_cast<size_t>(i)];
-        }
-        const auto found = keys.find(AnsiUpperCase(Trim(key)));
-        if (found == keys.end())
-            return nullptr;
-        return found->second < lines_.size() ? &lines_[found->second] : &added[found->second - lines_.size()];
-    };
+    const auto b = static_cast<size_t>(found);
+    size_t at = blocks_[b].lines.size();
+    while (at > bodyStart(b) && Trim(blocks_[b].lines[at - 1].text).empty())
+        --at;
+    bool newHeader = false;
     for (const auto& [key, value] : values) {
         Line line = newLine(key + "=" + storedForm(value));
-        Line* old = existing(key);
-        if (!old) {
-            if (indexed && line.kind == Line::Key)
-                keys.try_emplace(AnsiUpperCase(line.name), lines_.size() + added.size());
-            added.push_back(std::move(line));
-        } else if (old->text != line.text) {
-            line.eol = old->eol;
-            *old = std::move(line);
-            modified_ = true;
+        const int old = findKey(b, key);
+        std::vector<Line>& lines = blocks_[b].lines;
+        if (old >= 0) {
+            Line& kept = lines[static_cast<size_t>(old)];
+            if (kept.text != line.text) {
+                line.eol = kept.eol;
+                kept = std::move(line);
+                modified_ = true;
+            }
+            continue;
         }
+        if (Line* last = lastLine(); last && last->eol.empty())
+            last->eol = eol_;
+        if (line.kind == Line::Key)
+            blocks_[b].keys.try_emplace(AnsiCaseKey(line.name), at);
+        newHeader = newHeader || line.kind == Line::Section;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at++), std::move(line));
+        modified_ = true;
     }
-    if (added.empty())
-        return;
-    modified_ = true;
-    if (!lines_.empty() && lines_.back().eol.empty())
-        lines_.back().eol = eol_;
-    // After the last non-blank line of the section, so that blank lines
-    // separating it from the next section stay where they are.
-    int at = h < 0 ? static_cast<int>(lines_.size()) : end;
-    while (h >= 0 && at - 1 > h && Trim(lines_[static_cast<size_t>(at - 1)].text).empty())
-        --at;
-    lines_.insert(lines_.begin() + at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    // A key name that reads as a header starts a section of its own.
+    if (newHeader)
+        resplit();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value)
@@ -212,74 +234,67 @@ bool TIniFile::SectionExists(const std::string& section) const { return findSect
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const
 {
-    return findKey(section, key) >= 0;
+    return findKey(section, key) != nullptr;
 }
 
 TStringList TIniFile::ReadSection(const std::string& section) const
 {
     TStringList keys;
-    const int h = findSection(section);
-    if (h < 0)
+    const int b = findSection(section);
+    if (b < 0)
         return keys;
-    const int end = sectionEnd(h);
-    for (int i = h + 1; i < end; ++i)
-        if (lines_[static_cast<size_t>(i)].kind == Line::Key)
-            keys.Add(lines_[static_cast<size_t>(i)].name);
+    for (const Line& l : blocks_[static_cast<size_t>(b)].lines)
+        if (l.kind == Line::Key)
+            keys.Add(l.name);
     return keys;
 }
 
 TStringList TIniFile::ReadSectionValues(const std::string& section) const
 {
     TStringList values;
-    const int h = findSection(section);
-    if (h < 0)
+    const int b = findSection(section);
+    if (b < 0)
         return values;
-    const int end = sectionEnd(h);
-    for (int i = h + 1; i < end; ++i) {
-        const Line& l = lines_[static_cast<size_t>(i)];
+    for (const Line& l : blocks_[static_cast<size_t>(b)].lines)
         if (l.kind == Line::Key)
             values.Add(l.name + "=" + valueOf(l));
-    }
     return values;
 }
 
+// A name repeated in another case is given once, as it first stands.
 TStringList TIniFile::ReadSections() const
 {
     TStringList names;
-    for (const auto& l : lines_)
-        if (l.kind == Line::Section && names.IndexOf(l.name) < 0)
-            names.Add(l.name);
+    for (size_t b = 1; b < blocks_.size(); ++b)
+        if (sections_.at(AnsiCaseKey(blocks_[b].lines[0].name)) == b)
+            names.Add(blocks_[b].lines[0].name);
     return names;
 }
 
 // One pass, however many times the section is repeated.
 void TIniFile::EraseSection(const std::string& section)
 {
-    const std::string name = Trim(section);
-    bool erasing = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section)
-            erasing = AnsiSameText(lines_[i].name, name);
-        if (erasing)
-            continue;
-        if (kept != i)
-            lines_[kept] = std::move(lines_[i]);
-        ++kept;
-    }
-    if (kept < lines_.size()) {
-        lines_.resize(kept);
+    const std::string name = AnsiCaseKey(Trim(section));
+    const size_t before = blocks_.size();
+    blocks_.erase(std::remove_if(blocks_.begin() + 1, blocks_.end(),
+                                 [&](const Block& block) { return AnsiCaseKey(block.lines[0].name) == name; }),
+                  blocks_.end());
+    if (blocks_.size() < before) {
+        indexSections();
         modified_ = true;
     }
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key)
 {
-    const int i = findKey(section, key);
-    if (i >= 0) {
-        lines_.erase(lines_.begin() + i);
-        modified_ = true;
-    }
+    const int b = findSection(section);
+    const int i = b < 0 ? -1 : findKey(static_cast<size_t>(b), key);
+    if (i < 0)
+        return;
+    Block& block = blocks_[static_cast<size_t>(b)];
+    block.lines.erase(block.lines.begin() + i);
+    block.keysMade = false;
+    modified_ = true;
 }
 
 bool TIniFile::UpdateFile()
@@ -289,8 +304,9 @@ bool TIniFile::UpdateFile()
     if (!Unread().empty())
         return false;
     std::string bytes;
-    for (const auto& l : lines_)
-        bytes += l.text + l.eol;
+    for (const Block& block : blocks_)
+        for (const Line& l : block.lines)
+            bytes += l.text + l.eol;
     overBound_ = OverBoundLine(bytes.size(), maxBytes_);
     if (!WriteWholeFileWithin(fileName_, bytes, maxBytes_))
         return false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,21 +77,42 @@ private:
         std::string name; // section or key name, trimmed
         std::string eol;  // the line's own line end; empty on a last line without one
     };
+    // A section's header and the lines up to the next header; the first
+    // block holds the lines before the first header and has none. Every
+    // lookup goes through the indexes, so that reading a whole file of many
+    // sections or keys takes time linear in its size.
+    struct Block {
+        std::vector<Line> lines;
+        // AnsiCaseKey of a key name -> its first line; made on the first
+        // lookup in the block, kept right as keys are written, made again
+        // after a key is deleted.
+        mutable std::unordered_map<std::string, size_t> keys;
+        mutable bool keysMade = false;
+    };
 
     static Line parse(const std::string& text);
     static std::string valueOf(const Line& line);
     static std::string storedForm(const std::string& value);
     Line newLine(const std::string& text);
-    // Index of the first header of the section, -1 when absent.
+    // Splits the lines into blocks and indexes the sections.
+    void split(std::vector<Line> lines);
+    void resplit();
+    void indexSections();
+    // The block of the first header of the section, -1 when absent.
     int findSection(const std::string& section) const;
-    // One past the last line of the section that starts at header index h.
-    int sectionEnd(int h) const;
-    int findKey(const std::string& section, const std::string& key) const;
+    // The first line of the key in block b, -1 when absent.
+    int findKey(size_t b, const std::string& key) const;
+    const Line* findKey(const std::string& section, const std::string& key) const;
+    // Where the lines of block b after its header begin.
+    static size_t bodyStart(size_t b) { return b == 0 ? 0 : 1; }
+    Line* lastLine();
 
     std::string fileName_;
     uint64_t maxBytes_;
     TReadOutcome read_;
-    std::vector<Line> lines_;
+    std::vector<Block> blocks_;
+    // AnsiCaseKey of a section name -> its first block.
+    std::unordered_map<std::string, size_t> sections_;
     std::string eol_ = "\r\n";
     bool modified_ = false;
     std::string overBound_;

@@ -5,12 +5,14 @@
 
 #include "engine/Global.h"
 #include "engine/Modules.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/ToldList.h"
 
 #include "AppStateGuard.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,28 @@ TEST_F(ChipSel, CatalogKeepsItsOrderAndIsNotScanned)
     EXPECT_EQ(TreePaths(), (std::vector<std::string>{"Z", "Z\\Y", "Z\\Y\\b", "Z\\Y\\a", "A", "A\\c"}));
     EXPECT_EQ(ModuleFilePath(ModuleFileList[1]), ProgramFolder() + "\\scripts\\sub\\a.chl");
     EXPECT_EQ(ModuleFilePath("\\a\\y.chl"), ProgramFolder() + "\\scripts\\a\\y.chl");
+}
+
+// A catalogue within the bound of a text file, one chip per section: the
+// chip list is made in time linear in its size, as from the same chips in
+// one section. Found by a scan per section, it took many minutes.
+TEST_F(ChipSel, ACatalogOfManySectionsIsReadInLinearTime)
+{
+    constexpr int Chips = 100000;
+    std::string catalog;
+    for (int i = 0; i < Chips; ++i)
+        catalog += "[Family " + std::to_string(i / 100) + "\\Group " + std::to_string(i) + "]\r\nC" +
+                   std::to_string(i) + "=m.chl\r\n";
+    ASSERT_LE(catalog.size(), MaxTextFileSize);
+    Write("scripts.cfg", catalog);
+    const auto work = [&] {
+        Build(true);
+        return ChipList.Count() == Chips && ChipList[Chips - 1] == "Family 999\\Group 99999\\C99999" &&
+               messages_.empty();
+    };
+    EXPECT_EQ(testsupport::WithinCeiling({.Seconds = 90, .MemoryBytes = 0},
+                                          [&] { return std::string(work() ? "right" : "wrong"); }),
+              "right");
 }
 
 TEST_F(ChipSel, CatalogIsTheOneThatConfigFileNames)

@@ -202,6 +202,35 @@ TEST_F(MainWriteBack, OnlyTheNamedDeclarationsValueChanges)
     }
 }
 
+// A module of many controls: each control finds its declaration through an
+// index, in the write-back and in the reload that checks it, so the time
+// grows with the number of controls, not with its square.
+TEST_F(MainWriteBack, AModuleOfManyControlsIsWrittenBackInLinearTime)
+{
+    constexpr int Controls = 140000;
+    std::string interface = Head + "[INTERFACE]\r\n";
+    std::vector<TControlState> controls;
+    for (int i = 0; i < Controls; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        interface += "CHECKBOX(" + name + ",E,1,2,0);\r\n";
+        controls.push_back(Check(name.c_str(), true));
+    }
+    ASSERT_LE(interface.size(), MaxTextFileSize);
+    const std::string file = Put(interface);
+    const auto work = [&] {
+        TModuleDefaults defaults;
+        defaults.Controls = controls;
+        if (!WriteModuleDefaults(file, defaults))
+            return false;
+        const std::string after = Read();
+        return after.find(",0);") == std::string::npos && after.find(",1);") != std::string::npos &&
+               messages_.empty();
+    };
+    EXPECT_EQ(testsupport::WithinCeiling({.Seconds = 120, .MemoryBytes = 0},
+                                          [&] { return std::string(work() ? "right" : "wrong"); }),
+              "right");
+}
+
 TEST_F(MainWriteBack, RefusesWithoutTheInterfaceSectionAndSaysWhy)
 {
     struct Refusal {

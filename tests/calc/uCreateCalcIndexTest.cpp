@@ -15,6 +15,7 @@
 
 #include "FifoGuard.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "calc/uCreateCalcIndex.h"
 #include "calc/uCreateCalcIndexTree.h"
 #include "platform/Files.h"
@@ -229,6 +230,32 @@ TEST_F(CalcIndexTest, FoldersDifferingOnlyInCaseShareOneSection)
     Script("b.cal", "[MEM\\B]\r\n");
     ASSERT_TRUE(CreateCalculatorsIndex());
     EXPECT_EQ(ReadFileBytes(Calc("index.ini")), Crlf({"[Root]", "Mem=\\", "[Mem]", "A=", "B="}));
+}
+
+// An index of many folders, and of many calculators at the top level, is
+// made and checked against its file list in time linear in its size: each
+// section and each name is found through an index, not by a scan.
+TEST_F(CalcIndexTest, AnIndexOfManyFoldersAndCalculatorsIsMadeAndCheckedInLinearTime)
+{
+    constexpr int Entries = 100000;
+    std::vector<TCalcIndexEntry> entries;
+    std::string txt;
+    for (int i = 0; i < Entries; ++i) {
+        const std::string n = std::to_string(i);
+        // Every other calculator in a folder of its own, the rest at the top.
+        entries.push_back({i % 2 ? "F" + n + "\\C" : "C" + n, "c" + n + ".cal"});
+        txt += "[" + entries.back().Path + "]\r\nFile=" + entries.back().File + "\r\n";
+    }
+    fs::create_directories(Calc(""));
+    WriteFileBytes(Calc("index.txt"), txt);
+    const auto work = [&] {
+        const std::string ini = IndexIniText(entries, false, nullptr);
+        WriteFileBytes(Calc("index.ini"), ini);
+        return ini.size() <= MaxTextFileSize && CalculatorsIndexAgrees();
+    };
+    EXPECT_EQ(testsupport::WithinCeiling({.Seconds = 90, .MemoryBytes = 0},
+                                          [&] { return std::string(work() ? "right" : "wrong"); }),
+              "right");
 }
 
 TEST_F(CalcIndexTest, FolderLinkLoopIsScannedOnce)

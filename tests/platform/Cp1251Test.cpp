@@ -193,7 +193,20 @@ TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
         EXPECT_EQ(RefTwins(row.A, row.B), row.Twins);
         EXPECT_EQ(AnsiSameText(NativeNameToCp1251(row.A), NativeNameToCp1251(row.B)), row.Twins);
         EXPECT_EQ(AnsiCompareText(NativeNameToCp1251(row.A), NativeNameToCp1251(row.B)) == 0, row.Twins);
+        EXPECT_EQ(AnsiCaseKey(NativeNameToCp1251(row.A)) == AnsiCaseKey(NativeNameToCp1251(row.B)), row.Twins);
     }
+    // Texts of the page where the mark byte marks nothing, beside marked
+    // characters that begin with it.
+    const struct {
+        std::string A, B;
+    } pageTexts[] = {
+        {"\x98" "a", "\x98" "A"}, {"\x98", "\x98" + std::string(1, '\0')}, {"\x98\xFF", "\x98" + std::string(1, '\0')},
+        {"\x98\xFF", "\x98\xED\xB3\xBF"}, {"\x98\xFF" "x", "\x98\xED\xB3\xBF" "X"}, {"\x98\xDF", "\x98\xFF"},
+        {"\x98\xE4\xB8\xAD", "\x98\xE4\xB8\xAD" "a"},
+    };
+    for (const auto& row : pageTexts)
+        EXPECT_EQ(AnsiCaseKey(row.A) == AnsiCaseKey(row.B), AnsiSameText(row.A, row.B))
+            << testing::PrintToString(row.A) << " " << testing::PrintToString(row.B);
     const char* const pieces[] = {"a", "A", "\xD1\x92", "\xD0\x82", "\xD0\xB0", "\xD0\x90", "\xD0", "\xFF", "\x80",
                                   "\x90", "\xED", "\xB0", "\xF4", "\xC2", "\xD0\x80", "\xF4\x80\x80\x80",
                                   "\xEF\xBF\xBD", "\xC2\x98", "\\", "\x98"};
@@ -217,6 +230,7 @@ TEST(Cp1251, TheCaseRulesAgreeWithTheReference)
         twins += expected;
         ASSERT_EQ(AnsiSameText(pa, pb), expected) << testing::PrintToString(a) << " " << testing::PrintToString(b);
         ASSERT_EQ(AnsiCompareText(pa, pb) == 0, expected);
+        ASSERT_EQ(AnsiCaseKey(pa) == AnsiCaseKey(pb), expected);
         ASSERT_EQ(AnsiCompareText(pa, pb), -AnsiCompareText(pb, pa));
         std::vector<TRefChar> upper;
         for (const TRefChar& c : RefChars(a))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 using testsupport::FixturePath;
@@ -222,4 +223,123 @@ TEST(IniFiles, AFileWithoutReadPermissionIsNeverReplaced)
     EXPECT_NE(seen.find("secret.ini.own cannot be read: Permission denied."), std::string::npos) << seen;
     EXPECT_NE(seen.find(" kept"), std::string::npos) << seen;
     EXPECT_EQ(ReadFileBytes(path + ".own"), "[S]\r\nK=kept\r\n");
+}
+
+// The lookups after changes agree with a fresh read of the file written:
+// the indexes follow every write, erase and deletion, and name sections
+// and keys as the case rules of the page do (Cyrillic letters, a kept byte
+// in its short and long forms).
+TEST(IniFiles, LookupsAfterChangesAgreeWithTheFileWritten)
+{
+    const std::string keptShort = "\x98\xFF";             // the byte 0xFF, kept
+    const std::string keptLong = "\x98\xED\xB3\xBF";    // the same, in the long form
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(TIniFile&)> change;
+        std::vector<std::pair<std::string, std::string>> lookups; // section, key
+    } cases[] = {
+        {"Cyrillic names ignore case", "[\xCF\xE0\xF0\xE0\xEC]\r\n\xCA\xEB\xFE\xF7=1\r\n",
+         [](TIniFile& ini) { ini.WriteString("\xEF\xC0\xD0\xC0\xCC", "\xEA\xCB\xDE\xD7", "2"); },
+         {{"\xCF\xC0\xD0\xC0\xCC", "\xCA\xCB\xDE\xD7"}}},
+        {"a kept byte is one name in both forms", "[a" + keptShort + "]\nk" + keptShort + "=1\n",
+         [&](TIniFile& ini) { ini.WriteString("A" + keptLong, "K" + keptLong, "2"); },
+         {{"a" + keptLong, "k" + keptShort}, {"A" + keptShort, "K" + keptLong}}},
+        {"new keys then a lookup of each", "[S]\nx=1\n\n\n[T]\ny=2\n",
+         [](TIniFile& ini) {
+             ini.WriteString("s", "New", "a");
+             ini.WriteString("S", "x", "3");
+             ini.WriteSectionValues("S", {{"Z", "4"}, {"new", "5"}});
+         },
+         {{"S", "new"}, {"S", "x"}, {"S", "z"}, {"T", "y"}}},
+        {"a deleted key uncovers a later one", "[S]\nk=1\nK=2\n[S]\nk=3\n",
+         [](TIniFile& ini) {
+             ini.ReadString("S", "k", "");
+             ini.DeleteKey("s", "K");
+         },
+         {{"S", "k"}}},
+        {"an erased section uncovers nothing, a new one takes its name", "[A]\nk=1\n[B]\nk=2\n[a]\nk=3\n",
+         [](TIniFile& ini) {
+             ini.EraseSection("a");
+             ini.WriteString("A", "j", "4");
+         },
+         {{"A", "j"}, {"B", "k"}}},
+        {"a key that reads as a header starts a section", "[S]\nk=1\n\n[T]\nk=2\n",
+         [](TIniFile& ini) {
+             ini.WriteString("S", "[U] x", "5");
+             ini.WriteString("U", "k", "6");
+             ini.WriteString("S", "k", "7");
+         },
+         {{"S", "k"}, {"U", "k"}, {"T", "k"}}},
+        {"a section added after a last line without a line end", "[S]\r\nk=1",
+         [](TIniFile& ini) {
+             ini.WriteString("T", "k", "2");
+             ini.WriteString("S", "j", "3");
+         },
+         {{"S", "k"}, {"S", "j"}, {"T", "k"}}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("c.ini");
+        WriteFileBytes(path, c.text);
+        TIniFile changed(path);
+        c.change(changed);
+        ASSERT_TRUE(changed.UpdateFile());
+        const TIniFile written(path);
+        for (const auto& [section, key] : c.lookups) {
+            EXPECT_EQ(changed.ReadString(section, key, "-"), written.ReadString(section, key, "-")) << section << "/" << key;
+            EXPECT_NE(changed.ReadString(section, key, "-"), "-") << section << "/" << key;
+            EXPECT_EQ(changed.ReadSectionValues(section), written.ReadSectionValues(section)) << section;
+        }
+        EXPECT_EQ(changed.ReadSections(), written.ReadSections());
+    }
+}
+
+// A file of many sections, or of one section of many keys, within the
+// bound of a text file: reading it whole, name by name, and changing every
+// key takes time linear in its size. Found by a scan per name it took many
+// minutes.
+TEST(IniFiles, AFileOfManySectionsOrKeysIsReadInLinearTime)
+{
+    constexpr int Entries = 100000;
+    std::string sections, keys = "[Root]\r\n";
+    for (int i = 0; i < Entries; ++i) {
+        const std::string n = std::to_string(i);
+        sections += "[Folder " + n + "]\r\nFile=f" + n + "\r\n";
+        keys += "Key" + n + "=v" + n + "\r\n";
+    }
+    ASSERT_LE(std::max(sections.size(), keys.size()), MaxTextFileSize);
+    TempDir dir;
+    WriteFileBytes(dir.file("sections.ini"), sections);
+    WriteFileBytes(dir.file("keys.ini"), keys);
+    const auto everySection = [&] {
+        TIniFile ini(dir.file("sections.ini"));
+        const TStringList names = ini.ReadSections();
+        bool right = names.Count() == Entries;
+        for (int i = 0; right && i < names.Count(); ++i)
+            right = ini.ReadSectionValues(names[i]).Count() == 1 &&
+                    ini.ReadString(names[i], "file", "") == "f" + std::to_string(i);
+        for (int i = 0; right && i < Entries; ++i)
+            ini.WriteString("FOLDER " + std::to_string(i), "Added", "a");
+        return right && ini.UpdateFile() && TIniFile(dir.file("sections.ini")).ReadString("folder 7", "added", "") == "a";
+    };
+    const auto everyKey = [&] {
+        TIniFile ini(dir.file("keys.ini"));
+        const TStringList names = ini.ReadSection("root");
+        bool right = names.Count() == Entries;
+        for (int i = 0; right && i < names.Count(); ++i)
+            right = ini.ReadString("Root", names[i], "") == "v" + std::to_string(i);
+        for (int i = 0; right && i < Entries; ++i) {
+            ini.WriteString("Root", "key" + std::to_string(i), "w");
+            ini.WriteString("Root", "New" + std::to_string(i), "n");
+        }
+        return right && ini.UpdateFile() && TIniFile(dir.file("keys.ini")).ReadString("root", "new7", "") == "n";
+    };
+    EXPECT_EQ(testsupport::WithinCeiling({.Seconds = 90, .MemoryBytes = 0},
+                                          [&] { return std::string(everySection() ? "right" : "wrong"); }),
+              "right");
+    EXPECT_EQ(testsupport::WithinCeiling({.Seconds = 90, .MemoryBytes = 0},
+                                          [&] { return std::string(everyKey() ? "right" : "wrong"); }),
+              "right");
 }
