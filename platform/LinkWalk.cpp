@@ -1,8 +1,10 @@
 #include "platform/LinkWalk.h"
 
+#include "platform/FileTemporaries.h"
 #include "platform/LinkRule.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,16 +56,28 @@ TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
 {
     TWalkedFile walked;
     walked.Errno = ELOOP;
+    std::string path = nativePath;
     for (int swaps = 0; swaps <= MaxSwaps; ++swaps) {
-        TWritePlace place(nativePath);
+        TWritePlace place(path);
         walked.Refused = place.Refused();
         if (place.FolderFd() < 0) {
             walked.Errno = place.Errno();
             break;
         }
-        if (place.DanglingLink() || (!place.Exists() && !(flags & O_CREAT))) {
+        if ((place.DanglingLink() || !place.Exists()) && !(flags & O_CREAT)) {
             walked.Errno = ENOENT;
             break;
+        }
+        if (place.DanglingLink()) {
+            // A link the rule lets pass that leads nowhere: the file is made
+            // where it leads, as an open that creates makes it.
+            char text[PATH_MAX];
+            const ssize_t n = ::readlinkat(place.FolderFd(), place.Name().c_str(), text, sizeof text);
+            if (n <= 0 || size_t(n) >= sizeof text)
+                continue;
+            const std::string leads(text, size_t(n));
+            path = leads[0] == '/' ? leads : NativeFolderOf(place.Path()) + "/" + leads;
+            continue;
         }
         const int fd = ::openat(place.FolderFd(), place.Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno == ELOOP)
