@@ -30,6 +30,20 @@
 
 namespace {
 
+// Each iteration one start of the program from the folder set, shown with
+// its first events handled; the shutdown is not timed.
+void TimeStarts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TMainForm* form = StartProgram({});
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        FinishProgram();
+        state.ResumeTiming();
+    }
+}
+
 void StartupBench(benchmark::State& state, bool catalog)
 {
     App();
@@ -40,14 +54,7 @@ void StartupBench(benchmark::State& state, bool catalog)
     const uint32_t options = catalog ? WorkParamDefault | wpUseConfigFile : WorkParamDefault & ~wpUseConfigFile;
     std::ofstream(folder + "/TARKU.INI", std::ios::binary)
         << "[Parameters]\r\nLanguage=English\r\nWorkParam=" << options << "\r\n";
-    for (auto _ : state) {
-        TMainForm* form = StartProgram({});
-        form->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        FinishProgram();
-        state.ResumeTiming();
-    }
+    TimeStarts(state);
     state.counters["entries"] = static_cast<double>(state.range(0) * 3);
 }
 
@@ -72,14 +79,7 @@ void BM_StartupCatalogOneChipPerSection(benchmark::State& state)
     std::ofstream(folder.path_ + "/TARKU.INI", std::ios::binary)
         << "[Parameters]\r\nLanguage=English\r\nWorkParam=" << (WorkParamDefault | wpUseConfigFile) << "\r\n";
     SetProgramFolder(folder.path_);
-    for (auto _ : state) {
-        TMainForm* form = StartProgram({});
-        form->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        FinishProgram();
-        state.ResumeTiming();
-    }
+    TimeStarts(state);
     state.counters["sections"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_StartupCatalogOneChipPerSection)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
