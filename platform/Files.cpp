@@ -44,13 +44,36 @@ bool FileOrNothingAt(const std::string& nativePath)
     return ::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT;
 }
 
+// Each missing folder is made in the folder the walk holds open, and the
+// name is walked again: a link put in its place meanwhile is judged as any
+// other, never followed unseen.
 bool ForceDirectories(const std::string& nativePath)
 {
-    if (!WriteThroughLinkRefused(nativePath).empty())
+    std::string path = nativePath;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
         return false;
-    std::error_code ec;
-    fs::create_directories(nativePath, ec);
-    return DirectoryExists(nativePath);
+    for (int tries = 0; tries < 40; ++tries) {
+        const TWritePlace place(path);
+        if (!place.Refused().empty())
+            return false;
+        if (place.FolderFd() < 0) {
+            // A path that ends in "." or ".." names no entry of a folder.
+            if (DirectoryExists(path))
+                return true;
+            const std::string parent = NativeFolderOf(path);
+            if (place.Errno() != ENOENT || parent.empty() || parent == path || !ForceDirectories(parent))
+                return false;
+            continue;
+        }
+        if (place.Exists())
+            return S_ISDIR(place.Seen().st_mode);
+        if (place.DanglingLink() ||
+            (::mkdirat(place.FolderFd(), place.Name().c_str(), 0777) != 0 && errno != EEXIST))
+            return false;
+    }
+    return false;
 }
 
 std::string FileKindText(unsigned mode)

@@ -163,3 +163,35 @@ TEST(Files, ReadersRefuseAFifoSwappedInForTheFile)
     swapper.join();
     EXPECT_FALSE(guard.Hung());
 }
+
+// Folders are made one at a time by the walk that judges the way; whatever
+// stands in the way of a folder (a file, a link that leads nowhere) is
+// left as it is.
+TEST(Files, ForceDirectoriesMakesEachMissingFolderAndNothingElse)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("file"), "a file");
+    std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+    std::filesystem::create_directory(dir.file("there"));
+    const struct {
+        std::string Path;
+        bool Made;
+    } cases[] = {
+        {dir.file("a/b/c"), true},     {dir.file("d/e/"), true},      {dir.file("there"), true},
+        {dir.file("there/."), true},   {dir.file("there/../f"), true}, {dir.file("file"), false},
+        {dir.file("file/sub"), false}, {dir.file("dangling"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ForceDirectories(c.Path), c.Made) << c.Path;
+        EXPECT_EQ(DirectoryExists(c.Path), c.Made) << c.Path;
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("file")), "a file");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere")));
+
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    EXPECT_TRUE(ForceDirectories("g/h"));
+    EXPECT_TRUE(ForceDirectories("."));
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(DirectoryExists(dir.file("g/h")));
+}
