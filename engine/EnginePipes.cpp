@@ -1,6 +1,7 @@
 #include "engine/EnginePipes.h"
 
 #include "engine/Engine.h"
+#include "platform/LinkRule.h"
 #include "platform/LinkWalk.h"
 
 #include <cerrno>
@@ -96,12 +97,11 @@ std::string LinkRefusedText(const std::string& path, const std::string& refused)
 // file among them.
 std::string PipeFileFault(const std::string& path)
 {
-    const TWalkedFile walked = OpenByOneWalk(path, O_PATH);
-    struct stat st {};
-    if (!walked.Refused.empty())
-        return LinkRefusedText(path, walked.Refused);
-    if (walked.Fd >= 0 && ::fstat(walked.Fd, &st) == 0 && !IsPipe(st.st_mode))
-        return NotAPipeText(path, st.st_mode);
+    const TWritePlace place(path);
+    if (!place.Refused().empty())
+        return LinkRefusedText(path, place.Refused());
+    if (place.Exists() && !IsPipe(place.Seen().st_mode))
+        return NotAPipeText(path, place.Seen().st_mode);
     return {};
 }
 
