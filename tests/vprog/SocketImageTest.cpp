@@ -12,13 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <ostream>
 
 namespace {
 
@@ -384,6 +388,8 @@ const TSwapCase SwapCases[] = {
     {"change_of_an_image_made", false, false},
 };
 
+void PrintTo(const TSwapCase& c, std::ostream* os) { *os << c.Name; }
+
 std::string swapFrom, swapTo;
 
 class ImageNameSwapped : public ::testing::TestWithParam<TSwapCase> {
@@ -473,6 +479,8 @@ const TLinkedCase LinkedCases[] = {
      }},
 };
 
+void PrintTo(const TLinkedCase& c, std::ostream* os) { *os << c.Name; }
+
 class ImageLinkedAtItsName : public ::testing::TestWithParam<TLinkedCase> {};
 
 // While the image is held, its name is given to a link that leads to the
@@ -498,5 +506,24 @@ TEST_P(ImageLinkedAtItsName, IsReplaced)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageLinkedAtItsName, ::testing::ValuesIn(LinkedCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An image made that does not take its erased contents (here a file size
+// limit below the chip's size) is refused, naming why, and the file made
+// is taken away again: nothing is left beside it.
+TEST(ImageClaim, AnImageMadeThatTakesNoContentsIsNotLeft)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("24C02.bin");
+    const std::string said = testsupport::InChildProcess([&] {
+        const rlimit small{100, 100};
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return std::string("no limit");
+        TChipImage image(256, 0xFF, path);
+        return image.Claim() ? std::string("claimed") : image.Failure();
+    });
+    EXPECT_EQ(said, "The chip image " + path + " cannot be used: " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{});
+}
 
 } // namespace
