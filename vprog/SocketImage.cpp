@@ -90,7 +90,7 @@ TChipImage::TChipImage(size_t size, uint8_t erased, std::string nativePath)
     if (file_.empty())
         return;
     std::string why;
-    const TWalkedFile image = Open(why, false);
+    const TWalkedFile image = Open(why, nullptr);
     if (image.Fd >= 0 && !ReadAll(image.Fd, data_.data(), data_.size()))
         std::fill(data_.begin(), data_.end(), erased_);
 }
@@ -138,11 +138,11 @@ std::string TChipImage::Look(bool& missing) const
     return why;
 }
 
-TWalkedFile TChipImage::Open(std::string& why, bool make)
+TWalkedFile TChipImage::Open(std::string& why, const std::vector<uint8_t>* makeWith)
 {
     bool missing = false;
     why = Look(missing);
-    if (!why.empty() || (missing && !make))
+    if (!why.empty() || (missing && !makeWith))
         return TWalkedFile();
     if (ImageOpenForTest)
         ImageOpenForTest();
@@ -155,7 +155,7 @@ TWalkedFile TChipImage::Open(std::string& why, bool make)
     const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY;
     TWalkedFile image = OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666);
     if (missing && image.Fd >= 0) {
-        why = MakeErased(image);
+        why = MakeWith(image, *makeWith);
         if (!why.empty())
             return TWalkedFile();
     } else if (missing && image.Errno == EEXIST) {
@@ -175,16 +175,15 @@ TWalkedFile TChipImage::Open(std::string& why, bool make)
     return why.empty() ? std::move(image) : TWalkedFile();
 }
 
-std::string TChipImage::MakeErased(const TWalkedFile& image)
+std::string TChipImage::MakeWith(const TWalkedFile& image, const std::vector<uint8_t>& contents)
 {
     // Made locked, and unlocked only when closed, so that another program
     // that opens it meanwhile finds it in use, not half made.
-    std::fill(data_.begin(), data_.end(), erased_);
     std::string why;
     if (::flock(image.Fd, LOCK_EX | LOCK_NB) != 0)
         why = std::strerror(errno);
     else
-        why = WriteAll(image.Fd, data_.data(), data_.size(), 0);
+        why = WriteAll(image.Fd, contents.data(), contents.size(), 0);
     // Removed from the folder it was made in, and only while the name there
     // is still the file made.
     struct stat made {};
@@ -195,8 +194,10 @@ std::string TChipImage::MakeErased(const TWalkedFile& image)
 
 std::string TChipImage::Take()
 {
+    // An image not made yet is an erased chip.
+    const std::vector<uint8_t> erased(data_.size(), erased_);
     std::string why;
-    TWalkedFile image = Open(why, true);
+    TWalkedFile image = Open(why, &erased);
     if (image.Fd < 0)
         return why;
     if (::flock(image.Fd, LOCK_EX | LOCK_NB) != 0) {
@@ -292,7 +293,7 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
             why = LostReason(held);
             if (why.empty())
                 why = Store(held_.Fd, held, offset, bytes, count);
-        } else if (const TWalkedFile image = Open(why, true); image.Fd >= 0) {
+        } else if (const TWalkedFile image = Open(why, &data_); image.Fd >= 0) {
             // A chip no programmer claimed (a test's, one being set up).
             struct stat st {};
             why = ::fstat(image.Fd, &st) == 0 ? Store(image.Fd, st, offset, bytes, count) : std::strerror(errno);

@@ -87,13 +87,14 @@ private:
     // opens nothing, so that nothing but a regular file is ever opened.
     std::string Look(bool& missing) const;
     // The image opened for reading and writing by the walk that judges its
-    // name, and checked again as opened; with `make`, one not there yet is
-    // made, erased, in the folder that walk holds. No file (Fd -1) with
-    // `why` set when it cannot be used, or without `make` when there is none.
-    TWalkedFile Open(std::string& why, bool make);
-    // The new image just made by `image` locked and given the erased
-    // contents; empty when done, else why not, the file made removed.
-    std::string MakeErased(const TWalkedFile& image);
+    // name, and checked again as opened; with `makeWith`, one not there yet
+    // is made, holding those contents, in the folder that walk holds. No
+    // file (Fd -1) with `why` set when it cannot be used, or without
+    // `makeWith` when there is none.
+    TWalkedFile Open(std::string& why, const std::vector<uint8_t>* makeWith);
+    // The new image just made by `image` locked and given `contents`; empty
+    // when done, else why not, the file made removed.
+    static std::string MakeWith(const TWalkedFile& image, const std::vector<uint8_t>& contents);
     // Opens and locks the image and reads it; empty when done, else why not.
     std::string Take();
     // Puts the change into the file, whose status is `st`; empty when

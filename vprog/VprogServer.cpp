@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 
 #include <vector>
@@ -37,6 +38,11 @@ constexpr int IdleWaitMs = 20;
 // said on stderr.
 TWalkedFile HoldFolder(std::string folder)
 {
+    // A name that ends in "." or ".." names no entry of a folder to walk
+    // to: it is taken as written (from the current folder's own path),
+    // which follows no link.
+    if (const std::string last = std::filesystem::path(folder).filename(); last == "." || last == "..")
+        folder = std::filesystem::absolute(folder).lexically_normal();
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (const TWritePlace place(folder); place.FolderFd() >= 0 && !place.Exists() && !place.DanglingLink() &&

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,26 @@ TEST_F(ServerFolder, TheFifosMadeAfreshKeepTheModeOfThoseTheyReplace)
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(ModeOf(fifo), 0666u);
     EXPECT_EQ(ModeOf(folder + "/01"), 0600u);
+}
+
+// A folder named from the current folder by "." or "..", which no walk to
+// an entry of a folder reaches, is served all the same.
+TEST_F(ServerFolder, AFolderNamedByDotsIsServed)
+{
+    const std::string sub = folder + "/sub";
+    ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    for (const auto& [from, name] : {std::pair{folder, "."}, std::pair{sub, ".."}}) {
+        ::unlink((folder + "/01").c_str());
+        ASSERT_EQ(::chdir(from.c_str()), 0);
+        std::string said;
+        const int status = ServeOnce(name, said);
+        ASSERT_EQ(::chdir(previous), 0);
+        EXPECT_EQ(status, 0) << name << ": " << said;
+        struct stat st {};
+        EXPECT_TRUE(::lstat((folder + "/01").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << name;
+    }
 }
 
 struct TSwapCase {
