@@ -32,6 +32,10 @@ namespace {
 
 // Why the socket file cannot be followed; empty when it can. A file that is
 // not there is no fault: the socket then holds the default chip.
+// Asked by the name, as the settings file is: a socket file is only ever
+// read, and each read opens it anew and asks what it opened before it
+// reads within the bound (ReadWholeFile), so a name given to another file
+// meanwhile has that file read as a socket file, never written or waited on.
 std::string Unfollowable(const std::string& nativePath)
 {
     struct stat st {};

@@ -1,11 +1,9 @@
 #include "vprog/SocketImage.h"
 
-#include "platform/Files.h"
 #include "platform/LinkRule.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,21 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The folder of the file a link leads to.
-std::string RealFolder(const std::string& path)
-{
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    const std::string folder = FolderOf(resolved ? resolved : path);
-    std::free(resolved);
-    return folder;
-}
 
 std::string KindOf(mode_t mode)
 {
@@ -74,10 +57,9 @@ std::string WriteAll(int fd, const uint8_t* bytes, size_t count, size_t offset)
     return std::string();
 }
 
-// Why an open file cannot be the image of a chip of `size` bytes; empty
-// when it can. Its mode bits must allow writing as well, so that a user
-// whom permissions do not bind still leaves a read-only image alone.
-// Why a file of this status cannot be the image of a chip of `size` bytes.
+// Why a file of this status cannot be the image of a chip of `size` bytes;
+// empty when it can. Its mode bits must allow writing as well, so that a
+// user whom permissions do not bind still leaves a read-only image alone.
 std::string UnusableAs(const struct stat& st, size_t size)
 {
     if (!S_ISREG(st.st_mode))
@@ -89,21 +71,28 @@ std::string UnusableAs(const struct stat& st, size_t size)
     return std::string();
 }
 
-std::string Unusable(int fd, size_t size)
+// Whether the folder held open at `folderFd` takes new files, asked of its
+// mode bits as well as of the permissions, as of an image's own.
+bool FolderWritable(int folderFd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return std::strerror(errno);
-    return UnusableAs(st, size);
+    return ::fstat(folderFd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(folderFd, ".", W_OK, 0) == 0;
 }
 
 } // namespace
 
+void (*ImageOpenForTest)() = nullptr;
+
 TChipImage::TChipImage(size_t size, uint8_t erased, std::string nativePath)
     : data_(size, erased), erased_(erased), file_(std::move(nativePath))
 {
-    if (!file_.empty())
-        Examine(true);
+    if (file_.empty())
+        return;
+    std::string why;
+    const TWalkedFile image = Open(why, nullptr);
+    if (image.Fd >= 0 && !ReadAll(image.Fd, data_.data(), data_.size()))
+        std::fill(data_.begin(), data_.end(), erased_);
 }
 
 TChipImage::~TChipImage()
@@ -114,11 +103,10 @@ TChipImage::~TChipImage()
 TChipImage::TChipImage(TChipImage&& other) noexcept
     : data_(std::move(other.data_)), erased_(other.erased_), file_(std::move(other.file_)),
       failure_(std::move(other.failure_)), claimed_(other.claimed_), inUse_(other.inUse_),
-      unread_(std::move(other.unread_)), fd_(other.fd_)
+      unread_(std::move(other.unread_)), held_(std::move(other.held_))
 {
     other.file_.clear();
     other.claimed_ = false;
-    other.fd_ = -1;
 }
 
 bool TChipImage::Fail(const std::string& failure)
@@ -127,122 +115,120 @@ bool TChipImage::Fail(const std::string& failure)
     return false;
 }
 
-std::string TChipImage::Examine(bool load)
+std::string TChipImage::Look(bool& missing) const
 {
-    if (load)
-        std::fill(data_.begin(), data_.end(), erased_);
+    missing = false;
+    const TWritePlace place(file_);
     // Changes go into the file the name leads to: never through another
     // user's link in a shared folder.
-    if (std::string refused = WriteThroughLinkRefused(file_); !refused.empty())
-        return refused;
-    // Asked of the name first, so that nothing but a regular file is ever
-    // opened: a FIFO would wait, a device could act on being opened.
-    struct stat st {};
-    if (::stat(file_.c_str(), &st) != 0) {
-        if (errno != ENOENT)
-            return std::strerror(errno);
-        if (::lstat(file_.c_str(), &st) == 0)
-            return "it is a link that leads nowhere";
-        // No file yet: an erased chip, whose file is made when it is taken.
-        return FileWritable(FolderOf(file_)) ? std::string() : "there is no such file and its folder cannot be written";
-    }
-    if (!S_ISREG(st.st_mode))
-        return KindOf(st.st_mode);
-    if (static_cast<uint64_t>(st.st_size) != data_.size())
-        return SizeMismatch(st.st_size, data_.size());
-    // Asked of the mode bits as well, so that a user whom permissions do
-    // not bind still leaves a read-only image alone.
-    if (!FileWritable(file_))
-        return "it is read-only";
-    if (!FileWritable(RealFolder(file_)))
-        return "its folder cannot be written";
-    if (load) {
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return std::strerror(errno);
-        std::string why = Unusable(fd, data_.size());
-        if (why.empty() && !ReadAll(fd, data_.data(), data_.size()))
-            why = "it cannot be read";
-        ::close(fd);
-        if (!why.empty())
-            std::fill(data_.begin(), data_.end(), erased_);
-        return why;
-    }
-    return std::string();
+    if (!place.Refused().empty())
+        return place.Refused();
+    if (place.DanglingLink())
+        return "it is a link that leads nowhere";
+    if (place.FolderFd() < 0)
+        return std::strerror(place.Errno());
+    // No file yet: an erased chip, whose file is made when it is taken.
+    missing = !place.Exists();
+    const bool folderWritable = FolderWritable(place.FolderFd());
+    if (missing)
+        return folderWritable ? std::string() : "there is no such file and its folder cannot be written";
+    std::string why = UnusableAs(place.Seen(), data_.size());
+    if (why.empty() && !folderWritable)
+        why = "its folder cannot be written";
+    return why;
 }
 
-int TChipImage::Open(std::string& why)
+TWalkedFile TChipImage::Open(std::string& why, const std::vector<uint8_t>* makeWith)
 {
+    bool missing = false;
+    why = Look(missing);
+    if (!why.empty() || (missing && !makeWith))
+        return TWalkedFile();
+    if (ImageOpenForTest)
+        ImageOpenForTest();
+    // Opened by the walk that judges every link on the way again, not by
+    // the name looked at: a link swapped in since is judged, never followed
+    // unseen. Made exclusively, so that one that appeared meanwhile is
+    // opened instead, never replaced; nothing that is already there waits
+    // or is cut (no FIFO blocks an open without waiting, nothing is
+    // truncated), and what was opened is asked what it is before use.
+    const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY;
+    TWalkedFile image = OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666);
+    if (missing && image.Fd >= 0) {
+        why = MakeWith(image, *makeWith);
+        if (!why.empty())
+            return TWalkedFile();
+    } else if (missing && image.Errno == EEXIST) {
+        image = OpenByOneWalk(file_, flags);
+    }
+    struct stat st {};
+    if (!image.Refused.empty())
+        why = image.Refused;
     // Said alike whether the permissions bind this user or only the mode
     // bits tell.
-    const auto opened = [&](int fd) {
-        if (fd < 0)
-            why = errno == EACCES ? "it is read-only" : std::strerror(errno);
-        return fd;
-    };
-    const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::open(file_.c_str(), flags);
-    if (fd >= 0 || errno != ENOENT)
-        return opened(fd);
+    else if (image.Fd < 0)
+        why = image.Errno == EACCES ? "it is read-only" : std::strerror(image.Errno);
+    else if (::fstat(image.Fd, &st) != 0)
+        why = std::strerror(errno);
+    else
+        why = UnusableAs(st, data_.size());
+    return why.empty() ? std::move(image) : TWalkedFile();
+}
+
+std::string TChipImage::MakeWith(const TWalkedFile& image, const std::vector<uint8_t>& contents)
+{
     // Made locked, and unlocked only when closed, so that another program
-    // that opens it meanwhile finds it in use, not half made. One that
-    // appeared meanwhile is opened instead, never replaced.
-    const int made = ::open(file_.c_str(), flags | O_CREAT | O_EXCL, 0666);
-    if (made < 0 && errno == EEXIST)
-        return opened(::open(file_.c_str(), flags));
-    if (made < 0)
-        return opened(made);
-    if (::flock(made, LOCK_EX | LOCK_NB) != 0 || !(why = WriteAll(made, data_.data(), data_.size(), 0)).empty()) {
-        if (why.empty())
-            why = std::strerror(errno);
-        ::unlink(file_.c_str());
-        ::close(made);
-        return -1;
-    }
-    return made;
+    // that opens it meanwhile finds it in use, not half made.
+    std::string why;
+    if (::flock(image.Fd, LOCK_EX | LOCK_NB) != 0)
+        why = std::strerror(errno);
+    else
+        why = WriteAll(image.Fd, contents.data(), contents.size(), 0);
+    // Removed from the folder it was made in, and only while the name there
+    // is still the file made.
+    struct stat made {};
+    if (!why.empty() && ::fstat(image.Fd, &made) == 0 && StillHolds(image, made))
+        ::unlinkat(image.FolderFd, image.Name.c_str(), 0);
+    return why;
 }
 
 std::string TChipImage::Take()
 {
-    // What the name leads to is examined before anything is opened or made.
-    std::string why = Examine(false);
-    if (!why.empty())
-        return why;
     // An image not made yet is an erased chip.
-    if (!FileExists(file_))
-        std::fill(data_.begin(), data_.end(), erased_);
-    const int fd = Open(why);
-    if (fd < 0)
+    const std::vector<uint8_t> erased(data_.size(), erased_);
+    std::string why;
+    TWalkedFile image = Open(why, &erased);
+    if (image.Fd < 0)
         return why;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(image.Fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd);
         inUse_ = error == EWOULDBLOCK;
         return "its lock cannot be taken: " + std::string(std::strerror(error));
     }
-    fd_ = fd;
+    held_ = std::move(image);
     // The file locked must be the one at the name (not one moved away
     // meanwhile), and an image of the chip; what the last holder left.
     struct stat held {};
     why = LostReason(held);
     if (why.empty())
         why = UnusableAs(held, data_.size());
-    if (why.empty() && !ReadAll(fd, data_.data(), data_.size()))
+    if (why.empty() && !ReadAll(held_.Fd, data_.data(), data_.size()))
         why = "it cannot be read";
-    if (!why.empty()) {
-        ::close(fd);
-        fd_ = -1;
-    }
+    if (!why.empty())
+        held_ = TWalkedFile();
     return why;
 }
 
 std::string TChipImage::LostReason(struct stat& held) const
 {
-    struct stat atName {};
-    if (::stat(file_.c_str(), &atName) != 0)
-        return errno == ENOENT ? "it was deleted while in use" : std::strerror(errno);
-    if (::fstat(fd_, &held) != 0)
+    if (::fstat(held_.Fd, &held) != 0)
         return std::strerror(errno);
+    // Asked of the name in the folder the walk held, without following a
+    // link there: a link put at the name is no longer the image, wherever
+    // it leads. (StillHolds says the same, but not which of the two.)
+    struct stat atName {};
+    if (::fstatat(held_.FolderFd, held_.Name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? "it was deleted while in use" : std::strerror(errno);
     if (atName.st_dev != held.st_dev || atName.st_ino != held.st_ino)
         return "it was replaced while in use";
     return std::string();
@@ -250,7 +236,7 @@ std::string TChipImage::LostReason(struct stat& held) const
 
 std::string TChipImage::Lost() const
 {
-    if (fd_ < 0)
+    if (held_.Fd < 0)
         return std::string();
     struct stat held {};
     std::string why = LostReason(held);
@@ -263,12 +249,12 @@ void TChipImage::Reread()
 {
     struct stat held {};
     // Nothing is read from a file that is no longer the image: Lost says so.
-    if (fd_ < 0 || !LostReason(held).empty())
+    if (held_.Fd < 0 || !LostReason(held).empty())
         return;
     std::vector<uint8_t> now(data_.size());
     if (static_cast<uint64_t>(held.st_size) != data_.size())
         unread_ = SizeMismatch(held.st_size, data_.size());
-    else if (!ReadAll(fd_, now.data(), now.size()))
+    else if (!ReadAll(held_.Fd, now.data(), now.size()))
         unread_ = "it cannot be read";
     else {
         unread_.clear();
@@ -302,18 +288,15 @@ bool TChipImage::Change(size_t offset, const uint8_t* bytes, size_t count)
         return true;
     if (!file_.empty()) {
         std::string why;
-        if (fd_ >= 0) {
+        if (held_.Fd >= 0) {
             struct stat held {};
             why = LostReason(held);
             if (why.empty())
-                why = Store(fd_, held, offset, bytes, count);
-        } else if ((why = Examine(false)).empty()) {
+                why = Store(held_.Fd, held, offset, bytes, count);
+        } else if (const TWalkedFile image = Open(why, &data_); image.Fd >= 0) {
             // A chip no programmer claimed (a test's, one being set up).
-            if (const int fd = Open(why); fd >= 0) {
-                struct stat st {};
-                why = ::fstat(fd, &st) == 0 ? Store(fd, st, offset, bytes, count) : std::strerror(errno);
-                ::close(fd);
-            }
+            struct stat st {};
+            why = ::fstat(image.Fd, &st) == 0 ? Store(image.Fd, st, offset, bytes, count) : std::strerror(errno);
         }
         if (!why.empty())
             return Fail("The chip image " + file_ + " did not take the change: " + why);
@@ -345,9 +328,7 @@ bool TChipImage::Claim()
 
 void TChipImage::Release()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    held_ = TWalkedFile();
     claimed_ = false;
     unread_.clear();
 }

@@ -8,7 +8,9 @@
 // The image is a regular file of exactly the chip's size. Anything else (a
 // FIFO, a device, a folder, a dump of another size) is refused, never
 // waited on and never cut; so is a file that cannot be written, or one
-// reached through another user's link in a shared folder (LinkRule.h).
+// reached through another user's link in a shared folder (LinkRule.h):
+// the image is opened, or made, by the walk that judges its name
+// (LinkWalk.h), never by the name again.
 // Nothing is made beside an image, and nothing is made for one that is
 // refused.
 //
@@ -20,12 +22,19 @@
 // go. Changes go into that file in place, never into a new file that
 // would part it from its other names. A file moved over the name, or the
 // image deleted, while it is claimed is another image: no change goes to
-// it, and the programmer is told (Lost).
+// it, and the programmer is told (Lost). That is asked of the name in the
+// folder the walk held, not of what a link put there leads to.
+#include "platform/LinkWalk.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+
+// Called after what stands at an image's name was looked at and before the
+// image is opened, so that a test can change the name in between.
+extern void (*ImageOpenForTest)();
 
 class TChipImage {
 public:
@@ -73,14 +82,19 @@ public:
 
 private:
     // Empty when the name leads to an image of the chip this process may
-    // write (or to nothing yet, in a folder that takes a new file); else
-    // why not. Opens nothing but a regular file. With `load`, reads an
-    // image of the chip's size into the contents (and leaves them erased
-    // when there is none).
-    std::string Examine(bool load);
-    // The image opened for writing (made, holding the contents, when there
-    // is none yet); -1 with `why` set when it cannot be.
-    int Open(std::string& why);
+    // write (or to nothing yet, in a folder that takes a new file, when
+    // `missing` is set); else why not. Found by a walk of the name that
+    // opens nothing, so that nothing but a regular file is ever opened.
+    std::string Look(bool& missing) const;
+    // The image opened for reading and writing by the walk that judges its
+    // name, and checked again as opened; with `makeWith`, one not there yet
+    // is made, holding those contents, in the folder that walk holds. No
+    // file (Fd -1) with `why` set when it cannot be used, or without
+    // `makeWith` when there is none.
+    TWalkedFile Open(std::string& why, const std::vector<uint8_t>* makeWith);
+    // The new image just made by `image` locked and given `contents`; empty
+    // when done, else why not, the file made removed.
+    static std::string MakeWith(const TWalkedFile& image, const std::vector<uint8_t>& contents);
     // Opens and locks the image and reads it; empty when done, else why not.
     std::string Take();
     // Puts the change into the file, whose status is `st`; empty when
@@ -88,8 +102,8 @@ private:
     std::string Store(int fd, const struct stat& st, size_t offset, const uint8_t* bytes, size_t count);
     // The claimed file read into the contents again, or unread_ set.
     void Reread();
-    // Why the claimed file is not the one at the name; empty when it is.
-    // `held` gets the claimed file's status.
+    // Why the claimed file is not the one at the name in the folder its
+    // walk held; empty when it is. `held` gets the claimed file's status.
     std::string LostReason(struct stat& held) const;
     bool Fail(const std::string& why);
 
@@ -101,6 +115,7 @@ private:
     bool inUse_ = false;
     // Why the claimed file could not be read afresh; empty when it was.
     std::string unread_;
-    // The image file, open and locked while claimed.
-    int fd_ = -1;
+    // The image file, open and locked while claimed, with the folder the
+    // walk that opened it held and its name there.
+    TWalkedFile held_;
 };

@@ -3,6 +3,7 @@
 #include "vprog/OrderedFeed.h"
 
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/LinkWalk.h"
 
 #include <cerrno>
@@ -16,15 +17,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <utility>
 
 #include <vector>
 
 const char* const ServerLockFileName = "vprog.lock";
 
+void (*ServerStepForTest)(const std::string& path) = nullptr;
+
 namespace {
 
 constexpr int IdleWaitMs = 20;
+
+// The served folder, made when missing (its parents are not), held open
+// by the walk that judges its name: the lock and the FIFOs are found and
+// made in it, never by its path again. Made in the folder the walk of its
+// name holds, and walked again: a link put in its place meanwhile is
+// judged, never followed unseen. No folder (Fd -1) when it cannot be held,
+// said on stderr.
+TWalkedFile HoldFolder(std::string folder)
+{
+    // A name that ends in "." or ".." names no entry of a folder to walk
+    // to: it is taken as written (from the current folder's own path),
+    // which follows no link.
+    if (const std::string last = std::filesystem::path(folder).filename(); last == "." || last == "..")
+        folder = std::filesystem::absolute(folder).lexically_normal();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (const TWritePlace place(folder); place.FolderFd() >= 0 && !place.Exists() && !place.DanglingLink() &&
+                                         ::mkdirat(place.FolderFd(), place.Name().c_str(), 0700) != 0 &&
+                                         errno != EEXIST) {
+        std::fprintf(stderr, "vprog: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+        return TWalkedFile();
+    }
+    TWalkedFile served = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
+    if (!served.Refused.empty())
+        std::fprintf(stderr, "vprog: %s is not served: %s\n", folder.c_str(), served.Refused.c_str());
+    else if (served.Fd < 0)
+        std::fprintf(stderr, "vprog: cannot open %s: %s\n", folder.c_str(), std::strerror(served.Errno));
+    return served;
+}
+
+// Whether two folders held open are one.
+bool SameFolder(int a, int b)
+{
+    struct stat sa {}, sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 // Two servers on one folder would each take part of every command and
 // answer nonsense; the second one refuses. The lock goes with the process,
@@ -32,16 +72,26 @@ constexpr int IdleWaitMs = 20;
 // The lock file is opened by the walk that judges the links on the way,
 // never following a link at its name: another user's link there in a
 // shared folder would have the tool make or lock a file wherever it leads.
-int LockFolder(const std::string& folder)
+// The user's own link there leads where the user wants the lock kept.
+int LockFolder(const TWalkedFile& served, const std::string& folder)
 {
     const std::string path = folder + "/" + ServerLockFileName;
-    TWalkedFile walked = OpenByOneWalk(path, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+    // Walked from where the walk of the folder led, so no link is met on
+    // the way but one at the lock's own name.
+    const std::string walkedPath = served.Path + "/" + ServerLockFileName;
+    TWalkedFile walked = OpenByOneWalk(walkedPath, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
     if (!walked.Refused.empty()) {
         std::fprintf(stderr, "vprog: the lock file is not opened: %s\n", walked.Refused.c_str());
         return -1;
     }
     if (walked.Fd < 0) {
         std::fprintf(stderr, "vprog: cannot open %s: %s\n", path.c_str(), std::strerror(walked.Errno));
+        return -1;
+    }
+    // A lock that is no link must be in the folder held: another folder
+    // there means the folder was moved away while it was opened.
+    if (walked.Path == walkedPath && !SameFolder(walked.FolderFd, served.Fd)) {
+        std::fprintf(stderr, "vprog: %s was moved while it was opened\n", folder.c_str());
         return -1;
     }
     struct stat st {};
@@ -58,41 +108,58 @@ int LockFolder(const std::string& folder)
     return fd;
 }
 
-// A FIFO made afresh, with the permissions of the one it replaces. A server
-// that starts is a programmer plugged in: a program that still holds the
-// FIFOs of the server before it must find its link lost, as a replugged
-// device ends the old handle, and not talk on to a programmer that knows
-// nothing of its run (no code uploaded, the supply off).
-bool MakeFifo(const std::string& path)
+// A FIFO made afresh in the served folder (held at `dir`), with the
+// permissions of the one it replaces, and held open at both ends by the
+// server, so a host that closes its end causes no end-of-file storm and a
+// host that opens finds a reader; -1 when it cannot be, said on stderr.
+// A server that starts is a programmer plugged in: a program that still
+// holds the FIFOs of the server before it must find its link lost, as a
+// replugged device ends the old handle, and not talk on to a programmer
+// that knows nothing of its run (no code uploaded, the supply off).
+int MakeFifo(int dir, const std::string& folder, const char* name)
 {
+    const std::string path = folder + "/" + name;
     mode_t mode = 0600;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISFIFO(st.st_mode)) {
             std::fprintf(stderr, "vprog: %s exists and is not a FIFO\n", path.c_str());
-            return false;
+            return -1;
         }
         mode = st.st_mode & 07777;
-        if (::unlink(path.c_str()) != 0) {
+        if (::unlinkat(dir, name, 0) != 0) {
             std::fprintf(stderr, "vprog: cannot replace %s: %s\n", path.c_str(), std::strerror(errno));
-            return false;
+            return -1;
         }
     }
-    if (::mkfifo(path.c_str(), mode) != 0 || ::chmod(path.c_str(), mode) != 0) {
+    if (::mkfifoat(dir, name, mode) != 0) {
         std::fprintf(stderr, "vprog: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
+        return -1;
     }
-    return true;
-}
-
-// Both ends held by the server, so a host that closes its end causes no
-// end-of-file storm and a host that opens finds a reader.
-int OpenFifo(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (ServerStepForTest)
+        ServerStepForTest(path);
+    // The mode (which the umask cut) is set on the FIFO held open, never by
+    // its name: a name given meanwhile to a link, or to a file of another
+    // who may write the folder, has no mode set through it. Opened without
+    // following a link and for both ends, which never waits on a FIFO; a
+    // FIFO opened so needs no /proc to take its mode, as one opened only as
+    // a place (O_PATH) would.
+    const int fd = ::openat(dir, name, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    std::string why;
     if (fd < 0)
-        std::fprintf(stderr, "vprog: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    return fd;
+        why = errno == ELOOP ? "a link took its place as it was made" : std::strerror(errno);
+    else if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISFIFO(st.st_mode) || st.st_uid != ::geteuid())
+        why = "another file took its place as it was made";
+    else if (::fchmod(fd, mode) != 0)
+        why = std::strerror(errno);
+    if (why.empty())
+        return fd;
+    std::fprintf(stderr, "vprog: cannot create %s: %s\n", path.c_str(), why.c_str());
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
 }
 
 // Reads whatever is there; returns the bytes.
@@ -151,16 +218,13 @@ void ReadControl(int controlFd, bool& present, bool& marked, uint32_t& before)
         before = (before << 8) | count[k];
 }
 
-// The FIFOs "00", "01" and "02", made afresh and held open; false, with
-// none left open, when one fails.
-bool OpenFifos(const std::string& folder, int (&fds)[3])
+// The FIFOs "00", "01" and "02", made afresh in the served folder (held at
+// `dir`) and held open; false, with none left open, when one fails.
+bool OpenFifos(int dir, const std::string& folder, int (&fds)[3])
 {
-    const char* const names[3] = {"/00", "/01", "/02"};
-    for (const char* name : names)
-        if (!MakeFifo(folder + name))
-            return false;
+    const char* const names[3] = {"00", "01", "02"};
     for (int i = 0; i < 3; ++i) {
-        fds[i] = OpenFifo(folder + names[i]);
+        fds[i] = MakeFifo(dir, folder, names[i]);
         if (fds[i] < 0) {
             for (int j = 0; j < i; ++j)
                 ::close(fds[j]);
@@ -182,11 +246,12 @@ void SleepMs(int ms)
 int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& folder, const volatile sig_atomic_t* stop,
                            const std::function<void()>& ready, int applyDelayMs)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "vprog: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+    const TWalkedFile served = HoldFolder(folder);
+    if (served.Fd < 0)
         return 1;
-    }
-    const int lockFd = LockFolder(folder);
+    if (ServerStepForTest)
+        ServerStepForTest(folder);
+    const int lockFd = LockFolder(served, folder);
     if (lockFd < 0)
         return 1;
     // The tool is a programmer with the chip in its socket for as long as
@@ -199,7 +264,7 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
         return 1;
     }
     int fifos[3] = {-1, -1, -1};
-    if (!OpenFifos(folder, fifos)) {
+    if (!OpenFifos(served.Fd, folder, fifos)) {
         programmer.Lines().ReleaseChips();
         ::close(lockFd);
         return 1;

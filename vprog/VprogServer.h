@@ -25,3 +25,9 @@ int ServeVirtualProgrammer(TVirtualProgrammer& programmer, const std::string& fo
 
 // Name of the lock file a server holds in the folder it serves.
 extern const char* const ServerLockFileName;
+
+// Called with the served folder's path once its walk holds it (before the
+// lock is opened in it), and with each FIFO's path just after it is made
+// (before it is opened and given its mode), so that a test can change a
+// name between the two.
+extern void (*ServerStepForTest)(const std::string& path);

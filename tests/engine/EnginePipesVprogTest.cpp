@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +47,28 @@ protected:
         const std::string line = tool->ReadyLine();
         EXPECT_EQ(line, "vprog: serving " + folder() + " with a 24C02 in the socket\n");
         return tool;
+    }
+
+    // The pipe folder made one that all users may write (sticky), in a
+    // folder they may enter.
+    void MakeSharedFolder()
+    {
+        ASSERT_EQ(mkdir(folder().c_str(), 01777), 0);
+        ASSERT_EQ(chmod(folder().c_str(), 01777), 0);
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    }
+    // What a tool that must not start says. A tool that serves is stopped,
+    // so that the test fails, not hangs.
+    static std::string RefusalOfTool(const std::vector<std::string>& args)
+    {
+        TVprogTool tool(args);
+        if (const std::string ready = tool.ReadyLine(); !ready.empty()) {
+            ADD_FAILURE() << ready;
+            tool.Stop();
+            return {};
+        }
+        EXPECT_NE(tool.ExitStatus(), 0);
+        return tool.Errors();
     }
 
     testsupport::TProgramStateGuard state;
@@ -80,24 +103,12 @@ TEST_F(LinkVprogTest, ASecondToolOnTheSameFolderRefusesToStart)
 // leads, and serves nothing. The user's own link is followed, as anywhere.
 TEST_F(LinkVprogTest, AnotherUsersLinkAsTheLockFileInASharedFolderRefusesToStart)
 {
-    ASSERT_EQ(mkdir(folder().c_str(), 01777), 0);
-    ASSERT_EQ(chmod(folder().c_str(), 01777), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    MakeSharedFolder();
     const std::string lock = folder() + "/" + ServerLockFileName;
     const std::string target = dir.file("made-through-the-link");
     if (!testsupport::LinkAsAnotherUser(target, lock))
         GTEST_SKIP() << "another user's links are planted only when the tests run as root";
-    {
-        TVprogTool tool({folder()});
-        // A tool that serves is stopped, so that the test fails, not hangs.
-        if (const std::string ready = tool.ReadyLine(); !ready.empty()) {
-            ADD_FAILURE() << ready;
-            tool.Stop();
-        } else {
-            EXPECT_NE(tool.ExitStatus(), 0);
-            EXPECT_NE(tool.Errors().find("\"" + lock + "\" is a link to \"" + target + "\""), std::string::npos);
-        }
-    }
+    EXPECT_NE(RefusalOfTool({folder()}).find("\"" + lock + "\" is a link to \"" + target + "\""), std::string::npos);
     EXPECT_FALSE(NameTaken(target)) << "the tool made a file through another user's link";
     EXPECT_FALSE(OpenDevice());
 
@@ -106,6 +117,32 @@ TEST_F(LinkVprogTest, AnotherUsersLinkAsTheLockFileInASharedFolderRefusesToStart
     auto tool = StartTool();
     EXPECT_TRUE(OpenDevice()) << UsbOpenError();
     EXPECT_TRUE(NameTaken(target));
+}
+
+// A pipe folder all users share, where another user has put at the name of
+// the chip's image a link to a file of the user's: the tool does not start,
+// names the image and the link it refused and where it leads, and the
+// user's file is neither written nor touched.
+TEST_F(LinkVprogTest, AnotherUsersLinkAsTheChipImageInASharedFolderRefusesToStart)
+{
+    MakeSharedFolder();
+    const std::string image = folder() + "/24C02.bin", own = dir.file("own.bin");
+    const std::string bytes = testsupport::RandomBytes(256, 7);
+    testsupport::WriteFileBytes(own, bytes);
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, own.c_str(), longAgo, 0), 0);
+    if (!testsupport::LinkAsAnotherUser(own, image))
+        GTEST_SKIP() << "another user's links are planted only when the tests run as root";
+    const std::string errors = RefusalOfTool({folder()});
+    EXPECT_NE(errors.find("The chip image " + image + " cannot be used: \"" + image + "\" is a link to \"" + own + "\""),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(testsupport::ReadFileBytes(own), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, longAgo[1].tv_sec) << "the user's file was written";
+    EXPECT_EQ(st.st_mtim.tv_nsec, 0) << "the user's file was written";
+    EXPECT_FALSE(OpenDevice());
 }
 
 TEST_F(LinkVprogTest, AnUnknownChipRefusesToStart)

@@ -5,18 +5,24 @@
 
 #include "platform/Files.h"
 
+#include "AtOpen.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <ostream>
 
 namespace {
 
@@ -315,6 +321,209 @@ TEST(ImageClaim, AHolderUnderUmask077LeavesTheImageToOtherUsers)
         return image.Claim() && image.Change(1, &change, 1) ? std::string("claimed") : image.Failure();
     });
     EXPECT_EQ(claimed, "claimed");
+}
+
+} // namespace
+
+namespace {
+
+// A folder all users share (sticky, writable by all), where another user
+// keeps an image of his own at the name the programmer uses and a link to
+// a file of the user's: the file he wants written. The user's file has a
+// modification time of long ago, so that any write shows.
+class TSharedImageFolder {
+public:
+    TSharedImageFolder()
+    {
+        ::chmod(dir_.path().c_str(), 0755);
+        ::mkdir(Shared.c_str(), 01777);
+        ::chmod(Shared.c_str(), 01777);
+        testsupport::WriteFileBytes(Own, std::string(256, '\xA5'));
+        const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, Own.c_str(), longAgo, 0);
+        ::stat(Own.c_str(), &ownBefore_);
+        Ready = testsupport::LinkAsAnotherUser(Own, Planted) &&
+                testsupport::AsUnprivilegedUser([this] {
+                    testsupport::WriteFileBytes(Image, std::string(256, '\x3C'));
+                    return std::string("made");
+                }) == "made";
+    }
+
+    // The user's file holds what it held, and was not written.
+    void ExpectOwnUnchanged() const
+    {
+        struct stat now {};
+        ASSERT_EQ(::stat(Own.c_str(), &now), 0);
+        EXPECT_EQ(testsupport::ReadFileBytes(Own), std::string(256, '\xA5')) << "the user's file was written";
+        EXPECT_EQ(now.st_mtim.tv_sec, ownBefore_.st_mtim.tv_sec) << "the user's file was written";
+        EXPECT_EQ(now.st_mtim.tv_nsec, ownBefore_.st_mtim.tv_nsec) << "the user's file was written";
+    }
+
+private:
+    testsupport::TempDir dir_;
+    struct stat ownBefore_ {};
+
+public:
+    const std::string Shared = dir_.file("shared");
+    const std::string Image = Shared + "/chip.bin";
+    const std::string Planted = Shared + "/planted";
+    const std::string Own = dir_.file("own.bin");
+    // The other user's files could be made (the tests run as root).
+    bool Ready = false;
+};
+
+struct TSwapCase {
+    const char* Name;
+    // Whether the other user's image is there when the name is looked at
+    // (else the image is made, when it is taken or changed).
+    bool ImageThere;
+    // Whether the programmer claims the image (else it changes it unclaimed).
+    bool Claim;
+};
+
+const TSwapCase SwapCases[] = {
+    {"claim", true, true},
+    {"claim_of_an_image_made", false, true},
+    {"change_unclaimed", true, false},
+    {"change_of_an_image_made", false, false},
+};
+
+void PrintTo(const TSwapCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string swapFrom, swapTo;
+
+class ImageNameSwapped : public ::testing::TestWithParam<TSwapCase> {
+protected:
+    void TearDown() override { ImageOpenForTest = nullptr; }
+};
+
+// The other user moves his link over the name after the programmer looked
+// at it and before it opens the image: the open judges the link, refuses it
+// naming it and where it leads, and the user's file is neither written nor
+// locked.
+TEST_P(ImageNameSwapped, ALinkSwappedInBeforeTheOpenIsJudged)
+{
+    const TSwapCase& c = GetParam();
+    TSharedImageFolder f;
+    if (!f.Ready)
+        GTEST_SKIP() << "another user's files are made only when the tests run as root";
+    if (!c.ImageThere) {
+        ASSERT_EQ(::unlink(f.Image.c_str()), 0);
+    }
+    TChipImage image(256, 0xFF, f.Image);
+    swapFrom = f.Planted;
+    swapTo = f.Image;
+    ImageOpenForTest = [] { ::rename(swapFrom.c_str(), swapTo.c_str()); };
+    const uint8_t change = 0x11;
+    const bool done = c.Claim ? image.Claim() : image.Change(0, &change, 1);
+    ImageOpenForTest = nullptr;
+    EXPECT_FALSE(done);
+    EXPECT_NE(image.Failure().find("The chip image " + f.Image), std::string::npos) << image.Failure();
+    EXPECT_NE(image.Failure().find("\"" + f.Image + "\" is a link to \"" + f.Own + "\""), std::string::npos)
+        << image.Failure();
+    EXPECT_FALSE(image.Change(0x10, &change, 1));
+    f.ExpectOwnUnchanged();
+    TChipImage user(256, 0xFF, f.Own);
+    EXPECT_TRUE(user.Claim()) << "the user's file was left locked: " << user.Failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageNameSwapped, ::testing::ValuesIn(SwapCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// At the very moment the programmer opens the other user's image, he moves
+// it away and puts at its name a link to it: the name no longer holds the
+// image, wherever the link leads, so it is not claimed.
+TEST(ImageNameSwapped, ALinkPutAtTheNameAsTheImageIsOpenedIsNoImage)
+{
+    TSharedImageFolder f;
+    if (!f.Ready)
+        GTEST_SKIP() << "another user's files are made only when the tests run as root";
+    const std::string moved = f.Shared + "/moved.bin", toMoved = f.Shared + "/to-moved";
+    ASSERT_TRUE(testsupport::LinkAsAnotherUser(moved, toMoved));
+    // Made, and read, before the watch: the claim's open is the one held.
+    TChipImage image(256, 0xFF, f.Image);
+    const std::string before = testsupport::ReadFileBytes(f.Image);
+    testsupport::TAtOpen atOpen(f.Image, [&] {
+        ::rename(f.Image.c_str(), moved.c_str());
+        ::rename(toMoved.c_str(), f.Image.c_str());
+    });
+    if (!atOpen.Armed())
+        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+    EXPECT_FALSE(image.Claim());
+    ASSERT_TRUE(atOpen.Acted());
+    EXPECT_NE(image.Failure().find("The chip image " + f.Image + " cannot be used: it was replaced while in use"),
+              std::string::npos)
+        << image.Failure();
+    const uint8_t change = 0x11;
+    EXPECT_FALSE(image.Change(0, &change, 1));
+    EXPECT_EQ(testsupport::ReadFileBytes(moved), before);
+}
+
+struct TLinkedCase {
+    const char* Name;
+    // Puts at the image's name a link that leads to the image held.
+    void (*Put)(const std::string& image, const std::string& folder);
+};
+
+const TLinkedCase LinkedCases[] = {
+    {"moved_away",
+     [](const std::string& image, const std::string& folder) {
+         ASSERT_EQ(::rename(image.c_str(), (folder + "/moved.bin").c_str()), 0);
+         ASSERT_EQ(::symlink("moved.bin", image.c_str()), 0);
+     }},
+    {"deleted_with_a_second_name_left",
+     [](const std::string& image, const std::string& folder) {
+         ASSERT_EQ(::link(image.c_str(), (folder + "/second.bin").c_str()), 0);
+         ASSERT_EQ(::unlink(image.c_str()), 0);
+         ASSERT_EQ(::symlink("second.bin", image.c_str()), 0);
+     }},
+};
+
+void PrintTo(const TLinkedCase& c, std::ostream* os) { *os << c.Name; }
+
+class ImageLinkedAtItsName : public ::testing::TestWithParam<TLinkedCase> {};
+
+// While the image is held, its name is given to a link that leads to the
+// file held: whether the image is still in place is asked of the name, not
+// of what a link there leads to, so the image counts as replaced and no
+// change goes to the file.
+TEST_P(ImageLinkedAtItsName, IsReplaced)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("24C02.bin");
+    testsupport::WriteFileBytes(path, std::string(256, '\x5A'));
+    TChipImage image(256, 0xFF, path);
+    ASSERT_TRUE(image.Claim()) << image.Failure();
+    GetParam().Put(path, dir.path());
+    const uint8_t change = 0x11;
+    EXPECT_FALSE(image.Change(0x10, &change, 1));
+    EXPECT_NE(image.Failure().find("The chip image " + path + " did not take the change: it was replaced while in use"),
+              std::string::npos)
+        << image.Failure();
+    EXPECT_NE(image.Lost().find("replaced while in use"), std::string::npos) << image.Lost();
+    EXPECT_EQ(testsupport::ReadFileBytes(path), std::string(256, '\x5A')) << "the file held took the change";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageLinkedAtItsName, ::testing::ValuesIn(LinkedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An image made that does not take its erased contents (here a file size
+// limit below the chip's size) is refused, naming why, and the file made
+// is taken away again: nothing is left beside it.
+TEST(ImageClaim, AnImageMadeThatTakesNoContentsIsNotLeft)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("24C02.bin");
+    const std::string said = testsupport::InChildProcess([&] {
+        const rlimit small{100, 100};
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return std::string("no limit");
+        TChipImage image(256, 0xFF, path);
+        return image.Claim() ? std::string("claimed") : image.Failure();
+    });
+    EXPECT_EQ(said, "The chip image " + path + " cannot be used: " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{});
 }
 
 } // namespace

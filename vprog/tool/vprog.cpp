@@ -22,6 +22,8 @@ void RequestStop(int) { stopRequested = 1; }
 // without either the socket holds what the program's own virtual
 // programmer holds without one: a 24C02, its image kept in the served
 // folder, never beside the tool in a build folder.
+// Whether a name is taken only chooses which socket file is read; the read
+// itself asks what it opened (LoadSocketSetup).
 TSocketSetup SocketSetup(int argc, char** argv)
 {
     if (argc == 3)
