@@ -111,7 +111,7 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
                 " has the same picture name \"" + name + "\" in " + ProgramFolder() + "\\" + PictureFolder +
                 ", so the picture would be its picture too. Rename one of the two calculators.";
     else if (const TReadOutcome read = ReadWholeFile(NativePath(source), bytes, TBitmap::MaxFileSize); !read)
-        error = "The file " + source + " " + read.Why(TBitmap::MaxFileSize);
+        error = "The file \"" + source + "\" " + read.Why(TBitmap::MaxFileSize);
     else if (ext != ".bmp" && ext != ".jpg")
         error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
     else if (!ForceDirectories(NativePath(PictureFolder)))

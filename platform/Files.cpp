@@ -203,7 +203,7 @@ std::string UnreadFileText(const std::string& nativePath, const TReadOutcome& ou
 {
     if (outcome || outcome.Fault == TReadFault::Missing)
         return std::string();
-    return "The file " + NativeNameToCp1251(nativePath) + " " + outcome.Why(maxBytes) + ".";
+    return "The file \"" + NativeNameToCp1251(nativePath) + "\" " + outcome.Why(maxBytes) + ".";
 }
 
 std::FILE* OpenRegularFileForReading(const std::string& nativePath)

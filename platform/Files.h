@@ -62,7 +62,8 @@ TReadOutcome ReadOpenFile(int fd, std::string& bytes, uint64_t maxBytes, struct 
 // above any a person writes, far below what would strain memory.
 constexpr uint64_t MaxTextFileSize = uint64_t(4) << 20;
 // What to tell the user of a file that is there but was not read: "The file
-// <name> <why>."; empty when it was read or is not there.
+// "<name>" <why>.", the name in quotes so that one with spaces or dots
+// reads whole; empty when it was read or is not there.
 std::string UnreadFileText(const std::string& nativePath, const TReadOutcome& outcome, uint64_t maxBytes);
 
 // Opens a file for reading only when it is a regular file: nullptr for a

@@ -397,7 +397,7 @@ TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile)
     std::filesystem::create_directory(iniPath());
     LoadSettings();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].text.find("TARKU.INI is not a regular file"), std::string::npos) << messages_[0].text;
+    EXPECT_NE(messages_[0].text.find("TARKU.INI\" is not a regular file"), std::string::npos) << messages_[0].text;
     messages_.clear();
     EXPECT_FALSE(SaveSettings());
     ASSERT_EQ(messages_.size(), 1u);

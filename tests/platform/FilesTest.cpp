@@ -29,6 +29,8 @@ TEST(Files, SafeWriteReplacesWholeFileOrNothing)
 // A whole-file read takes a file up to its bound and nothing else: a file
 // larger (sparse, so that terabytes cost no disk) is neither read nor
 // allocated, and the bytes given stay as they were whenever nothing is read.
+// What is told of a file that is there but was not read names it in quotes;
+// a missing file is for the caller to tell.
 TEST(Files, AWholeFileReadStopsAtItsBound)
 {
     TempDir dir;
@@ -56,6 +58,10 @@ TEST(Files, AWholeFileReadStopsAtItsBound)
         EXPECT_EQ(read.Fault, c.Fault) << c.Name;
         EXPECT_EQ(read.Why(64), c.Why) << c.Name;
         EXPECT_EQ(bytes, read ? std::string(64, 'b') : "kept") << c.Name;
+        const std::string told = read || read.Fault == TReadFault::Missing
+                                     ? std::string()
+                                     : "The file \"" + dir.file(c.Name) + "\" " + c.Why + ".";
+        EXPECT_EQ(UnreadFileText(dir.file(c.Name), read, 64), told) << c.Name;
     }
 }
 

@@ -187,7 +187,7 @@ TEST(IniFiles, AFileThatWasNotReadIsNeverReplaced)
         SCOPED_TRACE(c.path);
         TIniFile ini(c.path, c.bound);
         EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
-        EXPECT_NE(ini.Unread().find(c.path + " " + c.why), std::string::npos) << ini.Unread();
+        EXPECT_NE(ini.Unread().find("\"" + c.path + "\" " + c.why), std::string::npos) << ini.Unread();
         ini.WriteString("S", "K", "lost");
         EXPECT_FALSE(ini.UpdateFile());
     }
@@ -220,7 +220,7 @@ TEST(IniFiles, AFileWithoutReadPermissionIsNeverReplaced)
         ini.WriteString("S", "K", "lost");
         return ini.Unread() + (ini.UpdateFile() ? " replaced" : " kept");
     });
-    EXPECT_NE(seen.find("secret.ini.own cannot be read: Permission denied."), std::string::npos) << seen;
+    EXPECT_NE(seen.find("secret.ini.own\" cannot be read: Permission denied."), std::string::npos) << seen;
     EXPECT_NE(seen.find(" kept"), std::string::npos) << seen;
     EXPECT_EQ(ReadFileBytes(path + ".own"), "[S]\r\nK=kept\r\n");
 }

@@ -219,7 +219,7 @@ TEST_F(MainTest, AFifoOrADeviceToOpenIsToldForWhatItIs)
     ASSERT_EQ(mkfifo(dir_.file("pipe").c_str(), 0600), 0);
     for (const std::string& path : {dir_.file("pipe"), std::string("/dev/zero")}) {
         SCOPED_TRACE(path);
-        const std::vector<std::string> told = {"The file " + path + " is not a regular file, and was not read."};
+        const std::vector<std::string> told = {"The file \"" + path + "\" is not a regular file, and was not read."};
         boxes_.clear();
         if (form_)
             Restart({path});

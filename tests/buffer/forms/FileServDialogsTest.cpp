@@ -259,7 +259,7 @@ TEST_F(FileServDialogs, SelectDumpFileNameTellsAFileThatIsNoRegularFile)
         Choose(path, 3);
         SelectDumpFileName(name);
         EXPECT_EQ(name, "");
-        EXPECT_EQ(shown, std::vector<std::string>{"The file " + path + " is not a regular file, and was not read."});
+        EXPECT_EQ(shown, std::vector<std::string>{"The file \"" + path + "\" is not a regular file, and was not read."});
     }
     SetMessageBoxHandler(previous);
 }

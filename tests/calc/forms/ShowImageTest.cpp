@@ -197,8 +197,8 @@ TEST_F(ShowImageTest, AFifoChosenAsThePictureIsToldNotSaved)
             });
         QTest::mouseClick(viewer_.SpeedButton2, Qt::LeftButton);
         SetMessageBoxHandler(previous);
-        EXPECT_EQ(shown, std::vector<std::string>{"The file " + dir_.file(name) +
-                                                  " is not a regular file, and was not read"});
+        EXPECT_EQ(shown, std::vector<std::string>{"The file \"" + dir_.file(name) +
+                                                  "\" is not a regular file, and was not read"});
         EXPECT_TRUE(viewer_.SpeedButton2->isEnabled());
         EXPECT_FALSE(fs::exists(dir_.file("Calculators/Pictures")));
         viewer_.close();
