@@ -7,12 +7,17 @@
 
 #include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/LinkWalk.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,6 +101,14 @@ bool ScriptInsideFolder(const std::string& file)
     return true;
 }
 
+// Neither a linked script nor a linked folder on the way may reach past the
+// calculators folder, nor to a file that is no script; `real` gets where
+// the name leads.
+bool LeadsToScriptInside(const std::string& nativePath, std::string* real)
+{
+    return ResolvesInside(nativePath, NativePath("Calculators"), real) && AnsiSameText(ExtractFileExt(*real), ".cal");
+}
+
 } // namespace
 
 std::string CalculatorFile(const std::string& path)
@@ -106,12 +119,10 @@ std::string CalculatorFile(const std::string& path)
     const std::string file = TIniFile(index, MaxCalcIndexFileSize).ReadString(path, "File", "");
     if (!ScriptInsideFolder(file))
         return {};
-    // The text stays inside; where it leads must too: neither a linked
-    // script nor a linked folder on the way may reach past the folder.
+    // The text stays inside; where it leads must too.
     const std::string script = ProgramFolder() + "\\Calculators\\" + file;
     std::string real;
-    if (!ResolvesInside(NativePath(script), NativePath("Calculators"), &real) ||
-        !AnsiSameText(ExtractFileExt(real), ".cal") || !std::filesystem::is_regular_file(real))
+    if (!LeadsToScriptInside(NativePath(script), &real) || !std::filesystem::is_regular_file(real))
         return {};
     return script;
 }
@@ -140,9 +151,24 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
     const std::string file = CalculatorFile(path);
     if (file.empty())
         return refuse("The calculator " + path + " is not in the index: refresh the calculators");
+    // One walk finds the script; it is read from the file that walk opened
+    // and written in the folder it holds, over that file only. Where the
+    // walk led is judged as the index entry was: a name that leads out of
+    // the folder by now is no calculator.
+    const TWalkedFile walked = OpenByOneWalk(NativePath(file), O_RDONLY | O_NONBLOCK);
+    std::string real;
+    if (walked.Fd >= 0 && (!LeadsToScriptInside(walked.Path, &real) || real != walked.Path))
+        return refuse("The calculator " + path + " is not in the index: refresh the calculators");
+    if (walked.Fd < 0) {
+        const TReadOutcome missing{walked.Errno == ENOENT ? TReadFault::Missing : TReadFault::Unreadable,
+                                   walked.Errno};
+        return refuse("The calculator " + file + " " + missing.Why(MaxCalculatorFileSize) +
+                      (walked.Refused.empty() ? "" : ": " + walked.Refused));
+    }
     std::string text;
-    if (const TReadOutcome read = ReadWholeFile(NativePath(file), text, MaxCalculatorFileSize); !read)
-        return refuse("The calculator " + file + " " + read.Why(MaxCalculatorFileSize));
+    struct stat read {};
+    if (const TReadOutcome outcome = ReadOpenFile(walked.Fd, text, MaxCalculatorFileSize, &read); !outcome)
+        return refuse("The calculator " + file + " " + outcome.Why(MaxCalculatorFileSize));
     const TScriptLines s = SplitScript(text);
     // The description goes under the title: a script without one is no
     // calculator any more (emptied since the index was made).
@@ -171,7 +197,8 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
     out.append(text, s.CodeStart, std::string::npos);
     if (const std::string over = OverBoundLine(out.size(), MaxCalculatorFileSize); !over.empty())
         return refuse("Cannot write the description into " + file + over);
-    if (!WriteWholeFileSafely(NativePath(file), out))
+    TSafeFileWriter writer(walked.FolderFd, NativeFolderOf(walked.Path), walked.Name);
+    if (!writer.Write(out.data(), out.size()) || !writer.Finish() || !writer.Replaces(read) || !writer.Commit())
         return refuse("Cannot write the description into " + file);
     return true;
 }
