@@ -109,19 +109,27 @@ bool LeadsToScriptInside(const std::string& nativePath, std::string* real)
     return ResolvesInside(nativePath, NativePath("Calculators"), real) && AnsiSameText(ExtractFileExt(*real), ".cal");
 }
 
-} // namespace
-
-std::string CalculatorFile(const std::string& path)
+// The script "index.txt" names for a tree path, with the program folder in
+// front, where that name stays inside the calculators folder; empty else.
+// Where it leads is judged apart.
+std::string IndexedScript(const std::string& path)
 {
     const std::string index = NativePath("Calculators\\index.txt");
     if (path.empty() || !FileExists(index))
         return {};
     const std::string file = TIniFile(index, MaxCalcIndexFileSize).ReadString(path, "File", "");
-    if (!ScriptInsideFolder(file))
-        return {};
+    return ScriptInsideFolder(file) ? ProgramFolder() + "\\Calculators\\" + file : std::string();
+}
+
+} // namespace
+
+std::string CalculatorFile(const std::string& path)
+{
     // The text stays inside; where it leads must too.
-    const std::string script = ProgramFolder() + "\\Calculators\\" + file;
+    const std::string script = IndexedScript(path);
     std::string real;
+    if (script.empty())
+        return {};
     if (!LeadsToScriptInside(NativePath(script), &real) || !std::filesystem::is_regular_file(real))
         return {};
     return script;
@@ -148,23 +156,24 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
             *error = reason;
         return false;
     };
-    const std::string file = CalculatorFile(path);
-    if (file.empty())
-        return refuse("The calculator " + path + " is not in the index: refresh the calculators");
     // One walk finds the script; it is read from the file that walk opened
     // and written in the folder it holds, over that file only. Where the
-    // walk led is judged as the index entry was: a name that leads out of
-    // the folder by now is no calculator.
-    const TWalkedFile walked = OpenByOneWalk(NativePath(file), O_RDONLY | O_NONBLOCK);
+    // walk led is what is judged: a name that leads out of the folder, or
+    // to no script, is no calculator. A FIFO or device file there is not
+    // opened at all (a look that can only refuse).
+    const std::string file = IndexedScript(path);
+    const TReadFault kind = file.empty() ? TReadFault::Missing : LookBeforeReading(NativePath(file)).Fault;
+    const TWalkedFile walked = kind == TReadFault::Missing || kind == TReadFault::NotRegular
+                                   ? TWalkedFile()
+                                   : OpenByOneWalk(NativePath(file), O_RDONLY | O_NONBLOCK);
     std::string real;
-    if (walked.Fd >= 0 && (!LeadsToScriptInside(walked.Path, &real) || real != walked.Path))
+    if (walked.Fd < 0 && (walked.Errno == 0 || walked.Errno == ENOENT))
         return refuse("The calculator " + path + " is not in the index: refresh the calculators");
-    if (walked.Fd < 0) {
-        const TReadOutcome missing{walked.Errno == ENOENT ? TReadFault::Missing : TReadFault::Unreadable,
-                                   walked.Errno};
-        return refuse("The calculator " + file + " " + missing.Why(MaxCalculatorFileSize) +
+    if (walked.Fd < 0)
+        return refuse("The calculator " + file + " " + TReadOutcome{TReadFault::Unreadable, walked.Errno}.Why(0) +
                       (walked.Refused.empty() ? "" : ": " + walked.Refused));
-    }
+    if (!LeadsToScriptInside(walked.Path, &real) || real != walked.Path)
+        return refuse("The calculator " + path + " is not in the index: refresh the calculators");
     std::string text;
     struct stat read {};
     if (const TReadOutcome outcome = ReadOpenFile(walked.Fd, text, MaxCalculatorFileSize, &read); !outcome)
