@@ -228,6 +228,8 @@ bool RenameInto(const std::string& from, const std::string& target, int folderFd
         errno = EIO;
         return false;
     }
+    // By path only for a caller that holds no folder (a recovery's put
+    // back); the safe writer renames in the folder it holds.
     if (folderFd == AT_FDCWD)
         return std::rename(from.c_str(), target.c_str()) == 0;
     return ::renameat(folderFd, NativeNameOf(from).c_str(), folderFd, NativeNameOf(target).c_str()) == 0;
@@ -299,6 +301,8 @@ bool syncOpenedFolder(int fd)
 
 } // namespace
 
+// By path only for a caller that holds no folder (the commit of files
+// that belong together, today); the safe writer flushes the one it holds.
 bool SyncFolder(const std::string& folder)
 {
     BeforeFileCall();

@@ -11,6 +11,10 @@
 // The folder of a native path ("." for a bare name).
 std::string NativeFolderOf(const std::string& path);
 
+// Each call below that takes a folder descriptor works by path where it is
+// given none (AT_FDCWD): for a caller that holds no folder yet. The safe
+// writer gives every one the folder its walk holds.
+
 // Hidden files of a pattern no user file is likely to have, in the target's
 // own folder so that the rename stays on one file system: ".<pid>.<unique>"
 // and a suffix. The unique part is where and when the program started (its

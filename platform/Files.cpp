@@ -12,10 +12,17 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The looks by path below (FileExists, DirectoryExists, FileOrNothingAt,
+// FileSize, FileAge, FileWritable, and NameTaken without a folder) only
+// answer a question asked before a save or a read: a save decides nothing
+// on them, since the safe writer walks the name itself and judges what its
+// walk holds (replaceable below), so a name swapped after such a look is
+// judged there.
 bool FileExists(const std::string& nativePath)
 {
     struct stat st {};
@@ -165,6 +172,9 @@ TReadOutcome LookBeforeReading(const std::string& nativePath)
     return outcome;
 }
 
+// A read by path writes nothing: what it opened is checked again for its
+// kind, and a reader that writes back what it read (a module's defaults, a
+// calculator's description) opens it through the walk instead (LinkWalk.h).
 TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
 {
     // Looked at before it is opened: a FIFO or device is never opened at all.
@@ -402,24 +412,31 @@ int64_t FileAge(const std::string& nativePath)
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-std::vector<std::string> ListFolder(const std::string& nativePath, bool folders, bool files)
+namespace {
+
+// For a caller that holds no folder: its path is looked up once, and the
+// listing made in the folder that held, whatever the path leads to later.
+std::vector<std::string> listByPath(const std::string& nativePath,
+                                    const std::function<std::vector<std::string>(int folderFd)>& list)
 {
     const int fd = ::open(nativePath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    std::vector<std::string> names = listHeldFolder(fd, nativePath, folders, files);
+    std::vector<std::string> names = list(fd);
     ::close(fd);
     return names;
 }
 
+} // namespace
+
+std::vector<std::string> ListFolder(const std::string& nativePath, bool folders, bool files)
+{
+    return listByPath(nativePath, [&](int fd) { return listHeldFolder(fd, nativePath, folders, files); });
+}
+
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files)
 {
-    const int fd = ::open(nativePath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::vector<std::string> names = ListFolderAsIsAt(fd, folders, files);
-    ::close(fd);
-    return names;
+    return listByPath(nativePath, [&](int fd) { return ListFolderAsIsAt(fd, folders, files); });
 }
 
 // A link counts as what it leads to, one that leads nowhere as a file.

@@ -27,6 +27,9 @@ void pushFront(std::deque<std::string>& rest, const std::string& path)
     rest.insert(rest.begin(), parts.begin(), parts.end());
 }
 
+// The name of the folder a relative walk starts in, for the paths it
+// gives and its messages only: the walk itself starts at "." (the current
+// folder the process holds), which no path lookup can swap.
 std::string currentFolder()
 {
     std::string folder(PATH_MAX, '\0');
@@ -73,6 +76,7 @@ std::string LinkRefusal(const std::string& link, const std::string& folder, cons
            "\" that another user made in a folder all users may write: nothing is written through it";
 }
 
+// For texts shown only: the walk reads each link it follows itself.
 std::string LinkText(const std::string& path)
 {
     return linkTextAt(AT_FDCWD, path.c_str());
@@ -257,6 +261,8 @@ std::string TWritePlace::Path() const
     return folder_ + "/" + name_;
 }
 
+// A walk of its own, for a message: the write it tells of was judged by
+// its own walk.
 std::string WriteThroughLinkRefused(const std::string& nativePath)
 {
     return TWritePlace(nativePath).Refused();
@@ -267,6 +273,8 @@ std::string LinkRefusalLine(const std::string& nativePath)
     return refused.empty() ? refused : "\r\n" + refused + ".";
 }
 
+// A look by path for the text of a question only; the save asked about
+// walks and judges the name itself.
 std::string LinkDescription(const std::string& nativePath)
 {
     struct stat st {};
@@ -275,6 +283,8 @@ std::string LinkDescription(const std::string& nativePath)
     return " (a link to \"" + NativeNameToCp1251(LinkText(nativePath)) + "\")";
 }
 
+// A look by path that only keeps a listing from descending: it writes
+// nothing, and what a listing's node is written through is walked anew.
 bool FolderLinkNotFollowed(const std::string& nativePath)
 {
     struct stat st {};
