@@ -18,6 +18,7 @@
 #include "FixedMetrics.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
+#include "WalkedElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -529,17 +530,6 @@ TEST_F(MainWriteBack, ModuleFoldersExchangedWhenTheModuleIsOpenedLeaveTheOtherMo
     EXPECT_EQ(messages_, std::vector<std::string>{});
 }
 
-std::string scriptsFolder;
-bool putBack = false;
-// Puts the module read back at its name in its folder (now named b), over
-// the link that stood there when the save's writer walked it: at the
-// writer's first system call.
-void PutTheModuleBack()
-{
-    if (!putBack)
-        putBack = ::rename((scriptsFolder + "/b/parked").c_str(), (scriptsFolder + "/b/m.chl").c_str()) == 0;
-}
-
 // Once the module is opened, its folder is exchanged with another and its
 // name given to a link to the other folder's module; once the writer has
 // walked through that link, the module is put back. The check before the
@@ -547,29 +537,23 @@ void PutTheModuleBack()
 // alone.
 TEST_F(MainWriteBack, AModulePutBackAfterTheWriterWalkedElsewhereIsNotWrittenElsewhere)
 {
-    scriptsFolder = dir_.file("scripts");
+    const std::string scripts = dir_.file("scripts");
     const std::string read = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n", other = "[DESCRIPTION]\r\nVOLTAGE = 2.8;\r\n";
-    std::filesystem::create_directories(scriptsFolder + "/a");
-    std::filesystem::create_directories(scriptsFolder + "/b");
-    WriteFileBytes(scriptsFolder + "/a/m.chl", read);
-    WriteFileBytes(scriptsFolder + "/b/m.chl", other);
-    putBack = false;
-    testsupport::TAtOpen atOpen(scriptsFolder + "/a/m.chl", [] {
-        const std::string a = scriptsFolder + "/a", b = scriptsFolder + "/b";
-        ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-        ::rename((b + "/m.chl").c_str(), (b + "/parked").c_str());
-        (void)!::symlink("../a/m.chl", (b + "/m.chl").c_str());
-    });
-    if (!atOpen.Armed())
-        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
-    FileCallForTest = PutTheModuleBack;
-    const bool saved = WriteModuleDefaults(ScriptsFolder() + "\\a\\m.chl", "3.3", 0xFF);
-    FileCallForTest = nullptr;
-    ASSERT_TRUE(atOpen.Acted());
-    ASSERT_TRUE(putBack);
+    std::filesystem::create_directories(scripts + "/a");
+    std::filesystem::create_directories(scripts + "/b");
+    WriteFileBytes(scripts + "/a/m.chl", read);
+    WriteFileBytes(scripts + "/b/m.chl", other);
+    bool saved = false;
+    {
+        testsupport::TWalkedElsewhere swap(scripts + "/a", scripts + "/b", "m.chl");
+        if (!swap.Armed())
+            GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+        saved = WriteModuleDefaults(ScriptsFolder() + "\\a\\m.chl", "3.3", 0xFF);
+        ASSERT_TRUE(swap.PutBack());
+    }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFileBytes(scriptsFolder + "/a/m.chl"), other);
-    EXPECT_EQ(ReadFileBytes(scriptsFolder + "/b/m.chl"), read);
+    EXPECT_EQ(ReadFileBytes(scripts + "/a/m.chl"), other);
+    EXPECT_EQ(ReadFileBytes(scripts + "/b/m.chl"), read);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].find("replaced while it was saved"), std::string::npos) << messages_[0];
 }

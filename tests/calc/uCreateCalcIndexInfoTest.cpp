@@ -14,6 +14,7 @@
 #include "AtOpen.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
+#include "WalkedElsewhere.h"
 #include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
@@ -223,16 +224,6 @@ TEST_F(CalcInfoTest, FoldersExchangedWhenTheScriptIsOpenedLeaveTheOtherScriptAlo
     EXPECT_EQ(ReadFileBytes(Calc("y/crc.cal")), Crlf({"[Tools\\Crc]", "!New", "SIZE(1,1);"}));
 }
 
-std::string calculatorsFolder;
-bool putBack = false;
-// Puts the script read back at its name in its folder (now named y), over
-// the link that stood there when the save's writer walked it.
-void PutTheScriptBack()
-{
-    if (!putBack)
-        putBack = ::rename((calculatorsFolder + "/y/parked").c_str(), (calculatorsFolder + "/y/crc.cal").c_str()) == 0;
-}
-
 // Once the script is opened, its folder is exchanged with another and its
 // name given to a link to the other folder's script; once the writer has
 // walked through that link, the script is put back: the check before the
@@ -246,23 +237,15 @@ TEST_F(CalcInfoTest, AScriptPutBackAfterTheWriterWalkedElsewhereIsNotWrittenElse
     WriteFileBytes(Calc("x/crc.cal"), read);
     WriteFileBytes(Calc("y/crc.cal"), other);
     WriteFileBytes(Calc("index.txt"), "[Tools\\Crc]\r\nFile=x\\crc.cal\r\n");
-    calculatorsFolder = Calc("");
-    calculatorsFolder.pop_back();
-    putBack = false;
-    testsupport::TAtOpen atOpen(Calc("x/crc.cal"), [] {
-        const std::string x = calculatorsFolder + "/x", y = calculatorsFolder + "/y";
-        ::renameat2(AT_FDCWD, x.c_str(), AT_FDCWD, y.c_str(), RENAME_EXCHANGE);
-        ::rename((y + "/crc.cal").c_str(), (y + "/parked").c_str());
-        (void)!::symlink("../x/crc.cal", (y + "/crc.cal").c_str());
-    });
-    if (!atOpen.Armed())
-        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
-    FileCallForTest = PutTheScriptBack;
     std::string error;
-    const bool saved = SaveCalculatorDescription("Tools\\Crc", {"New"}, &error);
-    FileCallForTest = nullptr;
-    ASSERT_TRUE(atOpen.Acted());
-    ASSERT_TRUE(putBack);
+    bool saved = false;
+    {
+        testsupport::TWalkedElsewhere swap(Calc("x"), Calc("y"), "crc.cal");
+        if (!swap.Armed())
+            GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+        saved = SaveCalculatorDescription("Tools\\Crc", {"New"}, &error);
+        ASSERT_TRUE(swap.PutBack());
+    }
     EXPECT_FALSE(saved);
     EXPECT_NE(error.find("Cannot write the description"), std::string::npos) << error;
     EXPECT_EQ(ReadFileBytes(Calc("x/crc.cal")), other);
