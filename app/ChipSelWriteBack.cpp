@@ -6,6 +6,7 @@
 #include "engine/ModulesReader.h"
 #include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/LinkWalk.h"
 #include "platform/MessageBox.h"
@@ -261,14 +262,15 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
         text += line.Text + line.Eol;
     if (const std::string why = reloadDifference(module, text, defaults, header >= 0); !why.empty())
         return refuse(moduleFile, why);
-    // Written only over the file read, and read back from the folder the
-    // walk held: a name that leads elsewhere by now gets nothing.
+    // Written only over the file read, in the folder the walk held, and
+    // read back from there: a name that leads elsewhere by now, or a folder
+    // moved or exchanged on the way, gets nothing.
     if (const std::string over = OverBoundLine(text.size(), MaxModuleFileSize); !over.empty())
         return refuse(moduleFile, "the file would outgrow what a module may hold." + over);
-    TSafeFileWriter writer(realFile);
+    TSafeFileWriter writer(walked.FolderFd, NativeFolderOf(walked.Path), walked.Name);
     if (!writer.Write(text.data(), text.size()) || !writer.Finish())
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");
-    if (!StillHolds(walked, original))
+    if (!writer.Replaces(original))
         return refuse(moduleFile, "the file was replaced while it was saved; it was left as it was.");
     if (!writer.Commit())
         return refuse(moduleFile, "the file cannot be written; it was left as it was.");

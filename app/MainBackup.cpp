@@ -3,14 +3,18 @@
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
 #include "platform/DateTime.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
+#include "platform/LinkWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/StringList.h"
 #include "platform/SysUtils.h"
 
 #include <QDateTime>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -30,18 +34,18 @@ std::string noteText(const std::string& chip, const std::string& command, const 
 }
 
 // The first of "<base>", "<base> (2)", "<base> (3)" ... that names nothing
-// yet as note or data file, claimed by creating its note: two programs
-// backing up in one second never take the same name. Empty when none can
-// be made.
-std::string claimBaseName(const std::string& base)
+// yet as note or data file in the folder held at `folderFd`, claimed by
+// creating its note: two programs backing up in one second never take the
+// same name. Empty when none can be made.
+std::string claimBaseName(int folderFd, const std::string& base)
 {
     std::string candidate = base;
     for (int n = 2; n < 10000; candidate = base + " (" + IntToStr(n++) + ")") {
-        if (NameTaken(candidate + ".bin"))
+        if (NameTaken(candidate + ".bin", folderFd))
             continue;
-        if (CreateNewFile(candidate + ".txt"))
+        if (CreateNewFile(candidate + ".txt", folderFd))
             return candidate;
-        if (!NameTaken(candidate + ".txt"))
+        if (!NameTaken(candidate + ".txt", folderFd))
             break;
     }
     return {};
@@ -54,10 +58,11 @@ bool reportFailure(const std::string& what, const std::string& nativePath)
     return false;
 }
 
-bool writeData(const std::string& nativePath, std::span<const uint8_t> data)
+// Writes `name` in the folder held by `folder`.
+bool writeFile(const TWalkedFile& folder, const std::string& name, const void* data, size_t size)
 {
-    TSafeFileWriter writer(nativePath);
-    return writer.Write(data.data(), data.size()) && writer.Commit();
+    TSafeFileWriter writer(folder.Fd, folder.Path, name);
+    return writer.Write(data, size) && writer.Commit();
 }
 
 } // namespace
@@ -82,18 +87,24 @@ bool AutoBackup(const TBackupSource& source, const TBackupMoment& moment)
         NativePath(source.ProgramFolder + "\\Dumps\\Backup\\" + ValidFileName(moment.Date));
     if (!ForceDirectories(folder))
         return reportFailure("Cannot create folder", folder);
+    // The note and the data belong side by side: both are made in the one
+    // folder a walk holds, whatever its path leads to meanwhile.
+    const TWalkedFile held = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
+    if (held.Fd < 0)
+        return reportFailure("Cannot create folder", folder);
     const std::string chip = chipNameOf(source.CurrentChip);
-    const std::string wanted = folder + "/" + Cp1251ToUtf8(ValidFileName(chip + " " + moment.Time));
-    const std::string base = claimBaseName(wanted);
+    const std::string wanted = Cp1251ToUtf8(ValidFileName(chip + " " + moment.Time));
+    const std::string base = claimBaseName(held.Fd, wanted);
     if (base.empty())
-        return reportFailure("Cannot create file", wanted + ".txt");
-    if (!WriteWholeFileSafely(base + ".txt", noteText(chip, source.LastCommand, moment))) {
-        std::remove((base + ".txt").c_str());
-        return reportFailure("Cannot create file", base + ".txt");
+        return reportFailure("Cannot create file", folder + "/" + wanted + ".txt");
+    const std::string note = noteText(chip, source.LastCommand, moment);
+    if (!writeFile(held, base + ".txt", note.data(), note.size())) {
+        RemoveSaveFileAt(held.Fd, base + ".txt");
+        return reportFailure("Cannot create file", folder + "/" + base + ".txt");
     }
-    if (!writeData(base + ".bin", source.Data)) {
-        std::remove((base + ".txt").c_str());
-        return reportFailure("Cannot create file", base + ".bin");
+    if (!writeFile(held, base + ".bin", source.Data.data(), source.Data.size())) {
+        RemoveSaveFileAt(held.Fd, base + ".txt");
+        return reportFailure("Cannot create file", folder + "/" + base + ".bin");
     }
     return true;
 }

@@ -3,8 +3,10 @@
 #include "calc/uCreateCalcIndexTree.h"
 #include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
+#include "platform/LinkWalk.h"
 #include "platform/Paths.h"
 #include "platform/Pump.h"
 #include "platform/RealPath.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 
@@ -188,8 +191,11 @@ bool CreateCalculatorsIndex(TStringList* notes)
                 notes->Add("The index file " + NativeNameToCp1251(NativePath(file)) + " cannot be written." + over);
             return false;
         }
-    TSafeFileWriter txtFile(NativePath(IndexTxt));
-    TSafeFileWriter iniFile(NativePath(IndexIni));
+    // Both are made in the one folder a walk holds, so that a folder moved
+    // or exchanged meanwhile cannot part them.
+    const TWalkedFile held = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
+    TSafeFileWriter txtFile(held.Fd, held.Path, NativeNameOf(NativePath(IndexTxt)));
+    TSafeFileWriter iniFile(held.Fd, held.Path, NativeNameOf(NativePath(IndexIni)));
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&
                          txtFile.Finish() && iniFile.Finish() && txtFile.Commit() && iniFile.Commit();
     if (!written && notes) {

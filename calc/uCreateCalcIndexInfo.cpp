@@ -7,12 +7,17 @@
 
 #include "platform/BoundedWrite.h"
 #include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/IniFiles.h"
+#include "platform/LinkWalk.h"
 #include "platform/Paths.h"
 #include "platform/RealPath.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -96,22 +101,36 @@ bool ScriptInsideFolder(const std::string& file)
     return true;
 }
 
-} // namespace
+// Neither a linked script nor a linked folder on the way may reach past the
+// calculators folder, nor to a file that is no script; `real` gets where
+// the name leads.
+bool LeadsToScriptInside(const std::string& nativePath, std::string* real)
+{
+    return ResolvesInside(nativePath, NativePath("Calculators"), real) && AnsiSameText(ExtractFileExt(*real), ".cal");
+}
 
-std::string CalculatorFile(const std::string& path)
+// The script "index.txt" names for a tree path, with the program folder in
+// front, where that name stays inside the calculators folder; empty else.
+// Where it leads is judged apart.
+std::string IndexedScript(const std::string& path)
 {
     const std::string index = NativePath("Calculators\\index.txt");
     if (path.empty() || !FileExists(index))
         return {};
     const std::string file = TIniFile(index, MaxCalcIndexFileSize).ReadString(path, "File", "");
-    if (!ScriptInsideFolder(file))
-        return {};
-    // The text stays inside; where it leads must too: neither a linked
-    // script nor a linked folder on the way may reach past the folder.
-    const std::string script = ProgramFolder() + "\\Calculators\\" + file;
+    return ScriptInsideFolder(file) ? ProgramFolder() + "\\Calculators\\" + file : std::string();
+}
+
+} // namespace
+
+std::string CalculatorFile(const std::string& path)
+{
+    // The text stays inside; where it leads must too.
+    const std::string script = IndexedScript(path);
     std::string real;
-    if (!ResolvesInside(NativePath(script), NativePath("Calculators"), &real) ||
-        !AnsiSameText(ExtractFileExt(real), ".cal") || !std::filesystem::is_regular_file(real))
+    if (script.empty())
+        return {};
+    if (!LeadsToScriptInside(NativePath(script), &real) || !std::filesystem::is_regular_file(real))
         return {};
     return script;
 }
@@ -137,12 +156,28 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
             *error = reason;
         return false;
     };
-    const std::string file = CalculatorFile(path);
-    if (file.empty())
+    // One walk finds the script; it is read from the file that walk opened
+    // and written in the folder it holds, over that file only. Where the
+    // walk led is what is judged: a name that leads out of the folder, or
+    // to no script, is no calculator. A FIFO or device file there is not
+    // opened at all (a look that can only refuse).
+    const std::string file = IndexedScript(path);
+    const TReadFault kind = file.empty() ? TReadFault::Missing : LookBeforeReading(NativePath(file)).Fault;
+    const TWalkedFile walked = kind == TReadFault::Missing || kind == TReadFault::NotRegular
+                                   ? TWalkedFile()
+                                   : OpenByOneWalk(NativePath(file), O_RDONLY | O_NONBLOCK);
+    std::string real;
+    if (walked.Fd < 0 && (walked.Errno == 0 || walked.Errno == ENOENT))
+        return refuse("The calculator " + path + " is not in the index: refresh the calculators");
+    if (walked.Fd < 0)
+        return refuse("The calculator " + file + " " + TReadOutcome{TReadFault::Unreadable, walked.Errno}.Why(0) +
+                      (walked.Refused.empty() ? "" : ": " + walked.Refused));
+    if (!LeadsToScriptInside(walked.Path, &real) || real != walked.Path)
         return refuse("The calculator " + path + " is not in the index: refresh the calculators");
     std::string text;
-    if (const TReadOutcome read = ReadWholeFile(NativePath(file), text, MaxCalculatorFileSize); !read)
-        return refuse("The calculator " + file + " " + read.Why(MaxCalculatorFileSize));
+    struct stat read {};
+    if (const TReadOutcome outcome = ReadOpenFile(walked.Fd, text, MaxCalculatorFileSize, &read); !outcome)
+        return refuse("The calculator " + file + " " + outcome.Why(MaxCalculatorFileSize));
     const TScriptLines s = SplitScript(text);
     // The description goes under the title: a script without one is no
     // calculator any more (emptied since the index was made).
@@ -171,7 +206,8 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
     out.append(text, s.CodeStart, std::string::npos);
     if (const std::string over = OverBoundLine(out.size(), MaxCalculatorFileSize); !over.empty())
         return refuse("Cannot write the description into " + file + over);
-    if (!WriteWholeFileSafely(NativePath(file), out))
+    TSafeFileWriter writer(walked.FolderFd, NativeFolderOf(walked.Path), walked.Name);
+    if (!writer.Write(out.data(), out.size()) || !writer.Finish() || !writer.Replaces(read) || !writer.Commit())
         return refuse("Cannot write the description into " + file);
     return true;
 }

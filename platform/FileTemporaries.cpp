@@ -162,16 +162,14 @@ int MakeTemporary(const std::string& folder, std::string& name, int folderFd)
     return -1;
 }
 
-void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
-                             const std::set<std::string>& keep)
+void RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& names, const std::set<std::string>& keep)
 {
     for (const std::string& name : names) {
         const TTempKind kind = temporaryKind(name);
         if (kind == TTempKind::None || keep.count(name) != 0)
             continue;
-        const std::string path = folder + "/" + name;
         struct stat st {};
-        const int fd = OpenRegularNoFollow(path, st);
+        const int fd = OpenRegularNoFollowAt(folderFd, name, st);
         if (fd < 0)
             continue;
         // Another user's temporary is theirs to clean up, dead or not: a
@@ -184,8 +182,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
                           (LockFile(fd, LOCK_EX | LOCK_NB) == 0 ||
                            (errno == ENOLCK && makerGone(name)));
         // Removed while locked, and only the file that was looked at.
-        if (dead && StillNames(path, st)) {
-            RemoveSaveFile(path);
+        if (dead && StillNamesAt(folderFd, name, st)) {
+            RemoveSaveFileAt(folderFd, name);
         }
         ::close(fd);
     }
@@ -193,7 +191,12 @@ void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::st
 
 int OpenRegularNoFollow(const std::string& path, struct stat& st)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    return OpenRegularNoFollowAt(AT_FDCWD, path, st);
+}
+
+int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st)
+{
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
@@ -203,8 +206,14 @@ int OpenRegularNoFollow(const std::string& path, struct stat& st)
 
 bool StillNames(const std::string& path, const struct stat& st)
 {
+    return StillNamesAt(AT_FDCWD, path, st);
+}
+
+bool StillNamesAt(int folderFd, const std::string& name, const struct stat& st)
+{
     struct stat now {};
-    return ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev;
+    return ::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == st.st_ino &&
+           now.st_dev == st.st_dev;
 }
 
 std::string NativeNameOf(const std::string& path)
@@ -219,6 +228,8 @@ bool RenameInto(const std::string& from, const std::string& target, int folderFd
         errno = EIO;
         return false;
     }
+    // By path only for a caller that holds no folder (a recovery's put
+    // back); the safe writer renames in the folder it holds.
     if (folderFd == AT_FDCWD)
         return std::rename(from.c_str(), target.c_str()) == 0;
     return ::renameat(folderFd, NativeNameOf(from).c_str(), folderFd, NativeNameOf(target).c_str()) == 0;
@@ -266,15 +277,16 @@ bool LinkName(const std::string& from, const std::string& to, int folderFd)
     return ::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0) == 0;
 }
 
-bool SyncFolder(const std::string& folder)
+namespace {
+
+// Flushes the folder open for reading at `fd` (-1: its open failed, errno
+// telling why) and closes it.
+bool syncOpenedFolder(int fd)
 {
-    BeforeFileCall();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder this user may write but not read cannot be opened to be
-    // flushed: its entries reach the disk as the system sees fit. Any other
-    // failure to open it leaves a rename there not sure to last.
+    // Any failure to open it, also for want of the right to read a folder
+    // this user may write, leaves a rename there not sure to last.
     if (fd < 0)
-        return errno == EACCES;
+        return false;
     BeforeFileCall();
     bool synced = ::fsync(fd) == 0;
     if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
@@ -287,12 +299,31 @@ bool SyncFolder(const std::string& folder)
     return synced;
 }
 
-std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders)
+} // namespace
+
+// By path only for a caller that holds no folder (the commit of files
+// that belong together, today); the safe writer flushes the one it holds.
+bool SyncFolder(const std::string& folder)
+{
+    BeforeFileCall();
+    return syncOpenedFolder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool SyncFolderAt(int folderFd)
+{
+    BeforeFileCall();
+    return syncOpenedFolder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                               const std::vector<int>& folderFds)
 {
     std::string unflushed;
-    for (const std::string& folder : folders)
-        if (!SyncFolder(folder) && unflushed.empty())
-            unflushed = QuotedName(folder) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    for (size_t k = 0; k < folders.size(); ++k) {
+        const bool held = k < folderFds.size() && folderFds[k] >= 0;
+        if (!(held ? SyncFolderAt(folderFds[k]) : SyncFolder(folders[k])) && unflushed.empty())
+            unflushed = QuotedName(folders[k]) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
+    }
     if (unflushed.empty())
         return unflushed;
     std::string names;
@@ -316,10 +347,15 @@ int LockFile(int fd, int operation)
 
 void RemoveSaveFile(const std::string& path)
 {
-    if (path.empty())
+    RemoveSaveFileAt(AT_FDCWD, path);
+}
+
+void RemoveSaveFileAt(int folderFd, const std::string& name)
+{
+    if (name.empty())
         return;
     BeforeFileCall();
-    ::unlink(path.c_str());
+    ::unlinkat(folderFd, name.c_str(), 0);
 }
 
 void BeforeFileCall()

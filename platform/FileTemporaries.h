@@ -11,6 +11,10 @@
 // The folder of a native path ("." for a bare name).
 std::string NativeFolderOf(const std::string& path);
 
+// Each call below that takes a folder descriptor works by path where it is
+// given none (AT_FDCWD): for a caller that holds no folder yet. The safe
+// writer gives every one the folder its walk holds.
+
 // Hidden files of a pattern no user file is likely to have, in the target's
 // own folder so that the rename stays on one file system: ".<pid>.<unique>"
 // and a suffix. The unique part is where and when the program started (its
@@ -34,19 +38,24 @@ std::string NewTemporaryStem(const std::string& folder);
 // folder is held open at `folderFd`, the temporary is made there, whatever
 // the folder's path leads to by then.
 int MakeTemporary(const std::string& folder, std::string& name, int folderFd = AT_FDCWD);
-// Removes the temporaries in the folder that programs killed while saving
-// left behind: nobody holds their lock, or where files cannot be locked,
-// their names tell of a program of this place that is gone. `names` lists
-// the folder's files; those in `keep` (an unfinished commit needs them) stay.
-void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names,
-                            const std::set<std::string>& keep);
+// Removes the temporaries in the folder held at `folderFd` that programs
+// killed while saving left behind: nobody holds their lock, or where files
+// cannot be locked, their names tell of a program of this place that is
+// gone. `names` lists the folder's files; those in `keep` (an unfinished
+// commit needs them) stay.
+void RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& names, const std::set<std::string>& keep);
 
 // Opens `path` for reading only when it is itself a regular file, not
 // through a link and without waiting (a FIFO put in its place never blocks):
 // -1 otherwise. `st` is what was opened.
 int OpenRegularNoFollow(const std::string& path, struct stat& st);
+// The same for the name `name` in the folder held at `folderFd`.
+int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st);
 // Whether `path` still names the file that `st` was taken of.
 bool StillNames(const std::string& path, const struct stat& st);
+// Whether `name` in the folder held at `folderFd` still names, not as a
+// link, the file that `st` was taken of.
+bool StillNamesAt(int folderFd, const std::string& name, const struct stat& st);
 
 // The last part of a path: its name in its folder.
 std::string NativeNameOf(const std::string& path);
@@ -76,22 +85,33 @@ bool LinkName(const std::string& from, const std::string& to, int folderFd = AT_
 inline constexpr mode_t SharedFileMode = 0644;
 // ListFolder without finishing the commits cut short there first.
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files);
+// The same for the folder held at `folderFd` (O_PATH will do), whatever
+// its path leads to by now.
+std::vector<std::string> ListFolderAsIsAt(int folderFd, bool folders, bool files);
 // Flushes the folder's entries, so that a rename itself survives a crash:
 // false (errno tells why) when the flush fails or the folder cannot be
-// opened (it is gone, no descriptor is left). A folder this user may write
-// but not read has nothing this user can flush: true.
+// opened (it is gone, no descriptor is left, or this user may write it but
+// not read it, which leaves a rename there not sure to last).
 bool SyncFolder(const std::string& folder);
+// The same for the folder held at `folderFd` (O_PATH will do): opened for
+// reading from the descriptor, never by its path again.
+bool SyncFolderAt(int folderFd);
 // Flushes the folders of the files a save has put in place, for the single
 // file and the files committed together alike: the save is done whatever
 // this finds, and where a folder cannot be flushed, the text that tells the
-// user so (the save may not survive a power loss); else empty.
-std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders);
+// user so (the save may not survive a power loss); else empty. Where
+// `folderFds` gives a folder's held descriptor (not -1), that folder is
+// flushed (SyncFolderAt) and its path only names it in the text.
+std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders,
+                               const std::vector<int>& folderFds = {});
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);
 // Removes a file a save made or kept (counted as a file call, as below);
 // nothing for an empty name.
 void RemoveSaveFile(const std::string& path);
+// The same for the name `name` in the folder held at `folderFd`.
+void RemoveSaveFileAt(int folderFd, const std::string& name);
 // Before each system call of a save that changes something on disk: a test
 // counts them here, or kills the program at one.
 void BeforeFileCall();

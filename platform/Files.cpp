@@ -11,23 +11,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <functional>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
-
+// The looks by path below (FileExists, DirectoryExists, FileOrNothingAt,
+// FileSize, FileAge, FileWritable, and NameTaken without a folder) only
+// answer a question asked before a save or a read: a save decides nothing
+// on them, since the safe writer walks the name itself and judges what its
+// walk holds (replaceable below), so a name swapped after such a look is
+// judged there.
 bool FileExists(const std::string& nativePath)
 {
     struct stat st {};
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool NameTaken(const std::string& nativePath)
+bool NameTaken(const std::string& nativePath, int folderFd)
 {
     struct stat st {};
-    return !nativePath.empty() && ::lstat(nativePath.c_str(), &st) == 0;
+    return !nativePath.empty() && ::fstatat(folderFd, nativePath.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool DirectoryExists(const std::string& nativePath)
@@ -46,7 +51,8 @@ bool FileOrNothingAt(const std::string& nativePath)
 
 // Each missing folder is made in the folder the walk holds open, and the
 // name is walked again: a link put in its place meanwhile is judged as any
-// other, never followed unseen.
+// other, never followed unseen. What is made, and what is found there at
+// the end, is what the last walk reached, never the path looked at again.
 bool ForceDirectories(const std::string& nativePath)
 {
     std::string path = nativePath;
@@ -58,10 +64,10 @@ bool ForceDirectories(const std::string& nativePath)
         const TWritePlace place(path);
         if (!place.Refused().empty())
             return false;
+        if (place.AtFolder())
+            return true;
         if (place.FolderFd() < 0) {
-            // A path that ends in "." or ".." names no entry of a folder.
-            if (DirectoryExists(path))
-                return true;
+            // A folder missing on the way is made first, by a walk of its own.
             const std::string parent = NativeFolderOf(path);
             if (place.Errno() != ENOENT || parent.empty() || parent == path || !ForceDirectories(parent))
                 return false;
@@ -69,8 +75,10 @@ bool ForceDirectories(const std::string& nativePath)
         }
         if (place.Exists())
             return S_ISDIR(place.Seen().st_mode);
-        if (place.DanglingLink() ||
-            (::mkdirat(place.FolderFd(), place.Name().c_str(), 0777) != 0 && errno != EEXIST))
+        if (place.DanglingLink())
+            return false;
+        BeforeFileCall();
+        if (::mkdirat(place.FolderFd(), place.Name().c_str(), 0777) != 0 && errno != EEXIST)
             return false;
     }
     return false;
@@ -164,6 +172,9 @@ TReadOutcome LookBeforeReading(const std::string& nativePath)
     return outcome;
 }
 
+// A read by path writes nothing: what it opened is checked again for its
+// kind, and a reader that writes back what it read (a module's defaults, a
+// calculator's description) opens it through the walk instead (LinkWalk.h).
 TReadOutcome ReadWholeFile(const std::string& nativePath, std::string& bytes, uint64_t maxBytes)
 {
     // Looked at before it is opened: a FIFO or device is never opened at all.
@@ -251,6 +262,17 @@ bool replaceable(const TWritePlace& place)
            ::faccessat(folder, ".", W_OK | X_OK, 0) == 0;
 }
 
+// ListFolder of the folder held at `folderFd`, whose path `nativePath` is
+// passed on to the recovery of commits cut short there.
+std::vector<std::string> listHeldFolder(int folderFd, const std::string& nativePath, bool folders, bool files)
+{
+    std::vector<std::string> names = ListFolderAsIsAt(folderFd, folders, files);
+    if (!files || std::none_of(names.begin(), names.end(), IsJournalName))
+        return names;
+    RecoverUnfinishedCommits(nativePath);
+    return ListFolderAsIsAt(folderFd, folders, files);
+}
+
 } // namespace
 
 // The file a save replaces is found by one walk that also judges the links
@@ -259,12 +281,24 @@ bool replaceable(const TWritePlace& place)
 // and is replaced by the file (the rename does that, once the file is
 // whole). One that cannot be followed (a folder on the way the user may not
 // enter, a loop) or that the rule refuses gives no place: the save is
-// refused. The temporary is made in the folder held open and renamed there,
-// so that a link put in the name's place after the walk is replaced, not
-// followed.
+// refused. Every later step (the listing, the clean-up, the temporary, the
+// rename, its removal and the flush) is made in the folder held open, so
+// that a link put in the name's place, or in a folder's on the way, after
+// the walk is replaced or passed by, never followed.
 TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
 {
     TWritePlace place(nativePath);
+    Open(place);
+}
+
+TSafeFileWriter::TSafeFileWriter(int folderFd, const std::string& folderPath, const std::string& name)
+{
+    TWritePlace place(folderFd, folderPath, name);
+    Open(place);
+}
+
+void TSafeFileWriter::Open(TWritePlace& place)
+{
     if (place.FolderFd() < 0 || !replaceable(place))
         return;
     target_ = place.Path();
@@ -272,8 +306,8 @@ TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
     const std::string folder = NativeFolderOf(target_);
     // One listing serves the recovery of commits cut short (only when it
     // shows a journal) and the clean-up of dead temporaries.
-    const std::vector<std::string> names = ListFolder(folder, false, true);
-    RemoveStaleTemporaries(folder, names, JournaledNames(folder, names));
+    const std::vector<std::string> names = listHeldFolder(folderFd_, folder, false, true);
+    RemoveStaleTemporaries(folderFd_, names, JournaledNames(folder, names));
     fd_ = MakeTemporary(folder, temp_, folderFd_);
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -295,7 +329,7 @@ TSafeFileWriter::~TSafeFileWriter()
         ::close(fd_);
     // Removed before its lock goes, so that nobody takes it for dead.
     if (!temp_.empty() && !committed_) {
-        RemoveSaveFile(temp_);
+        RemoveSaveFileAt(folderFd_, NativeNameOf(temp_));
     }
     if (lockFd_ >= 0)
         ::close(lockFd_);
@@ -352,9 +386,15 @@ bool TSafeFileWriter::Commit()
     TempGone();
     // The file is in place and says so; only that its new name survives a
     // power loss may not be sure, which the user is told, as for a pair.
-    if (const std::string unflushed = FlushFoldersOfSave({target_}, {NativeFolderOf(target_)}); !unflushed.empty())
+    if (const std::string unflushed = FlushFoldersOfSave({target_}, {NativeFolderOf(target_)}, {folderFd_});
+        !unflushed.empty())
         ShowMessageBox(unflushed, "Tarku", MB_OK | MB_ICONWARNING);
     return true;
+}
+
+bool TSafeFileWriter::Replaces(const struct stat& st) const
+{
+    return folderFd_ >= 0 && StillNamesAt(folderFd_, NativeNameOf(target_), st);
 }
 
 bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes)
@@ -372,25 +412,56 @@ int64_t FileAge(const std::string& nativePath)
     return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+namespace {
+
+// For a caller that holds no folder: its path is looked up once, and the
+// listing made in the folder that held, whatever the path leads to later.
+std::vector<std::string> listByPath(const std::string& nativePath,
+                                    const std::function<std::vector<std::string>(int folderFd)>& list)
+{
+    const int fd = ::open(nativePath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::vector<std::string> names = list(fd);
+    ::close(fd);
+    return names;
+}
+
+} // namespace
+
 std::vector<std::string> ListFolder(const std::string& nativePath, bool folders, bool files)
 {
-    std::vector<std::string> names = ListFolderAsIs(nativePath, folders, files);
-    if (!files || std::none_of(names.begin(), names.end(), IsJournalName))
-        return names;
-    RecoverUnfinishedCommits(nativePath);
-    return ListFolderAsIs(nativePath, folders, files);
+    return listByPath(nativePath, [&](int fd) { return listHeldFolder(fd, nativePath, folders, files); });
 }
 
 std::vector<std::string> ListFolderAsIs(const std::string& nativePath, bool folders, bool files)
 {
+    return listByPath(nativePath, [&](int fd) { return ListFolderAsIsAt(fd, folders, files); });
+}
+
+// A link counts as what it leads to, one that leads nowhere as a file.
+std::vector<std::string> ListFolderAsIsAt(int folderFd, bool folders, bool files)
+{
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(nativePath, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        const bool isDir = it->is_directory(typeEc);
-        if ((isDir && folders) || (!isDir && files))
-            names.push_back(it->path().filename().string());
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
     }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        const bool isDir = entry->d_type == DT_DIR ||
+                           ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                            ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode));
+        if ((isDir && folders) || (!isDir && files))
+            names.push_back(name);
+    }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -441,9 +512,10 @@ bool (*LocksFailForTest)() = nullptr;
 bool (*RenameFlagsFailForTest)() = nullptr;
 bool (*LinksFailForTest)() = nullptr;
 
-bool CreateNewFile(const std::string& nativePath)
+bool CreateNewFile(const std::string& nativePath, int folderFd)
 {
-    const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    BeforeFileCall();
+    const int fd = ::openat(folderFd, nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     ::close(fd);

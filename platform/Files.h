@@ -4,16 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <span>
 #include <string>
 #include <vector>
 
 struct stat;
+class TWritePlace;
 
 bool FileExists(const std::string& nativePath);
 // Whether anything has the name: a file, a folder, a link, also one that
-// leads nowhere.
-bool NameTaken(const std::string& nativePath);
+// leads nowhere. Where a folder is held open at `folderFd`, the name is
+// looked up there.
+bool NameTaken(const std::string& nativePath, int folderFd = AT_FDCWD);
 bool DirectoryExists(const std::string& nativePath);
 // Whether the name holds a regular file (through links) or nothing, being
 // a name its folder can hold (not too long): where a save may put a file
@@ -85,6 +88,13 @@ bool WriteWholeFileSafely(const std::string& nativePath, const std::string& byte
 class TSafeFileWriter {
 public:
     explicit TSafeFileWriter(const std::string& nativePath);
+    // The same for `name` in the folder held at `folderFd` (as a walk that
+    // opened a file there holds it, O_PATH will do), walked from there by
+    // the same walk, whatever `folderPath` (the folder's real path, which
+    // names the file in messages) leads to by now: files that belong side
+    // by side, or a file replaced only as it was read, are written in the
+    // one folder held.
+    TSafeFileWriter(int folderFd, const std::string& folderPath, const std::string& name);
     ~TSafeFileWriter();
     TSafeFileWriter(const TSafeFileWriter&) = delete;
     TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
@@ -102,11 +112,17 @@ public:
     // the rename is told in a message box (the save may not survive a power
     // loss); the file is in place all the same.
     bool Commit();
+    // Whether the name this writer replaces, in the folder it holds, still
+    // is (not as a link) the file `st` was taken of: asked between Finish
+    // and Commit by a save that may replace only the file it read.
+    bool Replaces(const struct stat& st) const;
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
     // The temporary was renamed away: nothing of it is left to remove.
     void TempGone();
+    // Makes the temporary at the place walked to.
+    void Open(TWritePlace& place);
 
     std::string target_;
     std::string temp_;
@@ -147,7 +163,8 @@ extern bool (*LinksFailForTest)();
 
 // Creates a file that did not exist, atomically: false when it exists
 // already (or cannot be made), so that two programs never claim one name.
-bool CreateNewFile(const std::string& nativePath);
+// Where a folder is held open at `folderFd`, the file is made there.
+bool CreateNewFile(const std::string& nativePath, int folderFd = AT_FDCWD);
 
 // Modification time in nanoseconds since the epoch, -1 when the file is
 // missing. Nanoseconds, so that two writes within one second differ.

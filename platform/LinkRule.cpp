@@ -27,6 +27,9 @@ void pushFront(std::deque<std::string>& rest, const std::string& path)
     rest.insert(rest.begin(), parts.begin(), parts.end());
 }
 
+// The name of the folder a relative walk starts in, for the paths it
+// gives and its messages only: the walk itself starts at "." (the current
+// folder the process holds), which no path lookup can swap.
 std::string currentFolder()
 {
     std::string folder(PATH_MAX, '\0');
@@ -73,107 +76,174 @@ std::string LinkRefusal(const std::string& link, const std::string& folder, cons
            "\" that another user made in a folder all users may write: nothing is written through it";
 }
 
+// For texts shown only: the walk reads each link it follows itself.
 std::string LinkText(const std::string& path)
 {
     return linkTextAt(AT_FDCWD, path.c_str());
+}
+
+// Walked as the kernel walks a name, each step from the folder held open by
+// the one before, each link judged and read as the one object opened.
+struct TWritePlace::TWalk {
+    TWritePlace& Place;
+    int Dir;          // the folder reached
+    std::string Done; // its path (empty for the root)
+    std::deque<std::string> Rest; // the names still to go
+    int Links = 0;
+    // Where the name given is a link: its own place, which a link that
+    // leads nowhere leaves for the file.
+    int LinkDir = -1;
+    std::string LinkFolder, LinkName;
+
+    TWalk(TWritePlace& place, int dir, std::string done) : Place(place), Dir(dir), Done(std::move(done)) {}
+    TWalk(const TWalk&) = delete;
+    TWalk& operator=(const TWalk&) = delete;
+    ~TWalk()
+    {
+        closeFd(Dir);
+        closeFd(LinkDir);
+    }
+    // The walk ends at `fd` (taken over): the place is `name` there.
+    void Settle(int& fd, const std::string& folder, const std::string& name)
+    {
+        Place.folderFd_ = fd;
+        fd = -1;
+        Place.folder_ = folder;
+        Place.name_ = name;
+    }
+    // Each step takes the next name; false once the walk ends there.
+    bool Step();
+    bool Up();
+    bool Missing(int why, const std::string& name, bool last);
+    bool Link(int fd, const std::string& name, bool last, const struct stat& st);
+    bool Reached(int fd, const std::string& name, bool last, const struct stat& st);
+};
+
+bool TWritePlace::TWalk::Step()
+{
+    const std::string name = Rest.front();
+    Rest.pop_front();
+    if (name.empty() || name == ".")
+        return true;
+    if (name == "..")
+        return Up();
+    const bool last = Rest.empty();
+    int fd = openPath(Dir, name.c_str());
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int why = errno;
+        closeFd(fd);
+        return Missing(why, name, last);
+    }
+    if (S_ISLNK(st.st_mode))
+        return Link(fd, name, last, st);
+    return Reached(fd, name, last, st);
+}
+
+bool TWritePlace::TWalk::Up()
+{
+    const int up = openPath(Dir, "..", O_DIRECTORY);
+    Place.errno_ = up < 0 ? errno : 0;
+    closeFd(Dir);
+    Dir = up;
+    const auto slash = Done.rfind('/');
+    Done.resize(slash == std::string::npos ? 0 : slash);
+    return up >= 0;
+}
+
+// A name too long for the system is left to the rename to refuse.
+bool TWritePlace::TWalk::Missing(int why, const std::string& name, bool last)
+{
+    Place.errno_ = why;
+    if (why == ENOENT && LinkDir >= 0) {
+        Place.dangling_ = true;
+        Settle(LinkDir, LinkFolder, LinkName);
+    } else if ((why == ENOENT || why == ENAMETOOLONG) && last) {
+        Settle(Dir, Done, name);
+    }
+    return false;
+}
+
+bool TWritePlace::TWalk::Link(int fd, const std::string& name, bool last, const struct stat& st)
+{
+    struct stat here {};
+    const std::string text = linkTextAt(fd, "");
+    closeFd(fd);
+    if (++Links > MaxLinks || text.empty() || ::fstat(Dir, &here) != 0) {
+        Place.errno_ = Links > MaxLinks ? ELOOP : text.empty() ? ENOENT : errno;
+        return false;
+    }
+    if (!LinkMayBeFollowed(here, st)) {
+        Place.refused_ = LinkRefusal(Done + "/" + name, Done, text);
+        Place.errno_ = EACCES;
+        return false;
+    }
+    if (last && LinkDir < 0) {
+        LinkDir = ::fcntl(Dir, F_DUPFD_CLOEXEC, 0);
+        LinkFolder = Done;
+        LinkName = name;
+    }
+    if (text[0] == '/') {
+        closeFd(Dir);
+        Dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        Done.clear();
+    }
+    pushFront(Rest, text);
+    return Dir >= 0;
+}
+
+bool TWritePlace::TWalk::Reached(int fd, const std::string& name, bool last, const struct stat& st)
+{
+    if (!S_ISDIR(st.st_mode) || last) {
+        closeFd(fd);
+        if (last) {
+            Place.exists_ = true;
+            Place.seen_ = st;
+            Settle(Dir, Done, name);
+        } else {
+            Place.errno_ = ENOTDIR;
+        }
+        return false;
+    }
+    closeFd(Dir);
+    Dir = fd;
+    Done += "/" + name;
+    return true;
 }
 
 TWritePlace::TWritePlace(const std::string& nativePath)
 {
     if (nativePath.empty())
         return;
-    // Walked as the kernel walks a name, each step from the folder held
-    // open by the one before, each link judged and read as the one object
-    // opened: `done` is the path so far (empty for the root), `rest` the
-    // names still to go.
-    std::string done = nativePath[0] == '/' ? std::string() : currentFolder();
-    int dir = ::open(nativePath[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    // Where the name given is a link: its own place, which a link that
-    // leads nowhere leaves for the file.
-    int linkDir = -1;
-    std::string linkFolder, linkName;
-    std::deque<std::string> rest;
-    pushFront(rest, nativePath);
-    const auto settle = [&](int& fd, const std::string& folder, const std::string& name) {
-        folderFd_ = fd;
-        fd = -1;
-        folder_ = folder;
-        name_ = name;
-    };
-    for (int links = 0; dir >= 0 && !rest.empty();) {
-        const std::string name = rest.front();
-        rest.pop_front();
-        if (name.empty() || name == ".")
-            continue;
-        if (name == "..") {
-            const int up = openPath(dir, "..", O_DIRECTORY);
-            errno_ = up < 0 ? errno : 0;
-            closeFd(dir);
-            dir = up;
-            done.resize(done.empty() ? 0 : done.rfind('/'));
-            continue;
-        }
-        const bool last = rest.empty();
-        int fd = openPath(dir, name.c_str());
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0) {
-            // A name too long for the system is left to the rename to refuse.
-            const int why = errno;
-            errno_ = why;
-            closeFd(fd);
-            if (why == ENOENT && linkDir >= 0) {
-                dangling_ = true;
-                settle(linkDir, linkFolder, linkName);
-            } else if ((why == ENOENT || why == ENAMETOOLONG) && last) {
-                settle(dir, done, name);
-            }
-            break;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            struct stat here {};
-            const std::string text = linkTextAt(fd, "");
-            closeFd(fd);
-            if (++links > MaxLinks || text.empty() || ::fstat(dir, &here) != 0) {
-                errno_ = links > MaxLinks ? ELOOP : text.empty() ? ENOENT : errno;
-                break;
-            }
-            if (!LinkMayBeFollowed(here, st)) {
-                refused_ = LinkRefusal(done + "/" + name, done, text);
-                errno_ = EACCES;
-                break;
-            }
-            if (last && linkDir < 0) {
-                linkDir = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
-                linkFolder = done;
-                linkName = name;
-            }
-            if (text[0] == '/') {
-                closeFd(dir);
-                dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                done.clear();
-            }
-            pushFront(rest, text);
-            continue;
-        }
-        if (!S_ISDIR(st.st_mode) || last) {
-            closeFd(fd);
-            if (last) {
-                exists_ = true;
-                seen_ = st;
-                settle(dir, done, name);
-            } else {
-                errno_ = ENOTDIR;
-            }
-            break;
-        }
-        closeFd(dir);
-        dir = fd;
-        done += "/" + name;
+    const bool absolute = nativePath[0] == '/';
+    walk(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), absolute ? std::string() : currentFolder(),
+         nativePath);
+}
+
+TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (name[0] == '/') {
+        walk(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), std::string(), name);
+        return;
     }
+    std::string done = folderPath;
+    while (!done.empty() && done.back() == '/')
+        done.pop_back();
+    walk(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0), done, name);
+}
+
+void TWritePlace::walk(int dir, std::string done, const std::string& path)
+{
+    TWalk walk(*this, dir, std::move(done));
+    pushFront(walk.Rest, path);
+    while (walk.Dir >= 0 && !walk.Rest.empty())
+        if (!walk.Step())
+            break;
+    atFolder_ = walk.Dir >= 0 && walk.Rest.empty() && folderFd_ < 0 && refused_.empty() && errno_ == 0;
     if (folderFd_ < 0 && errno_ == 0)
         errno_ = ENOENT;
-    closeFd(dir);
-    closeFd(linkDir);
 }
 
 TWritePlace::~TWritePlace()
@@ -191,6 +261,8 @@ std::string TWritePlace::Path() const
     return folder_ + "/" + name_;
 }
 
+// A walk of its own, for a message: the write it tells of was judged by
+// its own walk.
 std::string WriteThroughLinkRefused(const std::string& nativePath)
 {
     return TWritePlace(nativePath).Refused();
@@ -201,6 +273,8 @@ std::string LinkRefusalLine(const std::string& nativePath)
     return refused.empty() ? refused : "\r\n" + refused + ".";
 }
 
+// A look by path for the text of a question only; the save asked about
+// walks and judges the name itself.
 std::string LinkDescription(const std::string& nativePath)
 {
     struct stat st {};
@@ -209,6 +283,8 @@ std::string LinkDescription(const std::string& nativePath)
     return " (a link to \"" + NativeNameToCp1251(LinkText(nativePath)) + "\")";
 }
 
+// A look by path that only keeps a listing from descending: it writes
+// nothing, and what a listing's node is written through is walked anew.
 bool FolderLinkNotFollowed(const std::string& nativePath)
 {
     struct stat st {};

@@ -33,6 +33,11 @@ std::string WriteThroughLinkRefused(const std::string& nativePath);
 class TWritePlace {
 public:
     explicit TWritePlace(const std::string& nativePath);
+    // The same walk of `name` (a name, or a path relative to the folder;
+    // one from the root is walked from the root, as a link's text is) begun
+    // in the folder held at `folderFd`, whatever `folderPath` leads to by
+    // now: `folderPath` (the folder's real path) only names the place.
+    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name);
     ~TWritePlace();
     TWritePlace(const TWritePlace&) = delete;
     TWritePlace& operator=(const TWritePlace&) = delete;
@@ -59,11 +64,19 @@ public:
     bool DanglingLink() const { return dangling_; }
     // Why the rule refuses the write, as WriteThroughLinkRefused says it.
     const std::string& Refused() const { return refused_; }
+    // The path ends in a folder of its own ("." or ".." last, or the root),
+    // which the walk reached: no name in a folder, so no FolderFd.
+    bool AtFolder() const { return atFolder_; }
 
 private:
+    struct TWalk;
+    // Walks `path` from the folder open at `dir` (taken over), whose path
+    // is `done`.
+    void walk(int dir, std::string done, const std::string& path);
+
     int folderFd_ = -1;
     std::string folder_, name_, refused_;
-    bool exists_ = false, dangling_ = false;
+    bool exists_ = false, dangling_ = false, atFolder_ = false;
     int errno_ = 0;
     struct stat seen_ {};
 };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -52,44 +53,48 @@ TWalkedFile& TWalkedFile::operator=(TWalkedFile&& other) noexcept
     return *this;
 }
 
+// A link that leads nowhere, and a name swapped for a link after the walk,
+// are walked on from the folder the walk holds: the same walk, judged in
+// its turn, never the path again.
 TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
 {
     TWalkedFile walked;
     walked.Errno = ELOOP;
-    std::string path = nativePath;
+    auto place = std::make_unique<TWritePlace>(nativePath);
     for (int swaps = 0; swaps <= MaxSwaps; ++swaps) {
-        TWritePlace place(path);
-        walked.Refused = place.Refused();
-        if (place.FolderFd() < 0) {
-            walked.Errno = place.Errno();
+        walked.Refused = place->Refused();
+        if (place->FolderFd() < 0) {
+            walked.Errno = place->Errno();
             break;
         }
-        if ((place.DanglingLink() || !place.Exists()) && !(flags & O_CREAT)) {
+        if ((place->DanglingLink() || !place->Exists()) && !(flags & O_CREAT)) {
             walked.Errno = ENOENT;
             break;
         }
-        if (place.DanglingLink()) {
+        const std::string folder = NativeFolderOf(place->Path());
+        if (place->DanglingLink()) {
             // A link the rule lets pass that leads nowhere: the file is made
             // where it leads, as an open that creates makes it.
             char text[PATH_MAX];
-            const ssize_t n = ::readlinkat(place.FolderFd(), place.Name().c_str(), text, sizeof text);
+            const ssize_t n = ::readlinkat(place->FolderFd(), place->Name().c_str(), text, sizeof text);
             if (n <= 0 || size_t(n) >= sizeof text)
                 continue;
-            const std::string leads(text, size_t(n));
-            path = leads[0] == '/' ? leads : NativeFolderOf(place.Path()) + "/" + leads;
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, std::string(text, size_t(n)));
             continue;
         }
-        const int fd = ::openat(place.FolderFd(), place.Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno == ELOOP)
+        const int fd = ::openat(place->FolderFd(), place->Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno == ELOOP) {
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, place->Name());
             continue;
+        }
         if (fd < 0) {
             walked.Errno = errno;
             break;
         }
         walked.Fd = fd;
-        walked.FolderFd = place.TakeFolderFd();
-        walked.Path = place.Path();
-        walked.Name = place.Name();
+        walked.FolderFd = place->TakeFolderFd();
+        walked.Path = place->Path();
+        walked.Name = place->Name();
         walked.Errno = 0;
         break;
     }
@@ -98,8 +103,5 @@ TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
 
 bool StillHolds(const TWalkedFile& walked, const struct stat& st)
 {
-    struct stat now {};
-    return walked.FolderFd >= 0 &&
-           ::fstatat(walked.FolderFd, walked.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+    return walked.FolderFd >= 0 && StillNamesAt(walked.FolderFd, walked.Name, st);
 }

@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -199,6 +201,36 @@ TEST_F(MainBackup, ProgramsBackingUpInOneSecondEachKeepTheirOwn)
 // As a user whom permissions bind (the tests may run as root): a day folder
 // the user may not write into is reported and nothing is written; the same
 // folder open to the user takes the backup.
+std::string exchangedDay, exchangedSpare, exchangedNote;
+bool exchanged = false;
+// Exchanges the day folder with another once the note is written in full.
+void ExchangeOnceTheNoteIsWritten()
+{
+    if (!exchanged && FileSize(exchangedNote) > 0)
+        exchanged = ::renameat2(AT_FDCWD, exchangedDay.c_str(), AT_FDCWD, exchangedSpare.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The day folder exchanged with another between the note and the data: the
+// data goes beside its note, into the one folder the backup walked to.
+TEST_F(MainBackup, TheDataGoesBesideItsNoteWhateverTheFolderNameLeadsTo)
+{
+    ASSERT_TRUE(ForceDirectories(DayFolder()));
+    exchangedDay = DayFolder();
+    exchangedSpare = dir.file("Spare");
+    exchangedNote = DayFolder() + "/24C02 14-05-09.txt";
+    fs::create_directory(exchangedSpare);
+    exchanged = false;
+    FileCallForTest = ExchangeOnceTheNoteIsWritten;
+    const bool saved = AutoBackup(Source("24C02", {1, 2, 3}), moment);
+    FileCallForTest = nullptr;
+    ASSERT_TRUE(exchanged);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFileBytes(exchangedSpare + "/24C02 14-05-09.bin"), "\x01\x02\x03");
+    EXPECT_NE(ReadFileBytes(exchangedSpare + "/24C02 14-05-09.txt"), "");
+    EXPECT_EQ(DayFiles(), std::vector<std::string>{});
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MainBackup, AReadOnlyFolderIsReported)
 {
     fs::create_directories(DayFolder());

@@ -18,9 +18,12 @@
 #include "FixedMetrics.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
+#include "WalkedElsewhere.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <vector>
@@ -491,6 +494,68 @@ TEST_F(MainWriteBack, ANameSwappedWhenTheModuleIsOpenedWritesNoOtherFile)
         for (const std::string& name : {planted, link, own, second})
             ::unlink(name.c_str());
     }
+}
+
+// Two module folders of another user in a shared scripts folder, exchanged
+// (no link at all) by him at the moment the write-back opens the module:
+// the defaults go into the module that was read, in the folder its walk
+// held, and the other folder's module keeps its text.
+TEST_F(MainWriteBack, ModuleFoldersExchangedWhenTheModuleIsOpenedLeaveTheOtherModuleAlone)
+{
+    const std::string scripts = dir_.file("scripts");
+    ::chmod(dir_.path().c_str(), 0755);
+    ::chmod(scripts.c_str(), 01777);
+    const std::string read = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n", other = "[DESCRIPTION]\r\nVOLTAGE = 2.8;\r\n";
+    const std::string a = scripts + "/a", b = scripts + "/b";
+    ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                  if (::mkdir(a.c_str(), 0755) != 0 || ::mkdir(b.c_str(), 0755) != 0)
+                      return std::string("no folders");
+                  WriteFileBytes(a + "/m.chl", read);
+                  WriteFileBytes(b + "/m.chl", other);
+                  return std::string("made");
+              }),
+              "made");
+    testsupport::TAtOpen atOpen(a + "/m.chl", [a, b] {
+        testsupport::AsUnprivilegedUser([&] {
+            return std::to_string(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
+        });
+    });
+    if (!atOpen.Armed())
+        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+    const bool saved = WriteModuleDefaults(ScriptsFolder() + "\\a\\m.chl", "3.3", 0xFF);
+    ASSERT_TRUE(atOpen.Acted());
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadFileBytes(a + "/m.chl"), other);
+    EXPECT_EQ(ReadFileBytes(b + "/m.chl"), "[DESCRIPTION]\r\nVOLTAGE = 3.3;\r\nPINTEST = 11111111;\r\n");
+    EXPECT_EQ(messages_, std::vector<std::string>{});
+}
+
+// Once the module is opened, its folder is exchanged with another and its
+// name given to a link to the other folder's module; once the writer has
+// walked through that link, the module is put back. The check before the
+// rename is made where the writer would rename: the other module is left
+// alone.
+TEST_F(MainWriteBack, AModulePutBackAfterTheWriterWalkedElsewhereIsNotWrittenElsewhere)
+{
+    const std::string scripts = dir_.file("scripts");
+    const std::string read = "[DESCRIPTION]\r\nVOLTAGE = 5.0;\r\n", other = "[DESCRIPTION]\r\nVOLTAGE = 2.8;\r\n";
+    std::filesystem::create_directories(scripts + "/a");
+    std::filesystem::create_directories(scripts + "/b");
+    WriteFileBytes(scripts + "/a/m.chl", read);
+    WriteFileBytes(scripts + "/b/m.chl", other);
+    bool saved = false;
+    {
+        testsupport::TWalkedElsewhere swap(scripts + "/a", scripts + "/b", "m.chl");
+        if (!swap.Armed())
+            GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+        saved = WriteModuleDefaults(ScriptsFolder() + "\\a\\m.chl", "3.3", 0xFF);
+        ASSERT_TRUE(swap.PutBack());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFileBytes(scripts + "/a/m.chl"), other);
+    EXPECT_EQ(ReadFileBytes(scripts + "/b/m.chl"), read);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("replaced while it was saved"), std::string::npos) << messages_[0];
 }
 
 TEST(ModuleVoltageOfItem, TheVoltageBoxItemsToModuleVoltages)

@@ -3,18 +3,23 @@
 // and storing a picked picture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "AtOpen.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
+#include "WalkedElsewhere.h"
 #include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
 #include "calc/uCreateCalcIndex.h"
 #include "platform/Cp1251.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -193,6 +198,58 @@ TEST_F(CalcInfoTest, TheCodeKeepsItsBytesWhateverItsLineEnds)
     // Header lines kept keep their own line ends; new ones take the first.
     EXPECT_EQ(ReadFileBytes(Calc("crc.cal")), "[Tools\\Crc]\n#x\n!One\n!Two\n// c\r\n" + code);
     EXPECT_EQ(Description(), "One\r\nTwo\r\n");
+}
+
+// Two folders of scripts exchanged at the moment the save opens the script:
+// the description goes into the script read, in the folder its walk held;
+// the other folder's script keeps its bytes.
+TEST_F(CalcInfoTest, FoldersExchangedWhenTheScriptIsOpenedLeaveTheOtherScriptAlone)
+{
+    const std::string read = Crlf({"[Tools\\Crc]", "!old", "SIZE(1,1);"}), other = Crlf({"[Other]", "SIZE(2,2);"});
+    fs::create_directories(Calc("x"));
+    fs::create_directories(Calc("y"));
+    WriteFileBytes(Calc("x/crc.cal"), read);
+    WriteFileBytes(Calc("y/crc.cal"), other);
+    WriteFileBytes(Calc("index.txt"), "[Tools\\Crc]\r\nFile=x\\crc.cal\r\n");
+    const std::string x = Calc("x"), y = Calc("y");
+    testsupport::TAtOpen atOpen(Calc("x/crc.cal"), [x, y] {
+        ::renameat2(AT_FDCWD, x.c_str(), AT_FDCWD, y.c_str(), RENAME_EXCHANGE);
+    });
+    if (!atOpen.Armed())
+        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+    std::string error;
+    EXPECT_TRUE(SaveCalculatorDescription("Tools\\Crc", {"New"}, &error)) << error;
+    ASSERT_TRUE(atOpen.Acted());
+    EXPECT_EQ(ReadFileBytes(Calc("x/crc.cal")), other);
+    EXPECT_EQ(ReadFileBytes(Calc("y/crc.cal")), Crlf({"[Tools\\Crc]", "!New", "SIZE(1,1);"}));
+}
+
+// Once the script is opened, its folder is exchanged with another and its
+// name given to a link to the other folder's script; once the writer has
+// walked through that link, the script is put back: the check before the
+// rename is made where the writer would rename, and the other script is
+// left alone.
+TEST_F(CalcInfoTest, AScriptPutBackAfterTheWriterWalkedElsewhereIsNotWrittenElsewhere)
+{
+    const std::string read = Crlf({"[Tools\\Crc]", "SIZE(1,1);"}), other = Crlf({"[Other]", "SIZE(2,2);"});
+    fs::create_directories(Calc("x"));
+    fs::create_directories(Calc("y"));
+    WriteFileBytes(Calc("x/crc.cal"), read);
+    WriteFileBytes(Calc("y/crc.cal"), other);
+    WriteFileBytes(Calc("index.txt"), "[Tools\\Crc]\r\nFile=x\\crc.cal\r\n");
+    std::string error;
+    bool saved = false;
+    {
+        testsupport::TWalkedElsewhere swap(Calc("x"), Calc("y"), "crc.cal");
+        if (!swap.Armed())
+            GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+        saved = SaveCalculatorDescription("Tools\\Crc", {"New"}, &error);
+        ASSERT_TRUE(swap.PutBack());
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find("Cannot write the description"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(Calc("x/crc.cal")), other);
+    EXPECT_EQ(ReadFileBytes(Calc("y/crc.cal")), read);
 }
 
 TEST_F(CalcInfoTest, IndexEntriesOutsideTheCalculatorsFolderAreNoCalculators)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -265,6 +267,38 @@ TEST_F(CalcIndexTest, FolderLinkLoopIsScannedOnce)
     fs::create_directory_symlink(Calc("Loop"), Calc("Loop/self"));
     ASSERT_TRUE(CreateCalculatorsIndex());
     EXPECT_EQ(ReadFileBytes(Calc("index.txt")), Crlf({"[Looped]", "File=Loop\\calc.cal"}));
+}
+
+std::string exchangedA, exchangedB;
+bool exchanged = false;
+// Exchanges the two folders at the first system call of a save.
+void ExchangeAtFirstCall()
+{
+    if (!exchanged)
+        exchanged = ::renameat2(AT_FDCWD, exchangedA.c_str(), AT_FDCWD, exchangedB.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The calculators folder exchanged with another once the first index file
+// is being written: both files go into the one folder the rebuild walked
+// to, never one into each.
+TEST_F(CalcIndexTest, BothIndexFilesGoIntoOneFolderWhateverItsNameLeadsTo)
+{
+    Script("a.cal", "[A]\r\n");
+    fs::create_directory(dir_.file("Spare"));
+    exchangedA = Calc("");
+    exchangedA.pop_back();
+    exchangedB = dir_.file("Spare");
+    exchanged = false;
+    FileCallForTest = ExchangeAtFirstCall;
+    const bool written = CreateCalculatorsIndex();
+    FileCallForTest = nullptr;
+    ASSERT_TRUE(exchanged);
+    EXPECT_TRUE(written);
+    // The folder the rebuild walked to is now named Spare.
+    EXPECT_EQ(ReadFileBytes(dir_.file("Spare/index.txt")), "[A]\r\nFile=a.cal\r\n");
+    EXPECT_TRUE(fs::exists(dir_.file("Spare/index.ini")));
+    EXPECT_FALSE(fs::exists(Calc("index.txt")));
+    EXPECT_FALSE(fs::exists(Calc("index.ini")));
 }
 
 TEST_F(CalcIndexTest, FailedWriteKeepsTheOldIndex)

@@ -181,6 +181,37 @@ TEST(LinkRule, TheWalkThatOpensJudgesAsTheRuleAndLeadsWhereTheNameDoes)
         GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
 }
 
+// The walk begun in a folder held open is the same walk: it judges each
+// link as the walk of the whole path does and leads to the same place, and
+// a writer made there writes through or refuses alike.
+TEST(LinkRule, TheWalkFromAHeldFolderJudgesAndLeadsAsTheWalkOfThePath)
+{
+    const bool skipped = ForEachCase([](const TempDir& dir, const TLinkCase& c) {
+        const int held = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        const TWritePlace fromHeld(held, dir.path() + "/", c.Written), fromRoot(dir.file(c.Written));
+        EXPECT_EQ(fromHeld.Refused(), fromRoot.Refused());
+        EXPECT_EQ(fromHeld.FolderFd() >= 0, fromRoot.FolderFd() >= 0);
+        EXPECT_EQ(fromHeld.Errno(), fromRoot.Errno());
+        EXPECT_EQ(fromHeld.Exists(), fromRoot.Exists());
+        if (fromRoot.FolderFd() >= 0)
+            EXPECT_EQ(fromHeld.Path(), fromRoot.Path());
+        bool saved = false;
+        {
+            TSafeFileWriter writer(held, dir.path(), c.Written);
+            saved = writer.Write("new", 3) && writer.Commit();
+        }
+        ::close(held);
+        EXPECT_EQ(saved, *c.Refused == '\0');
+        if (saved)
+            EXPECT_EQ(ReadFileBytes(dir.file(c.Written)), "new");
+        else
+            EXPECT_EQ(ReadFileBytes(dir.file("out/victim")), "victim");
+    });
+    if (skipped)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+}
+
 TEST(LinkRule, AQuestionNamesALinkWithWhereItLeads)
 {
     TempDir dir;

@@ -139,10 +139,9 @@ TEST(SafeWrite, AFolderThatCannotBeFlushedIsTold)
     EXPECT_NE(told[0].find("may not survive a power loss"), std::string::npos) << told[0];
 }
 
-// Only a folder this user may write but not read counts as flushed without
-// a flush (nothing this user can flush there); a folder that is gone, or
-// one that cannot be opened for want of a descriptor, is a flush that
-// failed, and says why.
+// A folder that is gone, one this user may write but not read (a rename
+// there is not sure to last either), or one that cannot be opened for want
+// of a descriptor, is a flush that failed, and says why.
 TEST(SafeWrite, AFolderIsFlushedOnlyWhenItCanBe)
 {
     TempDir dir;
@@ -162,7 +161,8 @@ TEST(SafeWrite, AFolderIsFlushedOnlyWhenItCanBe)
         {"a folder gone", [&] { return result(SyncFolder(dir.file("gone"))); },
          "not flushed: " + std::string(std::strerror(ENOENT))},
         {"a folder this user may write but not read",
-         [&] { return testsupport::AsUnprivilegedUser([&] { return result(SyncFolder(unreadable)); }); }, "flushed"},
+         [&] { return testsupport::AsUnprivilegedUser([&] { return result(SyncFolder(unreadable)); }); },
+         "not flushed: " + std::string(std::strerror(EACCES))},
         {"no descriptor left",
          [&] {
              return testsupport::InChildProcess([&] {
