@@ -238,15 +238,12 @@ bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const st
             return false;
         }
     }
-    // The journal reaches the disk before anything it undoes is done.
+    // The journal reaches the disk before anything it undoes is done. A
+    // folder that cannot be flushed does not stop the save: the user is
+    // told once the files are in place (FlushFoldersOfSave), as for a
+    // single file.
     for (const std::string& folder : folders)
-        if (!SyncFolder(folder)) {
-            removeJournal(j);
-            failedAt = 0;
-            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
-                ++failedAt;
-            return false;
-        }
+        (void)SyncFolder(folder);
     return true;
 }
 

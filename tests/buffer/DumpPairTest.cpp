@@ -1125,6 +1125,30 @@ TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedIsDoneAndSaysSo)
     EXPECT_EQ(PairOnDisk(flushedDump, Size), 2);
 }
 
+// The same where no flush of the folder succeeds at all, the journal's
+// before the renames included: the save is still made whole, new or over
+// an old pair, and told as one that may not survive a power loss.
+TEST(DumpPair, ASaveIntoAFolderThatNeverFlushesIsDoneAndSaysSo)
+{
+    constexpr int64_t Size = 4096;
+    for (const bool over : {false, true}) {
+        TempDir dir;
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        if (over)
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+        BoxCatcher boxes;
+        FailFolderSyncForTest = [] { return true; };
+        const bool saved = SaveDumpFile(SaveOf(2, Size), name, "", error);
+        FailFolderSyncForTest = nullptr;
+        EXPECT_TRUE(saved) << (over ? "over a pair: " : "a new pair: ") << error;
+        EXPECT_EQ(PairOnDisk(name, Size), 2);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("may not survive a power loss"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(LeftBehind(dir.path(), true), std::vector<std::string>{});
+    }
+}
+
 namespace {
 std::string cutMarkers;
 std::string cutSecondSave;
