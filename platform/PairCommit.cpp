@@ -188,7 +188,10 @@ bool keepOldFiles(const std::vector<TPart>& parts, TKeptFiles& kept, TJournal& j
         TJournalFile f;
         f.Target = p.Target, f.Temp = p.Temp, f.Backup = kept.back()->Backup();
         f.New = {st.st_dev, st.st_ino};
-        f.Old = IdentityOf(f.Backup);
+        f.NewStamp = StampOf(st);
+        struct stat old {};
+        if (!f.Backup.empty() && ::lstat(f.Backup.c_str(), &old) == 0)
+            f.Old = {old.st_dev, old.st_ino}, f.OldStamp = StampOf(old);
         f.Folder = FolderIdentity(NativeFolderOf(p.Target));
         journal.Files.push_back(f);
     }
@@ -272,6 +275,21 @@ std::string putBackRenamed(const TJournal& j, TKeptFiles& kept, size_t renamed)
     return keptNote;
 }
 
+// The first part whose writer's walk holds another folder than the first
+// one's: `parts.size()` where they all hold one.
+size_t otherFolderAt(const std::vector<TPart>& parts)
+{
+    struct stat first {};
+    if (parts.empty() || ::fstat(parts[0].FolderFd, &first) != 0)
+        return 0;
+    for (size_t k = 1; k < parts.size(); ++k) {
+        struct stat st {};
+        if (::fstat(parts[k].FolderFd, &st) != 0 || st.st_dev != first.st_dev || st.st_ino != first.st_ino)
+            return k;
+    }
+    return parts.size();
+}
+
 } // namespace
 
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
@@ -289,6 +307,10 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     std::vector<TPart> parts;
     for (TSafeFileWriter* w : writers)
         parts.push_back({w->target_, w->temp_, w->lockFd_, w->folderFd_});
+    if (const size_t k = otherFolderAt(parts); k < parts.size())
+        return fail(k, QuotedName(parts[k].Target) + " is not in the folder of " + QuotedName(parts[0].Target) +
+                           " (a link leads there, or a folder was moved or exchanged while they were saved): files "
+                           "that belong together are saved into one folder only, and nothing was saved.");
     const std::vector<std::string> folders = commitFolders(parts);
 
     TCommitLocks locks;

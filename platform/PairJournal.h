@@ -33,6 +33,15 @@ TFileIdentity IdentityOf(const std::string& path);
 // What the folder at `path` is (through links); unknown when it is none.
 TFileIdentity FolderIdentity(const std::string& path);
 
+// What a rename leaves alone and a write changes: a file's size and its
+// modification time to the nanosecond. Known in journals of version 3 on.
+struct TFileStamp {
+    bool Known = false;
+    long long Size = 0, Sec = 0, Nsec = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp StampOf(const struct stat& st);
+
 struct TJournalFile {
     // Paths as the recovery takes them: the journal's folder and the name.
     std::string Target;
@@ -40,6 +49,11 @@ struct TJournalFile {
     std::string Backup; // second name of the old file; empty: there was none
     TFileIdentity New;  // the new file
     TFileIdentity Old;  // the old file's second name (unknown in old journals)
+    // Of each, what a write would have changed, as the save left it.
+    TFileStamp NewStamp, OldStamp;
+    // Of a journal that records no stamps (written by earlier builds), when
+    // it was written: a file modified later was changed after the save.
+    TFileStamp Journaled;
     // The target's folder when committed; identities count only while it
     // is still that folder.
     TFileIdentity Folder;
@@ -60,6 +74,10 @@ struct TJournalFile {
     TFileIdentity TempFound, BackupFound;
     // One of the three paths as it is reached.
     std::string At(const std::string& path) const;
+    // Whether the file looked at (`st`) is as the save left the one it
+    // recorded with `recorded` (NewStamp or OldStamp): a file the user
+    // wrote since, in place or anew at a reused inode, is the user's.
+    bool Unchanged(const TFileStamp& recorded, const struct stat& st) const;
 };
 
 struct TJournal {

@@ -91,17 +91,21 @@ TStands standing(const TJournalFile& f)
 {
     if (!f.Placed)
         return TStands::Unknown;
-    // The file the save wrote, never renamed into its target, which is as
-    // it was; anything else under the temporary's name is no sign of that.
-    if (f.TempFound.Known())
-        return TStands::Old;
-    const TFileIdentity now = IdentityOf(f.At(f.Target));
-    if (!now.Known())
+    struct stat st {};
+    if (::lstat(f.At(f.Target).c_str(), &st) != 0)
         return f.Backup.empty() ? TStands::Old : TStands::Unknown;
+    // Where the file the save wrote is still under its temporary's name,
+    // the target holds the old file, or nothing where there was none;
+    // anything else is the user's.
+    if (f.TempFound.Known() && f.Backup.empty())
+        return TStands::Unknown;
+    // Each file counts only while it is as the save left it: one the user
+    // wrote since, in place or anew at a reused inode, is neither.
+    const TFileIdentity now{st.st_dev, st.st_ino};
     if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.At(f.Target))) == f.Folder) {
-        if (now == f.New)
+        if (now == f.New && !f.TempFound.Known() && f.Unchanged(f.NewStamp, st))
             return TStands::New;
-        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup)))
+        if (((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup))) && f.Unchanged(f.OldStamp, st))
             return TStands::Old;
     }
     if (!f.Backup.empty() && sameBytes(f.At(f.Target), f.At(f.Backup)))

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -252,8 +253,8 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
     EXPECT_GT(mendings, 0);
 }
 
-// A dump saved through a link to another folder: its pair spans two
-// folders, and a kill at any call of the save still leaves one save there.
+// A dump saved through a link to another file of its folder: a kill at any
+// call of the save still leaves one save there.
 TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
 {
     constexpr int64_t Size = 4096;
@@ -261,9 +262,8 @@ TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
     for (int at = 1; at < 200; ++at) {
         SCOPED_TRACE("killed at call " + std::to_string(at));
         TempDir dir;
-        fs::create_directory(dir.file("sub"));
-        testsupport::WriteFileBytes(dir.file("sub/real.bin"), "x");
-        ASSERT_EQ(::symlink("sub/real.bin", dir.file("pair.bin").c_str()), 0);
+        testsupport::WriteFileBytes(dir.file("real.bin"), "x");
+        ASSERT_EQ(::symlink("real.bin", dir.file("pair.bin").c_str()), 0);
         const std::string name = dir.file("pair.bin");
         std::string error;
         ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
@@ -279,8 +279,7 @@ TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
         ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
         EXPECT_EQ(PairOnDisk(name, Size), 4);
         EXPECT_TRUE(fs::is_symlink(name));
-        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "sub"}), std::vector<std::string>{});
-        EXPECT_EQ(LeftBehind(dir.file("sub"), false, {"real.bin"}), std::vector<std::string>{});
+        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "real.bin"}), std::vector<std::string>{});
     }
     EXPECT_GT(mixedSeen, 0);
 }
@@ -705,6 +704,133 @@ TEST(DumpPair, AnOldJournalIsPutRightOnlyInTheFolderItNames)
     }
 }
 
+namespace {
+
+// The journal a save cut short left in `folder`, rewritten as a save of
+// the current main wrote it, before it recorded what a write changes
+// (version 2: no sizes, no modification times).
+void AsVersion2(const std::string& folder)
+{
+    for (const std::string& left : LeftBehind(folder, true, {}))
+        if (IsJournalName(left)) {
+            TJournal j;
+            ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
+            std::string text = "tarku~pair 2\n";
+            const auto field = [&](const std::string& s) { text += s, text += '\0'; };
+            const auto identity = [&](const TFileIdentity& id) {
+                field(std::to_string(id.Dev)), field(std::to_string(id.Ino));
+            };
+            field(std::to_string(j.Files.size()));
+            for (const TJournalFile& f : j.Files) {
+                field(BaseName(f.Target)), field(BaseName(f.Temp)), field(f.Backup.empty() ? "" : BaseName(f.Backup));
+                identity(f.New), identity(f.Old), identity(f.Folder);
+            }
+            field("1"), field(left), field("end");
+            testsupport::WriteFileBytes(folder + "/" + left, text);
+        }
+}
+
+enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode };
+
+// What the user writes at `name` after the save was cut short: another
+// file copied over it in place (its inode kept, as cp does; for a new pair
+// this is a new file given the inode just freed), the same size of other
+// bytes written in place, or a new file at another inode. A write within
+// the clock tick of the save's own is put a tick later, as any later one
+// is: the file system's clock cannot tell them apart.
+void UserWrites(const std::string& name, TUserWrite how, int64_t size)
+{
+    struct stat saved {};
+    ASSERT_EQ(::stat(name.c_str(), &saved), 0);
+    if (how == TUserWrite::AnotherInode) {
+        testsupport::WriteFileBytes(name + ".his", "the user's own dump");
+        ASSERT_EQ(::rename((name + ".his").c_str(), name.c_str()), 0);
+        return;
+    }
+    const std::string bytes = how == TUserWrite::InPlace ? "the user's own dump" : std::string(size_t(size), '\7');
+    const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    struct stat now {};
+    ASSERT_EQ(::fstat(fd, &now), 0);
+    if (now.st_mtim.tv_sec == saved.st_mtim.tv_sec && now.st_mtim.tv_nsec == saved.st_mtim.tv_nsec) {
+        struct timespec times[2] = {now.st_atim, now.st_mtim};
+        times[1].tv_nsec += 1;
+        ASSERT_EQ(::futimens(fd, times), 0);
+    }
+    ::close(fd);
+    ASSERT_EQ(::stat(name.c_str(), &now), 0);
+    ASSERT_EQ(now.st_ino, saved.st_ino);
+}
+
+} // namespace
+
+// A save of y.bin with markers cut short after the dump's rename, over an
+// old pair or as a new one; the user then writes the dump in place, or a
+// new file at its name: a load, a start-up recovery and a listing never
+// put the old dump over the user's bytes, remove his file or complete the
+// cut-short marker file beside it; the load is refused saying that the
+// dump cannot be told, the journal stays, and the old dump stays kept. A
+// journal of the current main (no sizes, no times) is judged by its own
+// modification time: a file written after it is the user's.
+TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
+{
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        const char* what;
+        bool overOld;
+        TUserWrite how;
+    } cases[] = {
+        {"over a pair, another file copied over the dump in place", true, TUserWrite::InPlace},
+        {"over a pair, the dump edited in place, its size kept", true, TUserWrite::SameSizeInPlace},
+        {"over a pair, a new file at another inode", true, TUserWrite::AnotherInode},
+        {"a new pair, a new file at the freed inode", false, TUserWrite::InPlace},
+        {"a new pair, a new file at the freed inode, of the save's size", false, TUserWrite::SameSizeInPlace},
+        {"a new pair, a new file at another inode", false, TUserWrite::AnotherInode},
+    };
+    for (const TCase& c : cases)
+        for (const bool version2 : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (version2 ? ", a journal of version 2" : ""));
+            TempDir dir;
+            const std::string name = dir.file("y.bin");
+            std::string error;
+            if (c.overOld)
+                ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+            ASSERT_TRUE(KilledIn([&] {
+                FailCommitForTest = [](const std::string& target) {
+                    if (target.ends_with(".mrk"))
+                        ::raise(SIGKILL);
+                    return false;
+                };
+                SaveDumpFile(SaveOf(2, Size), name, "", error);
+            }));
+            ASSERT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+            if (version2)
+                ASSERT_NO_FATAL_FAILURE(AsVersion2(dir.path()));
+            ASSERT_NO_FATAL_FAILURE(UserWrites(name, c.how, Size));
+            const std::string his = ReadFileBytes(name);
+            // The killed save's lock file goes with the next lock's holder.
+            const std::vector<std::string> before = LeftBehind(dir.path(), true, {".tarku~lock"});
+
+            BoxCatcher boxes;
+            TDumpBuffer loaded;
+            loaded.EditorMode = true;
+            TDumpLoadInfo info;
+            EXPECT_FALSE(LoadDumpFile(loaded, name, info)) << "the load read a pair";
+            EXPECT_NE(info.Error.find("cannot be told"), std::string::npos) << info.Error;
+            RecoverUnfinishedCommitsBelow(dir.path());
+            ListFolder(dir.path(), false, true);
+            EXPECT_FALSE(SaveDumpFile(SaveOf(3, Size), name, "", error)) << "saved over the user's dump";
+
+            EXPECT_EQ(ReadFileBytes(name), his);
+            if (c.overOld)
+                EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
+            else
+                EXPECT_FALSE(fs::exists(name + ".mrk")) << "the cut-short marker file was completed";
+            EXPECT_EQ(LeftBehind(dir.path(), true, {".tarku~lock"}), before) << "the save's files were changed";
+        }
+}
+
 // A commit's journal is readable by other users whatever the umask: a
 // reader who could not read it would take the pair for whole.
 TEST(DumpPair, AJournalIsReadableByOtherUsersWhateverTheUmask)
@@ -1009,10 +1135,11 @@ TEST(DumpPair, ASaveWithoutMarkersLeavesAMarkerNameThatHoldsNoFileAlone)
     }
 }
 
-// A pair over two folders (the dump a link into another) whose save was cut
-// short and cannot be put right: the refusal names the journal in each
-// folder, since both must go to give the save up.
-TEST(DumpPair, APairOverTwoFoldersThatCannotBePutRightNamesTheJournalOfEach)
+// A dump that is a link into another folder: its pair would span two
+// folders, and the save is refused on the marker file, saying why, with
+// nothing changed or left in either folder; a link within the folder saves
+// as ever.
+TEST(DumpPair, APairOverTwoFoldersIsRefused)
 {
     constexpr int64_t Size = 4096;
     TempDir dir;
@@ -1021,36 +1148,19 @@ TEST(DumpPair, APairOverTwoFoldersThatCannotBePutRightNamesTheJournalOfEach)
     const std::string name = dir.file("pair.bin");
     ASSERT_EQ(::symlink("sub/real.bin", name.c_str()), 0);
     std::string error;
-    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
-    ASSERT_TRUE(KilledIn([&] {
-        FailCommitForTest = [](const std::string& target) {
-            if (target.ends_with(".mrk"))
-                ::raise(SIGKILL);
-            return false;
-        };
-        SaveDumpFile(SaveOf(2, Size), name, "", error);
-    }));
-    // The dump given a new inode: it can be told to be neither save's.
-    fs::copy_file(dir.file("sub/real.bin"), dir.file("sub/t"));
-    fs::rename(dir.file("sub/t"), dir.file("sub/real.bin"));
-    std::vector<std::string> journals;
-    for (const std::string& folder : {dir.path(), dir.file("sub")})
-        for (const std::string& left : LeftBehind(folder, true, {}))
-            if (IsJournalName(left))
-                journals.push_back(folder + "/" + left);
-    ASSERT_EQ(journals.size(), 2u);
-    BoxCatcher boxes;
-    std::string why;
-    EXPECT_EQ(LoadedBytesAndMarkers(name, Size, &why), std::make_pair(-1, -1));
-    // Each named once where the user is told what to remove (the one in the
-    // dump's folder may be named by way of the other folder).
-    const size_t remove = why.rfind("remove ");
-    ASSERT_NE(remove, std::string::npos) << why;
-    const std::string named = why.substr(remove), journal = "/" + BaseName(journals[0]) + "\"";
-    size_t count = 0;
-    for (size_t at = named.find(journal); at != std::string::npos; at = named.find(journal, at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u) << why;
+    EXPECT_FALSE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+    EXPECT_NE(error.find("Cannot write the file \"" + name + ".mrk\""), std::string::npos) << error;
+    EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir.file("sub/real.bin")), "x");
+    EXPECT_FALSE(fs::exists(name + ".mrk"));
+    EXPECT_EQ(LeftBehind(dir.path(), true, {"pair.bin", "sub"}), std::vector<std::string>{});
+    EXPECT_EQ(LeftBehind(dir.file("sub"), true, {"real.bin"}), std::vector<std::string>{});
+
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    ASSERT_EQ(::symlink("sub/../real.bin", name.c_str()), 0);
+    testsupport::WriteFileBytes(dir.file("real.bin"), "x");
+    EXPECT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+    EXPECT_EQ(PairOnDisk(name, Size), 1);
 }
 
 namespace {
