@@ -108,7 +108,8 @@ TStands standing(const TJournalFile& f)
         if (((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup))) && f.Unchanged(f.OldStamp, st))
             return TStands::Old;
     }
-    if (!f.Backup.empty() && sameBytes(f.At(f.Target), f.At(f.Backup)))
+    // A second name of the very file tells nothing by its bytes.
+    if (!f.Backup.empty() && now != IdentityOf(f.At(f.Backup)) && sameBytes(f.At(f.Target), f.At(f.Backup)))
         return TStands::Old;
     return TStands::Unknown;
 }

@@ -730,17 +730,33 @@ void AsVersion2(const std::string& folder)
         }
 }
 
-enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode };
+enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode, NewFile };
 
 // What the user writes at `name` after the save was cut short: another
 // file copied over it in place (its inode kept, as cp does; for a new pair
 // this is a new file given the inode just freed), the same size of other
-// bytes written in place, or a new file at another inode. A write within
-// the clock tick of the save's own is put a tick later, as any later one
-// is: the file system's clock cannot tell them apart.
+// bytes written in place, a new file at another inode, or a file where
+// there was none. A write within the clock tick of the save's last is put
+// a tick later, as any later one is: the file system's clock cannot tell
+// them apart.
 void UserWrites(const std::string& name, TUserWrite how, int64_t size)
 {
+    // The last the save wrote (its journal, its files): what the user
+    // writes is of a later tick.
+    struct timespec last {};
+    for (const auto& e : fs::directory_iterator(fs::path(name).parent_path())) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) == 0 &&
+            (st.st_mtim.tv_sec > last.tv_sec ||
+             (st.st_mtim.tv_sec == last.tv_sec && st.st_mtim.tv_nsec > last.tv_nsec)))
+            last = st.st_mtim;
+    }
     struct stat saved {};
+    if (how == TUserWrite::NewFile) {
+        ASSERT_NE(::stat(name.c_str(), &saved), 0);
+        testsupport::WriteFileBytes(name, "the user's own markers");
+        return;
+    }
     ASSERT_EQ(::stat(name.c_str(), &saved), 0);
     if (how == TUserWrite::AnotherInode) {
         testsupport::WriteFileBytes(name + ".his", "the user's own dump");
@@ -753,9 +769,10 @@ void UserWrites(const std::string& name, TUserWrite how, int64_t size)
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     struct stat now {};
     ASSERT_EQ(::fstat(fd, &now), 0);
-    if (now.st_mtim.tv_sec == saved.st_mtim.tv_sec && now.st_mtim.tv_nsec == saved.st_mtim.tv_nsec) {
-        struct timespec times[2] = {now.st_atim, now.st_mtim};
-        times[1].tv_nsec += 1;
+    if (now.st_mtim.tv_sec < last.tv_sec ||
+        (now.st_mtim.tv_sec == last.tv_sec && now.st_mtim.tv_nsec <= last.tv_nsec)) {
+        struct timespec times[2] = {now.st_atim, last};
+        times[1].tv_sec += 1;
         ASSERT_EQ(::futimens(fd, times), 0);
     }
     ::close(fd);
@@ -780,13 +797,16 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
         const char* what;
         bool overOld;
         TUserWrite how;
+        bool markers = false; // the user writes the marker file, not the dump
     } cases[] = {
         {"over a pair, another file copied over the dump in place", true, TUserWrite::InPlace},
         {"over a pair, the dump edited in place, its size kept", true, TUserWrite::SameSizeInPlace},
         {"over a pair, a new file at another inode", true, TUserWrite::AnotherInode},
+        {"over a pair, the old marker file edited in place", true, TUserWrite::InPlace, true},
         {"a new pair, a new file at the freed inode", false, TUserWrite::InPlace},
         {"a new pair, a new file at the freed inode, of the save's size", false, TUserWrite::SameSizeInPlace},
         {"a new pair, a new file at another inode", false, TUserWrite::AnotherInode},
+        {"a new pair, a marker file made where the save had made none yet", false, TUserWrite::NewFile, true},
     };
     for (const TCase& c : cases)
         for (const bool version2 : {false, true}) {
@@ -807,8 +827,9 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
             ASSERT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
             if (version2)
                 ASSERT_NO_FATAL_FAILURE(AsVersion2(dir.path()));
-            ASSERT_NO_FATAL_FAILURE(UserWrites(name, c.how, Size));
-            const std::string his = ReadFileBytes(name);
+            const std::string written = c.markers ? name + ".mrk" : name;
+            ASSERT_NO_FATAL_FAILURE(UserWrites(written, c.how, Size));
+            const std::string his = ReadFileBytes(written);
             // The killed save's lock file goes with the next lock's holder.
             const std::vector<std::string> before = LeftBehind(dir.path(), true, {".tarku~lock"});
 
@@ -822,8 +843,10 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
             ListFolder(dir.path(), false, true);
             EXPECT_FALSE(SaveDumpFile(SaveOf(3, Size), name, "", error)) << "saved over the user's dump";
 
-            EXPECT_EQ(ReadFileBytes(name), his);
-            if (c.overOld)
+            EXPECT_EQ(ReadFileBytes(written), his);
+            if (c.markers)
+                EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+            else if (c.overOld)
                 EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
             else
                 EXPECT_FALSE(fs::exists(name + ".mrk")) << "the cut-short marker file was completed";
