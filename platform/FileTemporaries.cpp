@@ -4,7 +4,9 @@
 #include "platform/PairRecovery.h"
 #include "platform/ProcessIdentity.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -326,4 +328,67 @@ void BeforeFileCall()
 {
     if (FileCallForTest)
         FileCallForTest();
+}
+
+bool SyncFolderAt(int folderFd)
+{
+    BeforeFileCall();
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    BeforeFileCall();
+    bool synced = ::fsync(fd) == 0;
+    if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
+        errno = EIO;
+        synced = false;
+    }
+    const int why = errno;
+    ::close(fd);
+    errno = why;
+    return synced;
+}
+
+void RemoveSaveFileAt(int folderFd, const std::string& name)
+{
+    if (name.empty())
+        return;
+    BeforeFileCall();
+    ::unlinkat(folderFd, name.c_str(), 0);
+}
+
+int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st)
+{
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A link counts as what it leads to, one that leads nowhere as a file.
+std::vector<std::string> ListFolderAsIsAt(int folderFd, bool folders, bool files)
+{
+    std::vector<std::string> names;
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        const bool isDir = entry->d_type == DT_DIR ||
+                           ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                            ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode));
+        if ((isDir && folders) || (!isDir && files))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -95,3 +95,15 @@ void RemoveSaveFile(const std::string& path);
 // Before each system call of a save that changes something on disk: a test
 // counts them here, or kills the program at one.
 void BeforeFileCall();
+
+// Held-folder forms of the calls above, for the steps of a save made in the
+// folder its walk holds (O_PATH will do), never by the path again.
+// Flushes the held folder, opened for reading from the descriptor: false
+// when it cannot be flushed, a folder that may be written but not read too.
+bool SyncFolderAt(int folderFd);
+// Removes `name` in the held folder (counted as a file call).
+void RemoveSaveFileAt(int folderFd, const std::string& name);
+// OpenRegularNoFollow for `name` in the held folder.
+int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st);
+// ListFolderAsIs for the held folder.
+std::vector<std::string> ListFolderAsIsAt(int folderFd, bool folders, bool files);
