@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,14 +31,6 @@ constexpr uint64_t MostJournalBytes = (MostFiles * 4 + 1) * 3 * 4096;
 size_t length(const char* s)
 {
     return std::char_traits<char>::length(s);
-}
-
-// `path` named from `folder` (both canonical).
-std::string relativeTo(const std::string& path, const std::string& folder)
-{
-    if (path.empty())
-        return {};
-    return std::filesystem::path(CanonicalPath(path)).lexically_relative(CanonicalFolder(folder)).string();
 }
 
 // Fields end in NUL: paths hold any byte but that.
@@ -178,13 +169,15 @@ int openWithoutLinks(int at, const std::string& folder)
 }
 
 // A folder opened from `at` (AT_FDCWD: the folder the user named, through
-// his links), kept open with the journal; -1 where it cannot be opened, or
+// his links; an empty `folder`: the one held at `at`), kept open with the
+// journal; -1 where it cannot be opened, or
 // cannot be reached through its descriptor (no /proc), since nothing is
 // then done in it.
 int openFolderAt(int at, const std::string& folder, TJournal& j)
 {
-    const int fd =
-        at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openWithoutLinks(at, folder);
+    const int fd = at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                   : folder.empty()  ? ::fcntl(at, F_DUPFD_CLOEXEC, 0)
+                                     : openWithoutLinks(at, folder);
     if (fd < 0)
         return -1;
     j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
@@ -482,7 +475,7 @@ std::string NewJournalName()
     return BaseName(NewTemporaryStem(".")) + JournalSuffix;
 }
 
-std::string EncodeJournal(const TJournal& j, const std::string& folder)
+std::string EncodeJournal(const TJournal& j)
 {
     std::string text = HeadV3;
     const auto field = [&](const std::string& s) { text += s, text += '\0'; };
@@ -495,18 +488,18 @@ std::string EncodeJournal(const TJournal& j, const std::string& folder)
     };
     field(std::to_string(j.Files.size()));
     for (const TJournalFile& f : j.Files) {
-        field(relativeTo(f.Target, folder)), field(relativeTo(f.Temp, folder)), field(relativeTo(f.Backup, folder));
+        field(BaseName(f.Target)), field(BaseName(f.Temp)), field(BaseName(f.Backup));
         identity(f.New), identity(f.Old), identity(f.Folder);
         stamp(f.NewStamp), stamp(f.OldStamp);
     }
     field(std::to_string(j.Copies.size()));
     for (const std::string& c : j.Copies)
-        field(relativeTo(c, folder));
+        field(BaseName(c));
     field("end");
     return text;
 }
 
-TJournalRead ReadJournal(const std::string& path, TJournal& j)
+TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd)
 {
     j = TJournal();
     TJournalRead read;
@@ -515,7 +508,7 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
         return read;
     };
     const std::string folder = NativeFolderOf(path), name = BaseName(path);
-    const int journalFd = openFolderAt(AT_FDCWD, folder, j);
+    const int journalFd = folderFd >= 0 ? openFolderAt(folderFd, {}, j) : openFolderAt(AT_FDCWD, folder, j);
     if (journalFd < 0)
         return fault(TJournalFault::NotWhole, std::string("cannot be reached: ") + std::strerror(errno));
     std::string text;

@@ -62,7 +62,8 @@ struct TJournalFile {
     bool Placed = true;
     // The folder the three files are reached through, as a path through its
     // descriptor ("/proc/self/fd/N"), so that no link or folder renamed since
-    // leads elsewhere; empty in a commit's own journal, which names them.
+    // leads elsewhere: the folder a journal read lies in, or the one a
+    // commit's walk holds.
     std::string Through;
     // The folder holds a copy of the journal: its files may be changed.
     bool Held = false;
@@ -117,14 +118,16 @@ std::vector<std::string> JournalsAmong(const std::string& folder, const std::vec
 // A new journal's name, unique to this program and moment.
 std::string NewJournalName();
 
-// The journal's text for its copy in `folder` (the copies' and files'
-// paths as the commit names them, made relative to it).
-std::string EncodeJournal(const TJournal& j, const std::string& folder);
+// The journal's text: the files and itself by their names in the one
+// folder that holds them all.
+std::string EncodeJournal(const TJournal& j);
 // The journal at `path`, its paths placed from where it lies. A journal
 // that names no file or is left alone for another reason is read as far as
 // it can be (its targets, to refuse the pair), and nothing is to be done
 // after it.
-TJournalRead ReadJournal(const std::string& path, TJournal& j);
+// Where the journal's folder is held open at `folderFd`, it is read there,
+// whatever the path leads to by now.
+TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd = -1);
 
 // The path with its folder's links and dots resolved (the folder must
 // exist; the path as it is otherwise).
