@@ -295,7 +295,7 @@ TSafeFileWriter::~TSafeFileWriter()
         ::close(fd_);
     // Removed before its lock goes, so that nobody takes it for dead.
     if (!temp_.empty() && !committed_) {
-        RemoveSaveFile(temp_);
+        RemoveSaveFileAt(folderFd_, NativeNameOf(temp_));
     }
     if (lockFd_ >= 0)
         ::close(lockFd_);
