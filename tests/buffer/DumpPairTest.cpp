@@ -1429,3 +1429,116 @@ TEST(DumpPair, AKeptFileReplacedSinceIsNeverPutBack)
     EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
     EXPECT_EQ(ReadFileBytes(dir.file(kept)), "not the old dump");
 }
+
+namespace {
+
+// Run at each counted file call of a save, until it has acted once.
+std::function<bool()> swapWhenDue;
+
+size_t TemporariesIn(const std::string& folder)
+{
+    size_t n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        n += it->path().filename().string().ends_with(".tarku~");
+    return n;
+}
+
+// The folder `path`, made another user's (nobody).
+void OthersFolder(const std::string& path)
+{
+    fs::create_directory(path);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+}
+
+// Root's save of `dump` with markers, during which `swap` is done once, as
+// the other user, at the first counted file call at which `due` holds.
+bool SaveWhileSwapped(const std::string& dump, const std::function<bool()>& due,
+                      const std::function<std::string()>& swap, std::string& error)
+{
+    swapWhenDue = [&] {
+        if (!due())
+            return false;
+        EXPECT_EQ(testsupport::AsUnprivilegedUser(swap), "");
+        return true;
+    };
+    FileCallForTest = [] {
+        if (swapWhenDue && swapWhenDue())
+            swapWhenDue = nullptr;
+    };
+    const bool saved = SaveDumpFile(SaveOf(2, 4096), dump, "", error);
+    FileCallForTest = nullptr;
+    EXPECT_FALSE(swapWhenDue) << "never swapped";
+    swapWhenDue = nullptr;
+    return saved;
+}
+
+} // namespace
+
+// Root saves a dump with markers into another user's folder in a shared
+// sticky folder; once both temporaries exist, that user moves his folder
+// away and puts a link to a folder of root's in its place. The save goes on
+// in the folder its walks hold: nothing (lock, second names, journal) is
+// made in root's folder, and the outcome told is true of the held folder.
+TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder is swapped only when the tests run as root";
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over a pair" : "a new pair");
+        TempDir top;
+        ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
+        const std::string his = top.file("his"), away = top.file("away"), roots = top.file("roots");
+        ASSERT_NO_FATAL_FAILURE(OthersFolder(his));
+        fs::create_directory(roots);
+        std::string error;
+        if (over)
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), his + "/d.bin", "", error)) << error;
+        BoxCatcher boxes;
+        const bool saved = SaveWhileSwapped(
+            his + "/d.bin", [&] { return TemporariesIn(his) >= 2; },
+            [&] {
+                if (::rename(his.c_str(), away.c_str()) != 0 || ::symlink(roots.c_str(), his.c_str()) != 0)
+                    return std::string("the swap failed");
+                return std::string();
+            },
+            error);
+        EXPECT_TRUE(fs::is_empty(roots)) << "something was made in root's folder";
+        EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), saved ? 2 : over ? 1 : 0) << error;
+        EXPECT_EQ(LeftBehind(away, false, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+    }
+}
+
+// Another user exchanges two of his folders (no links at all) between the
+// walks of the dump and of its marker file: the save is refused, neither
+// folder holds a mix, and nothing of the save is left in either.
+TEST(DumpPair, APairsFoldersExchangedBetweenItsWalksAreNeverSplit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folders are exchanged only when the tests run as root";
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
+    const std::string his = top.file("his"), a = his + "/a", b = his + "/b";
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(his));
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(a));
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(b));
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), a + "/d.bin", "", error)) << error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(7, 4096), b + "/d.bin", "", error)) << error;
+    BoxCatcher boxes;
+    const bool saved = SaveWhileSwapped(
+        a + "/d.bin", [&] { return TemporariesIn(a) >= 1; },
+        [&] {
+            return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0
+                       ? std::string()
+                       : std::string("the exchange failed");
+        },
+        error);
+    EXPECT_FALSE(saved) << "a save over two folders reported success";
+    EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
+    // The folders' names exchanged: "a" holds what was b's.
+    EXPECT_EQ(PairOnDisk(a + "/d.bin", 4096), 7);
+    EXPECT_EQ(PairOnDisk(b + "/d.bin", 4096), 1);
+    EXPECT_EQ(LeftBehind(a, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+    EXPECT_EQ(LeftBehind(b, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+}
