@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1432,8 +1433,10 @@ TEST(DumpPair, AKeptFileReplacedSinceIsNeverPutBack)
 
 namespace {
 
-// Run at each counted file call of a save, until it has acted once.
+// Run at each counted file call of a save, until it has acted once; then
+// `watch` at each one after.
 std::function<bool()> swapWhenDue;
+std::function<void()> watch;
 
 size_t TemporariesIn(const std::string& folder)
 {
@@ -1452,10 +1455,13 @@ void OthersFolder(const std::string& path)
 }
 
 // Root's save of `dump` with markers, during which `swap` is done once, as
-// the other user, at the first counted file call at which `due` holds.
+// the other user, at the first counted file call at which `due` holds;
+// `after`, when given, at each call after that.
 bool SaveWhileSwapped(const std::string& dump, const std::function<bool()>& due,
-                      const std::function<std::string()>& swap, std::string& error)
+                      const std::function<std::string()>& swap, std::string& error,
+                      const std::function<void()>& after = nullptr)
 {
+    watch = after;
     swapWhenDue = [&] {
         if (!due())
             return false;
@@ -1463,11 +1469,14 @@ bool SaveWhileSwapped(const std::string& dump, const std::function<bool()>& due,
         return true;
     };
     FileCallForTest = [] {
+        if (!swapWhenDue && watch)
+            watch();
         if (swapWhenDue && swapWhenDue())
             swapWhenDue = nullptr;
     };
     const bool saved = SaveDumpFile(SaveOf(2, 4096), dump, "", error);
     FileCallForTest = nullptr;
+    watch = nullptr;
     EXPECT_FALSE(swapWhenDue) << "never swapped";
     swapWhenDue = nullptr;
     return saved;
@@ -1495,6 +1504,7 @@ TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
         if (over)
             ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), his + "/d.bin", "", error)) << error;
         BoxCatcher boxes;
+        std::set<std::string> made; // in root's folder, at any call of the save
         const bool saved = SaveWhileSwapped(
             his + "/d.bin", [&] { return TemporariesIn(his) >= 2; },
             [&] {
@@ -1502,8 +1512,13 @@ TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
                     return std::string("the swap failed");
                 return std::string();
             },
-            error);
-        EXPECT_TRUE(fs::is_empty(roots)) << "something was made in root's folder";
+            error,
+            [&] {
+                for (const std::string& name : LeftBehind(roots, true, {}))
+                    made.insert(name);
+            });
+        EXPECT_EQ(made, std::set<std::string>{}) << "made in root's folder";
+        EXPECT_TRUE(fs::is_empty(roots));
         EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), saved ? 2 : over ? 1 : 0) << error;
         EXPECT_EQ(LeftBehind(away, false, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
     }
