@@ -355,16 +355,22 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
 
 namespace {
 
-// The journals in the folders that name any of the targets, trusted or
-// not, or may name them (they cannot be read whole).
-std::set<std::string> journalsConcerning(const std::vector<std::string>& folders,
+// The journals in the folder held at `folderFd`, as paths in `folder`.
+std::vector<std::string> journalsAt(const std::string& folder, int folderFd)
+{
+    return JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true));
+}
+
+// The journals in the folders (held at `folderFds`) that name any of the
+// targets, trusted or not, or may name them (they cannot be read whole).
+std::set<std::string> journalsConcerning(const std::vector<std::string>& folders, const std::vector<int>& folderFds,
                                          const std::vector<std::string>& targets)
 {
     std::set<std::string> found;
-    for (const std::string& folder : folders)
-        for (const std::string& path : JournalsIn(folder)) {
+    for (size_t k = 0; k < folders.size(); ++k)
+        for (const std::string& path : journalsAt(folders[k], folderFds[k])) {
             TJournal j;
-            const TJournalRead read = ReadJournal(path, j);
+            const TJournalRead read = ReadJournal(path, j, folderFds[k]);
             if (read.Fault == TJournalFault::NotWhole ||
                 (read.Fault != TJournalFault::Gone && NamesAny(TargetsOf(j), targets)))
                 found.insert(path);
@@ -419,14 +425,73 @@ struct TPairReading::TLocks {
     // Where a folder could not be locked: the files and what they were
     // when the reading began, and the journals naming them then (settled,
     // or the reading would have been refused).
-    std::vector<std::string> Paths, Folders, Targets;
+    std::vector<std::string> Paths, Targets;
     std::vector<TPinnedFile> Pins;
     std::set<std::string> Journals;
+    // The folders of the files, resolved once and held open (-1 where one
+    // cannot be opened): every lock and look is made there.
+    std::vector<std::string> Folders;
+    std::vector<int> FolderFds;
     ~TLocks()
     {
         for (const TPinnedFile& pin : Pins)
             if (pin.Fd >= 0)
                 ::close(pin.Fd);
+        for (const int fd : FolderFds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // Every folder's lock, in one order (the folders sorted); false when
+    // the user gave up one.
+    bool Lock()
+    {
+        for (size_t k = 0; k < Folders.size(); ++k) {
+            Held.push_back(std::make_unique<TFolderLock>(FolderFds[k], Folders[k], TFolderLockMode::Shared));
+            if (Held.back()->Cancelled()) {
+                Held.clear();
+                return false;
+            }
+        }
+        return true;
+    }
+    // The journals in the folders, looked for under their locks; where one
+    // is found, the locks are let go for the recovery, which locks the
+    // folders exclusively, and they are looked for once more. False when
+    // the user gave up waiting.
+    bool LookForJournals(const std::vector<std::string>& targets, std::vector<TFileIdentity>& identities,
+                         std::vector<std::string>& journals)
+    {
+        for (int look = 0;; ++look) {
+            if (!Lock())
+                return false;
+            journals.clear();
+            identities.clear();
+            for (const std::string& target : targets) {
+                const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(target));
+                struct stat st {};
+                const int fd = at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
+                identities.push_back(fd >= 0 && ::fstatat(fd, BaseName(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                         ? TFileIdentity{st.st_dev, st.st_ino}
+                                         : TFileIdentity{});
+            }
+            for (size_t k = 0; k < Folders.size(); ++k)
+                for (const std::string& path : journalsAt(Folders[k], FolderFds[k]))
+                    journals.push_back(path);
+            if (look == 1 || journals.empty())
+                return true;
+            Held.clear();
+            for (size_t k = 0; k < Folders.size(); ++k)
+                if (FolderFds[k] >= 0) {
+                    const std::vector<TRecovered> r = RecoverIn(Folders[k], FolderFds[k]);
+                    Recovered.insert(Recovered.end(), r.begin(), r.end());
+                }
+        }
+    }
+    // The folder of a journal found, held.
+    int FdOf(const std::string& journal) const
+    {
+        const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(journal));
+        return at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
     }
 };
 
@@ -443,41 +508,25 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         targets.push_back(target);
         folders.push_back(NativeFolderOf(target));
     }
-    // What the files are, taken under the folders' locks: a journal holding
-    // one of them concerns it whatever name it gives.
-    std::vector<TFileIdentity> identities;
-    folders = SortedUnique(folders);
     locks_ = new TLocks;
+    locks_->Folders = SortedUnique(folders);
+    for (const std::string& folder : locks_->Folders)
+        locks_->FolderFds.push_back(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // What the files are, taken under the folders' locks: a journal holding
+    // one of them concerns it whatever name it gives. After one recovery, a
+    // commit of these files that is still cut short (a folder the user may
+    // not write, files that cannot be told) makes the reading refused, with
+    // why.
+    std::vector<TFileIdentity> identities;
     std::vector<std::string> journals;
-    // Journals are looked for under the lock, and only where one is found
-    // is it let go for the recovery, which locks the folders exclusively.
-    // After one recovery, a commit of these files that is still cut short
-    // (a folder the user may not write, files that cannot be told) makes
-    // the reading refused, with why.
-    for (int look = 0;; ++look) {
-        if (!LockFolders(folders, TFolderLockMode::Shared, locks_->Held)) {
-            cancelled_ = true;
-            return;
-        }
-        journals.clear();
-        identities.clear();
-        for (const std::string& target : targets)
-            identities.push_back(IdentityOf(target));
-        for (const std::string& folder : folders)
-            for (const std::string& path : JournalsIn(folder))
-                journals.push_back(path);
-        if (look == 1 || journals.empty())
-            break;
-        locks_->Held.clear();
-        for (const std::string& folder : folders) {
-            const std::vector<TRecovered> r = RecoverIn(folder);
-            locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
-        }
+    if (!locks_->LookForJournals(targets, identities, journals)) {
+        cancelled_ = true;
+        return;
     }
     std::vector<TLeftAlone> alone;
     for (const std::string& path : journals) {
         TJournal j;
-        if (!ReadJournalHere(path, j, alone))
+        if (!ReadJournalHere(path, j, alone, locks_->FdOf(path)))
             continue;
         const bool named = NamesAny(TargetsOf(j), targets);
         if (!named && !HoldsAny(IdentitiesOf(j), identities))
@@ -516,9 +565,8 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     // A folder this user may not write cannot be locked: the files are
     // pinned, so that whether a save came between is told afterwards.
     locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
-    locks_->Folders = folders;
     locks_->Targets = targets;
-    locks_->Journals = journalsConcerning(folders, targets);
+    locks_->Journals = journalsConcerning(locks_->Folders, locks_->FolderFds, targets);
     for (const std::string& path : locks_->Paths)
         locks_->Pins.push_back(pinFile(path));
 }
@@ -531,7 +579,7 @@ bool TPairReading::ReadAsOne() const
     // of its own from before its first rename to after its last; one that
     // came and went changed a file (given a new one, or put the old one
     // back, which counts as changed).
-    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->Targets))
+    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->FolderFds, locks_->Targets))
         if (!locks_->Journals.contains(journal))
             return false;
     for (size_t k = 0; k < locks_->Paths.size(); ++k)
