@@ -268,15 +268,11 @@ bool LinkName(const std::string& from, const std::string& to, int folderFd)
     return ::linkat(folderFd, from.c_str(), folderFd, to.c_str(), 0) == 0;
 }
 
-bool SyncFolder(const std::string& folder)
+namespace {
+
+// Flushes the folder opened at `fd`, and closes it.
+bool syncOpenedFolder(int fd)
 {
-    BeforeFileCall();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder this user may write but not read cannot be opened to be
-    // flushed: its entries reach the disk as the system sees fit. Any other
-    // failure to open it leaves a rename there not sure to last.
-    if (fd < 0)
-        return errno == EACCES;
     BeforeFileCall();
     bool synced = ::fsync(fd) == 0;
     if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
@@ -287,6 +283,20 @@ bool SyncFolder(const std::string& folder)
     ::close(fd);
     errno = why;
     return synced;
+}
+
+} // namespace
+
+bool SyncFolder(const std::string& folder)
+{
+    BeforeFileCall();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder this user may write but not read cannot be opened to be
+    // flushed: its entries reach the disk as the system sees fit. Any other
+    // failure to open it leaves a rename there not sure to last.
+    if (fd < 0)
+        return errno == EACCES;
+    return syncOpenedFolder(fd);
 }
 
 std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders)
@@ -334,18 +344,7 @@ bool SyncFolderAt(int folderFd)
 {
     BeforeFileCall();
     const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    BeforeFileCall();
-    bool synced = ::fsync(fd) == 0;
-    if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {
-        errno = EIO;
-        synced = false;
-    }
-    const int why = errno;
-    ::close(fd);
-    errno = why;
-    return synced;
+    return fd >= 0 && syncOpenedFolder(fd);
 }
 
 void RemoveSaveFileAt(int folderFd, const std::string& name)

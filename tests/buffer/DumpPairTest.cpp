@@ -376,6 +376,21 @@ TEST(DumpPair, ASaveWaitsForALoadBetweenItsReads)
 
 namespace {
 
+// A save of the pair's save 2 killed at the rename of its marker file,
+// the dump renamed: true when it was.
+bool KilledAtTheMarkersRename(const std::string& name, int64_t size)
+{
+    return KilledIn([&] {
+        FailCommitForTest = [](const std::string& target) {
+            if (target.ends_with(".mrk"))
+                ::raise(SIGKILL);
+            return false;
+        };
+        std::string error;
+        SaveDumpFile(SaveOf(2, size), name, "", error);
+    });
+}
+
 // A save of the pair (save 2 over save 1) killed between its two renames:
 // the new dump in place beside the old markers, and the journal that tells
 // so. The name under which the old dump is kept goes to `kept`.
@@ -383,14 +398,7 @@ void CutBetweenTheRenames(const std::string& name, int64_t size, std::string& ke
 {
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, size), name, "", error)) << error;
-    ASSERT_TRUE(KilledIn([&] {
-        FailCommitForTest = [](const std::string& target) {
-            if (target.ends_with(".mrk"))
-                ::raise(SIGKILL);
-            return false;
-        };
-        SaveDumpFile(SaveOf(2, size), name, "", error);
-    }));
+    ASSERT_TRUE(KilledAtTheMarkersRename(name, size));
     ASSERT_EQ(ReadFileBytes(name), std::string(size_t(size), '\2'));
     ASSERT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(size), '\1'));
     const std::string folder = fs::path(name).parent_path().string();
@@ -817,14 +825,7 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
             std::string error;
             if (c.overOld)
                 ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
-            ASSERT_TRUE(KilledIn([&] {
-                FailCommitForTest = [](const std::string& target) {
-                    if (target.ends_with(".mrk"))
-                        ::raise(SIGKILL);
-                    return false;
-                };
-                SaveDumpFile(SaveOf(2, Size), name, "", error);
-            }));
+            ASSERT_TRUE(KilledAtTheMarkersRename(name, Size));
             ASSERT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
             if (version2)
                 ASSERT_NO_FATAL_FAILURE(AsVersion2(dir.path()));
