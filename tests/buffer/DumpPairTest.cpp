@@ -836,11 +836,9 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
             const std::vector<std::string> before = LeftBehind(dir.path(), true, {".tarku~lock"});
 
             BoxCatcher boxes;
-            TDumpBuffer loaded;
-            loaded.EditorMode = true;
-            TDumpLoadInfo info;
-            EXPECT_FALSE(LoadDumpFile(loaded, name, info)) << "the load read a pair";
-            EXPECT_NE(info.Error.find("cannot be told"), std::string::npos) << info.Error;
+            std::string why;
+            LoadedBytesAndMarkers(name, Size, &why);
+            EXPECT_NE(why.find("cannot be told"), std::string::npos) << "the load read a pair, or refused it: " << why;
             RecoverUnfinishedCommitsBelow(dir.path());
             ListFolder(dir.path(), false, true);
             EXPECT_FALSE(SaveDumpFile(SaveOf(3, Size), name, "", error)) << "saved over the user's dump";
