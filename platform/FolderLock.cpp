@@ -136,8 +136,22 @@ std::string FolderOwnedQuestion(const std::string& folder, const std::string& re
            "stay as they were.";
 }
 
-TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
-    : folder_(folder), path_(folder + "/" + LockName)
+TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode) : folder_(folder)
+{
+    folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A folder that is not there: nothing is committed there to wait for.
+    if (folderFd_ >= 0)
+        lock(mode);
+}
+
+TFolderLock::TFolderLock(int folderFd, const std::string& folder, TFolderLockMode mode) : folder_(folder)
+{
+    folderFd_ = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (folderFd_ >= 0)
+        lock(mode);
+}
+
+void TFolderLock::lock(TFolderLockMode mode)
 {
     const int operation = mode == TFolderLockMode::Shared ? LOCK_SH : LOCK_EX;
     while (!cancelled_) {
@@ -165,7 +179,7 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
             // Made for the attempt only; another lockless program's attempt
             // at once loses nothing by its going.
             if (noLocks)
-                ::unlink(path_.c_str());
+                ::unlinkat(folderFd_, LockName, 0);
             ::close(fd_);
             fd_ = -1;
             if (noLocks && !lockless())
@@ -174,8 +188,9 @@ TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode)
         }
         // The holder before may have removed the file meanwhile: a lock on
         // it keeps nobody out.
-        struct stat held {};
-        if (::fstat(fd_, &held) == 0 && StillNames(path_, held))
+        struct stat held {}, now{};
+        if (::fstat(fd_, &held) == 0 && ::fstatat(folderFd_, LockName, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino)
             return;
         ::close(fd_);
         fd_ = -1;
@@ -189,21 +204,32 @@ TFolderLock::~TFolderLock()
 {
     if (!owner_.empty()) {
         std::string now;
-        const std::string path = folder_ + "/" + OwnerName;
-        if (ReadWholeFile(path, now, MaxRecordBytes) && now == owner_) {
-            RemoveSaveFile(path);
-        }
+        if (readOwner(OwnerName, now) && now == owner_)
+            RemoveSaveFileAt(folderFd_, OwnerName);
     }
-    if (fd_ < 0)
-        return;
-    // The last holder removes the file; a shared one only when no other
-    // holds it any more.
-    BeforeFileCall();
-    if (LockFile(fd_, LOCK_EX | LOCK_NB) == 0) {
-        RemoveSaveFile(path_);
+    if (fd_ >= 0) {
+        // The last holder removes the file; a shared one only when no other
+        // holds it any more.
+        BeforeFileCall();
+        if (LockFile(fd_, LOCK_EX | LOCK_NB) == 0)
+            RemoveSaveFileAt(folderFd_, LockName);
+        BeforeFileCall();
+        ::close(fd_);
     }
-    BeforeFileCall();
-    ::close(fd_);
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+}
+
+// An owner record in the folder, never through a link, within its bound.
+bool TFolderLock::readOwner(const std::string& name, std::string& record) const
+{
+    struct stat st {};
+    const int fd = OpenRegularNoFollowAt(folderFd_, name, st);
+    if (fd < 0)
+        return false;
+    const TReadOutcome outcome = ReadOpenFile(fd, record, MaxRecordBytes);
+    ::close(fd);
+    return bool(outcome);
 }
 
 // Made readable by every user of the folder whatever the umask, so that
@@ -217,20 +243,21 @@ int TFolderLock::openLockFile(bool& held)
         // Only a regular file is a lock file: a link (another user's, in a
         // shared folder) is not followed, and nothing else is opened at all.
         struct stat st {};
-        if (::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (::fstatat(folderFd_, LockName, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
             held = true;
             return -1;
         }
         BeforeFileCall();
-        int fd = OpenRegularNoFollow(path_, st);
+        int fd = OpenRegularNoFollowAt(folderFd_, LockName, st);
         if (fd >= 0)
             return fd;
         if (errno != ENOENT) {
-            held = NameTaken(path_);
+            held = ::fstatat(folderFd_, LockName, &st, AT_SYMLINK_NOFOLLOW) == 0;
             return -1;
         }
         BeforeFileCall();
-        fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, SharedFileMode);
+        fd = ::openat(folderFd_, LockName, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      SharedFileMode);
         if (fd >= 0) {
             BeforeFileCall();
             (void)::fchmod(fd, SharedFileMode);
@@ -260,21 +287,21 @@ bool TFolderLock::waitOn(const std::string& question)
 // owner file's name, which fails while another holds it.
 bool TFolderLock::lockless()
 {
-    const std::string path = folder_ + "/" + OwnerName;
     const std::string record = ownRecord();
     while (true) {
         std::string temp;
-        const int fd = MakeTemporary(folder_, temp);
+        const int fd = MakeTemporary(folder_, temp, folderFd_);
         if (fd < 0)
             return true; // nothing can be made here: nothing to keep out
+        temp = NativeNameOf(temp);
         BeforeFileCall();
         const bool written = ::fchmod(fd, SharedFileMode) == 0 &&
                              ::write(fd, record.data(), record.size()) == ssize_t(record.size()) && ::fsync(fd) == 0;
         BeforeFileCall();
-        const bool made = written && RenameNoReplace(temp, path, TNewName::Claimed);
+        const bool made = written && RenameNoReplace(temp, OwnerName, TNewName::Claimed, folderFd_);
         const int why = errno;
         if (!made)
-            RemoveSaveFile(temp);
+            RemoveSaveFileAt(folderFd_, temp);
         ::close(fd);
         if (made) {
             owner_ = record;
@@ -283,7 +310,7 @@ bool TFolderLock::lockless()
         if (!written || why != EEXIST)
             return true;
         std::string held;
-        if (ReadWholeFile(path, held, MaxRecordBytes) && certainlyGone(held)) {
+        if (readOwner(OwnerName, held) && certainlyGone(held)) {
             takeOver(held);
             continue;
         }
@@ -302,16 +329,15 @@ bool TFolderLock::lockless()
 // program may have taken the name over meanwhile.
 void TFolderLock::takeOver(const std::string& held)
 {
-    const std::string path = folder_ + "/" + OwnerName;
-    const std::string aside = NewTemporaryStem(folder_) + TempSuffix;
+    const std::string aside = NativeNameOf(NewTemporaryStem(folder_)) + TempSuffix;
     BeforeFileCall();
-    if (!RenameNoReplace(path, aside))
+    if (!RenameNoReplace(OwnerName, aside, TNewName::Unique, folderFd_))
         return;
     std::string moved;
-    ReadWholeFile(aside, moved, MaxRecordBytes);
+    readOwner(aside, moved);
     if (moved != held)
-        (void)RenameNoReplace(aside, path, TNewName::Claimed);
-    RemoveSaveFile(aside);
+        (void)RenameNoReplace(aside, OwnerName, TNewName::Claimed, folderFd_);
+    RemoveSaveFileAt(folderFd_, aside);
 }
 
 void RemoveEmptyFile(const std::string& nativePath)

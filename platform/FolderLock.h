@@ -20,6 +20,10 @@ enum class TFolderLockMode { Shared, Exclusive };
 class TFolderLock {
 public:
     TFolderLock(const std::string& folder, TFolderLockMode mode);
+    // The lock of the folder held open at `folderFd` (`folder` names it in
+    // questions): its lock file is opened, made and removed there, whatever
+    // the folder's path leads to by now.
+    TFolderLock(int folderFd, const std::string& folder, TFolderLockMode mode);
     ~TFolderLock();
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
@@ -31,7 +35,9 @@ public:
     bool Held() const { return fd_ >= 0 || !owner_.empty(); }
 
 private:
+    void lock(TFolderLockMode mode);
     int openLockFile(bool& held);
+    bool readOwner(const std::string& name, std::string& record) const;
     bool lockless();
     void takeOver(const std::string& held);
     // Waits a moment: true once two seconds have passed since the last
@@ -41,7 +47,7 @@ private:
     bool waitOn(const std::string& question);
 
     std::string folder_;
-    std::string path_;
+    int folderFd_ = -1; // the folder, held open while the lock lives
     int fd_ = -1;
     std::string owner_; // the record of ours in ".tarku~owner", when held so
     bool cancelled_ = false;

@@ -18,22 +18,22 @@
 namespace {
 
 // A second name for the file a commit replaces, so that it can be put back:
-// a hard link, or where the file system has none, a copy. The file is
-// opened without waiting and only when it is the regular file looked at,
-// so that a FIFO put in its place never blocks the commit.
+// a hard link, or where the file system has none, a copy, made beside it in
+// the folder the save's walk holds. The file is opened without waiting and
+// only when it is the regular file looked at, so that a FIFO put in its
+// place never blocks the commit.
 class TKeptFile {
 public:
-    explicit TKeptFile(const std::string& target)
+    TKeptFile(int folderFd, const std::string& folder, const std::string& name) : folderFd_(folderFd)
     {
         struct stat st {};
-        existed_ = ::lstat(target.c_str(), &st) == 0;
+        existed_ = ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (!existed_)
             return;
-        const std::string folder = NativeFolderOf(target);
         if (S_ISREG(st.st_mode)) {
             BeforeFileCall();
             struct stat opened {};
-            fd_ = OpenRegularNoFollow(target, opened);
+            fd_ = OpenRegularNoFollowAt(folderFd, name, opened);
             if (fd_ < 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
                 return;
             // Locked while it is kept, so that no clean-up takes its second
@@ -41,10 +41,10 @@ public:
             (void)LockFile(fd_, LOCK_EX | LOCK_NB);
         }
         for (int attempt = 0; attempt < 100 && backup_.empty(); ++attempt) {
-            const std::string name = NewTemporaryStem(folder) + TempSuffix;
+            const std::string second = NativeNameOf(NewTemporaryStem(folder)) + TempSuffix;
             BeforeFileCall();
-            if (LinkName(target, name))
-                backup_ = name;
+            if (LinkName(name, second, folderFd))
+                backup_ = second;
             else if (errno != EEXIST)
                 break;
         }
@@ -54,7 +54,7 @@ public:
     ~TKeptFile()
     {
         if (!keep_)
-            RemoveSaveFile(backup_);
+            RemoveSaveFileAt(folderFd_, backup_);
         if (copyFd_ >= 0)
             ::close(copyFd_);
         if (fd_ >= 0)
@@ -64,6 +64,7 @@ public:
     TKeptFile& operator=(const TKeptFile&) = delete;
 
     bool Kept() const { return !existed_ || !backup_.empty(); }
+    // The second name, in the held folder.
     const std::string& Backup() const { return backup_; }
     // Put back, or left for a journal to name.
     void Release() { keep_ = true; }
@@ -72,9 +73,10 @@ private:
     void copy(const std::string& folder)
     {
         std::string name;
-        copyFd_ = MakeTemporary(folder, name);
+        copyFd_ = MakeTemporary(folder, name, folderFd_);
         if (copyFd_ < 0)
             return;
+        name = NativeNameOf(name);
         char buf[65536];
         ssize_t got = 0;
         bool ok = true;
@@ -88,9 +90,10 @@ private:
             ::fsync(copyFd_) == 0)
             backup_ = name;
         else
-            RemoveSaveFile(name);
+            RemoveSaveFileAt(folderFd_, name);
     }
 
+    int folderFd_;
     std::string backup_;
     bool existed_ = false;
     bool keep_ = false;
@@ -111,14 +114,12 @@ struct TPart {
     int FolderFd; // the target's folder held open, where the temporary is renamed
 };
 
-// The folders a commit locks: those of its targets, in one order.
-std::vector<std::string> commitFolders(const std::vector<TPart>& parts)
-{
-    std::vector<std::string> folders;
-    for (const TPart& p : parts)
-        folders.push_back(CanonicalFolder(NativeFolderOf(p.Target)));
-    return SortedUnique(folders);
-}
+// The one folder of a commit, held by its writers' walks: its path only
+// names it, in messages and in what the recoveries tell.
+struct TFolder {
+    int Fd;
+    std::string Path;
+};
 
 // The folders' locks, held while the commit lives; what the recoveries
 // before it found, and a folder of the save that could not be flushed, is
@@ -139,27 +140,28 @@ struct TCommitLocks {
     }
 };
 
-// Step 1: commits cut short in the folders finished or undone, and every
+// Step 1: commits cut short in the folder finished or undone, and the
 // folder locked. False with the file to fail at and why: the user gave up
 // waiting for another program, or a commit cut short there that could not
 // be put right names a target (what it left is not to be saved over).
-bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>& folders, TCommitLocks& locks,
-                 size_t& failedAt, std::string& why)
+bool lockFolder(const std::vector<TPart>& parts, const TFolder& folder, TCommitLocks& locks, size_t& failedAt,
+                std::string& why)
 {
     for (const TPart& p : parts)
         locks.Targets.push_back(CanonicalPath(p.Target));
-    for (const std::string& folder : folders) {
-        const std::vector<TRecovered> r = RecoverIn(folder);
+    const auto recovered = [&](const std::vector<TRecovered>& r) {
         locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
-    }
-    if (!LockFolders(folders, TFolderLockMode::Exclusive, locks.Held)) {
+    };
+    recovered(RecoverIn(folder.Path, folder.Fd));
+    locks.Held.push_back(std::make_unique<TFolderLock>(folder.Fd, folder.Path, TFolderLockMode::Exclusive));
+    if (locks.Held.back()->Cancelled()) {
+        locks.Held.clear();
         failedAt = 0;
         why = "The save was cancelled while it waited for the folder; the files there are as they were.";
         return false;
     }
     // Those cut short meanwhile.
-    const std::vector<TRecovered> r = RecoverHeld(folders);
-    locks.Recovered.insert(locks.Recovered.end(), r.begin(), r.end());
+    recovered(RecoverHeld(folder.Path, folder.Fd));
     for (const TRecovered& rec : locks.Recovered) {
         if (rec.Settled || !NamesAny(rec.Targets, locks.Targets))
             continue;
@@ -174,79 +176,73 @@ bool lockFolders(const std::vector<TPart>& parts, const std::vector<std::string>
 }
 
 // Step 2: a second name of each old file, and the journal's record of
-// each file. False with the file whose old one could not be kept.
-bool keepOldFiles(const std::vector<TPart>& parts, TKeptFiles& kept, TJournal& journal, size_t& failedAt)
+// each file, reached through the held folder. False with the file whose
+// old one could not be kept.
+bool keepOldFiles(const std::vector<TPart>& parts, const TFolder& folder, TKeptFiles& kept, TJournal& journal,
+                  size_t& failedAt)
 {
+    struct stat held {};
     for (size_t k = 0; k < parts.size(); ++k) {
         const TPart& p = parts[k];
-        kept.push_back(std::make_unique<TKeptFile>(p.Target));
+        kept.push_back(std::make_unique<TKeptFile>(folder.Fd, folder.Path, NativeNameOf(p.Target)));
         struct stat st {};
-        if (!kept.back()->Kept() || ::fstat(p.LockFd, &st) != 0) {
+        if (!kept.back()->Kept() || ::fstat(p.LockFd, &st) != 0 || ::fstat(folder.Fd, &held) != 0) {
             failedAt = k;
             return false;
         }
+        const std::string& backup = kept.back()->Backup();
         TJournalFile f;
-        f.Target = p.Target, f.Temp = p.Temp, f.Backup = kept.back()->Backup();
+        f.Target = p.Target, f.Temp = p.Temp, f.Backup = backup.empty() ? "" : folder.Path + "/" + backup;
         f.New = {st.st_dev, st.st_ino};
-        f.Old = IdentityOf(f.Backup);
-        f.Folder = FolderIdentity(NativeFolderOf(p.Target));
+        f.NewStamp = StampOf(st);
+        struct stat old {};
+        if (!backup.empty() && ::fstatat(folder.Fd, backup.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0)
+            f.Old = {old.st_dev, old.st_ino}, f.OldStamp = StampOf(old);
+        f.Folder = {held.st_dev, held.st_ino};
+        f.Through = "/proc/self/fd/" + std::to_string(folder.Fd);
+        f.Held = true;
         journal.Files.push_back(f);
     }
     return true;
 }
 
-void removeJournal(const TJournal& j)
+void removeJournal(const TJournal& j, const TFolder& folder)
 {
     for (const std::string& copy : j.Copies)
-        RemoveSaveFile(copy);
+        RemoveSaveFileAt(folder.Fd, BaseName(copy));
 }
 
-// Step 3: the journal under one name in each folder, each written whole
-// under a temporary's name first and readable by every user who may read
-// the folder (a reader must know the files it names), whatever the umask.
-// False with the first file in the folder where it could not be.
-bool writeJournal(TJournal& j, const std::vector<std::string>& folders, const std::vector<TPart>& parts,
-                  size_t& failedAt)
+// Step 3: the journal, written whole under a temporary's name first and
+// readable by every user who may read the folder (a reader must know the
+// files it names), whatever the umask. A folder that cannot be flushed
+// does not stop the save: the user is told once the files are in place
+// (FlushFoldersOfSave), as for a single file.
+bool writeJournal(TJournal& j, const TFolder& folder)
 {
     const std::string name = NewJournalName();
-    for (const std::string& folder : folders)
-        j.Copies.push_back(folder + "/" + name);
-    for (const std::string& copy : j.Copies) {
-        const std::string folder = NativeFolderOf(copy);
-        const std::string text = EncodeJournal(j, folder);
-        std::string temp;
-        const int fd = MakeTemporary(folder, temp);
-        bool ok = fd >= 0;
-        // Renamed while its lock still keeps clean-ups off it.
-        BeforeFileCall();
-        ok = ok && ::fchmod(fd, SharedFileMode) == 0;
-        BeforeFileCall();
-        ok = ok && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-        BeforeFileCall();
-        ok = ok && ::fsync(fd) == 0;
-        BeforeFileCall();
-        ok = ok && RenameNoReplace(temp, copy);
-        if (fd >= 0 && !ok)
-            RemoveSaveFile(temp);
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok) {
-            removeJournal(j);
-            failedAt = 0;
-            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
-                ++failedAt;
-            return false;
-        }
-    }
+    j.Copies.push_back(folder.Path + "/" + name);
+    const std::string text = EncodeJournal(j);
+    std::string temp;
+    const int fd = MakeTemporary(folder.Path, temp, folder.Fd);
+    temp = NativeNameOf(temp);
+    bool ok = fd >= 0;
+    // Renamed while its lock still keeps clean-ups off it.
+    BeforeFileCall();
+    ok = ok && ::fchmod(fd, SharedFileMode) == 0;
+    BeforeFileCall();
+    ok = ok && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    BeforeFileCall();
+    ok = ok && ::fsync(fd) == 0;
+    BeforeFileCall();
+    ok = ok && RenameNoReplace(temp, name, TNewName::Unique, folder.Fd);
+    if (fd >= 0 && !ok)
+        RemoveSaveFileAt(folder.Fd, temp);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        return false;
     // The journal reaches the disk before anything it undoes is done.
-    for (const std::string& folder : folders)
-        if (!SyncFolder(folder)) {
-            removeJournal(j);
-            failedAt = 0;
-            while (failedAt + 1 < parts.size() && CanonicalFolder(NativeFolderOf(parts[failedAt].Target)) != folder)
-                ++failedAt;
-            return false;
-        }
+    (void)SyncFolderAt(folder.Fd);
     return true;
 }
 
@@ -275,6 +271,21 @@ std::string putBackRenamed(const TJournal& j, TKeptFiles& kept, size_t renamed)
     return keptNote;
 }
 
+// The first part whose writer's walk holds another folder than the first
+// one's: `parts.size()` where they all hold one.
+size_t otherFolderAt(const std::vector<TPart>& parts)
+{
+    struct stat first {};
+    if (parts.empty() || ::fstat(parts[0].FolderFd, &first) != 0)
+        return 0;
+    for (size_t k = 1; k < parts.size(); ++k) {
+        struct stat st {};
+        if (::fstat(parts[k].FolderFd, &st) != 0 || st.st_dev != first.st_dev || st.st_ino != first.st_ino)
+            return k;
+    }
+    return parts.size();
+}
+
 } // namespace
 
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
@@ -292,29 +303,35 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     std::vector<TPart> parts;
     for (TSafeFileWriter* w : writers)
         parts.push_back({w->target_, w->temp_, w->lockFd_, w->folderFd_});
-    const std::vector<std::string> folders = commitFolders(parts);
+    if (const size_t k = otherFolderAt(parts); k < parts.size())
+        return fail(k, QuotedName(parts[k].Target) + " is not in the folder of " + QuotedName(parts[0].Target) +
+                           " (a link leads there, or a folder was moved or exchanged while they were saved): files "
+                           "that belong together are saved into one folder only, and nothing was saved.");
+    // Every later step is made in the folder the writers' walks hold.
+    const TFolder folder{parts[0].FolderFd, NativeFolderOf(parts[0].Target)};
 
     TCommitLocks locks;
     size_t failedAt = 0;
     std::string why;
-    if (!lockFolders(parts, folders, locks, failedAt, why))
+    if (!lockFolder(parts, folder, locks, failedAt, why))
         return fail(failedAt, why);
     TJournal journal;
     TKeptFiles kept;
-    if (!keepOldFiles(parts, kept, journal, failedAt) || !writeJournal(journal, folders, parts, failedAt))
+    if (!keepOldFiles(parts, folder, kept, journal, failedAt))
         return fail(failedAt, {});
+    if (!writeJournal(journal, folder))
+        return fail(0, {});
 
     const size_t renamed = renameAll(parts);
     const bool whole = renamed == parts.size();
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     // The renames reach the disk before the journal that could undo them
-    // goes, whichever folders they were made in.
-    for (const std::string& folder : folders)
-        SyncFolder(folder);
+    // goes.
+    (void)SyncFolderAt(folder.Fd);
     if (keptNote.empty()) {
         // Step 6: the journal gone, then the old files' second names (with
         // `kept`), or the temporaries not renamed (with their writers).
-        removeJournal(journal);
+        removeJournal(journal, folder);
         for (size_t k = 0; k < renamed; ++k)
             writers[k]->TempGone();
     } else {
@@ -332,22 +349,28 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     std::vector<std::string> targets;
     for (const TPart& p : parts)
         targets.push_back(p.Target);
-    locks.Unflushed = FlushFoldersOfSave(targets, folders);
+    locks.Unflushed = FlushFoldersOfSave(targets, {folder.Path}, {folder.Fd});
     return true;
 }
 
 namespace {
 
-// The journals in the folders that name any of the targets, trusted or
-// not, or may name them (they cannot be read whole).
-std::set<std::string> journalsConcerning(const std::vector<std::string>& folders,
+// The journals in the folder held at `folderFd`, as paths in `folder`.
+std::vector<std::string> journalsAt(const std::string& folder, int folderFd)
+{
+    return JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true));
+}
+
+// The journals in the folders (held at `folderFds`) that name any of the
+// targets, trusted or not, or may name them (they cannot be read whole).
+std::set<std::string> journalsConcerning(const std::vector<std::string>& folders, const std::vector<int>& folderFds,
                                          const std::vector<std::string>& targets)
 {
     std::set<std::string> found;
-    for (const std::string& folder : folders)
-        for (const std::string& path : JournalsIn(folder)) {
+    for (size_t k = 0; k < folders.size(); ++k)
+        for (const std::string& path : journalsAt(folders[k], folderFds[k])) {
             TJournal j;
-            const TJournalRead read = ReadJournal(path, j);
+            const TJournalRead read = ReadJournal(path, j, folderFds[k]);
             if (read.Fault == TJournalFault::NotWhole ||
                 (read.Fault != TJournalFault::Gone && NamesAny(TargetsOf(j), targets)))
                 found.insert(path);
@@ -402,14 +425,73 @@ struct TPairReading::TLocks {
     // Where a folder could not be locked: the files and what they were
     // when the reading began, and the journals naming them then (settled,
     // or the reading would have been refused).
-    std::vector<std::string> Paths, Folders, Targets;
+    std::vector<std::string> Paths, Targets;
     std::vector<TPinnedFile> Pins;
     std::set<std::string> Journals;
+    // The folders of the files, resolved once and held open (-1 where one
+    // cannot be opened): every lock and look is made there.
+    std::vector<std::string> Folders;
+    std::vector<int> FolderFds;
     ~TLocks()
     {
         for (const TPinnedFile& pin : Pins)
             if (pin.Fd >= 0)
                 ::close(pin.Fd);
+        for (const int fd : FolderFds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // Every folder's lock, in one order (the folders sorted); false when
+    // the user gave up one.
+    bool Lock()
+    {
+        for (size_t k = 0; k < Folders.size(); ++k) {
+            Held.push_back(std::make_unique<TFolderLock>(FolderFds[k], Folders[k], TFolderLockMode::Shared));
+            if (Held.back()->Cancelled()) {
+                Held.clear();
+                return false;
+            }
+        }
+        return true;
+    }
+    // The journals in the folders, looked for under their locks; where one
+    // is found, the locks are let go for the recovery, which locks the
+    // folders exclusively, and they are looked for once more. False when
+    // the user gave up waiting.
+    bool LookForJournals(const std::vector<std::string>& targets, std::vector<TFileIdentity>& identities,
+                         std::vector<std::string>& journals)
+    {
+        for (int look = 0;; ++look) {
+            if (!Lock())
+                return false;
+            journals.clear();
+            identities.clear();
+            for (const std::string& target : targets) {
+                const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(target));
+                struct stat st {};
+                const int fd = at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
+                identities.push_back(fd >= 0 && ::fstatat(fd, BaseName(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                                         ? TFileIdentity{st.st_dev, st.st_ino}
+                                         : TFileIdentity{});
+            }
+            for (size_t k = 0; k < Folders.size(); ++k)
+                for (const std::string& path : journalsAt(Folders[k], FolderFds[k]))
+                    journals.push_back(path);
+            if (look == 1 || journals.empty())
+                return true;
+            Held.clear();
+            for (size_t k = 0; k < Folders.size(); ++k)
+                if (FolderFds[k] >= 0) {
+                    const std::vector<TRecovered> r = RecoverIn(Folders[k], FolderFds[k]);
+                    Recovered.insert(Recovered.end(), r.begin(), r.end());
+                }
+        }
+    }
+    // The folder of a journal found, held.
+    int FdOf(const std::string& journal) const
+    {
+        const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(journal));
+        return at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
     }
 };
 
@@ -426,41 +508,25 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         targets.push_back(target);
         folders.push_back(NativeFolderOf(target));
     }
-    // What the files are, taken under the folders' locks: a journal holding
-    // one of them concerns it whatever name it gives.
-    std::vector<TFileIdentity> identities;
-    folders = SortedUnique(folders);
     locks_ = new TLocks;
+    locks_->Folders = SortedUnique(folders);
+    for (const std::string& folder : locks_->Folders)
+        locks_->FolderFds.push_back(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // What the files are, taken under the folders' locks: a journal holding
+    // one of them concerns it whatever name it gives. After one recovery, a
+    // commit of these files that is still cut short (a folder the user may
+    // not write, files that cannot be told) makes the reading refused, with
+    // why.
+    std::vector<TFileIdentity> identities;
     std::vector<std::string> journals;
-    // Journals are looked for under the lock, and only where one is found
-    // is it let go for the recovery, which locks the folders exclusively.
-    // After one recovery, a commit of these files that is still cut short
-    // (a folder the user may not write, files that cannot be told) makes
-    // the reading refused, with why.
-    for (int look = 0;; ++look) {
-        if (!LockFolders(folders, TFolderLockMode::Shared, locks_->Held)) {
-            cancelled_ = true;
-            return;
-        }
-        journals.clear();
-        identities.clear();
-        for (const std::string& target : targets)
-            identities.push_back(IdentityOf(target));
-        for (const std::string& folder : folders)
-            for (const std::string& path : JournalsIn(folder))
-                journals.push_back(path);
-        if (look == 1 || journals.empty())
-            break;
-        locks_->Held.clear();
-        for (const std::string& folder : folders) {
-            const std::vector<TRecovered> r = RecoverIn(folder);
-            locks_->Recovered.insert(locks_->Recovered.end(), r.begin(), r.end());
-        }
+    if (!locks_->LookForJournals(targets, identities, journals)) {
+        cancelled_ = true;
+        return;
     }
     std::vector<TLeftAlone> alone;
     for (const std::string& path : journals) {
         TJournal j;
-        if (!ReadJournalHere(path, j, alone))
+        if (!ReadJournalHere(path, j, alone, locks_->FdOf(path)))
             continue;
         const bool named = NamesAny(TargetsOf(j), targets);
         if (!named && !HoldsAny(IdentitiesOf(j), identities))
@@ -499,9 +565,8 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     // A folder this user may not write cannot be locked: the files are
     // pinned, so that whether a save came between is told afterwards.
     locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
-    locks_->Folders = folders;
     locks_->Targets = targets;
-    locks_->Journals = journalsConcerning(folders, targets);
+    locks_->Journals = journalsConcerning(locks_->Folders, locks_->FolderFds, targets);
     for (const std::string& path : locks_->Paths)
         locks_->Pins.push_back(pinFile(path));
 }
@@ -514,7 +579,7 @@ bool TPairReading::ReadAsOne() const
     // of its own from before its first rename to after its last; one that
     // came and went changed a file (given a new one, or put the old one
     // back, which counts as changed).
-    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->Targets))
+    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->FolderFds, locks_->Targets))
         if (!locks_->Journals.contains(journal))
             return false;
     for (size_t k = 0; k < locks_->Paths.size(); ++k)

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +17,11 @@ namespace {
 
 constexpr const char* JournalSuffix = ".tarku~pair";
 // Version 1 named absolute paths; version 2 names them relative to the
-// journal's folder and keeps the old file's and the folders' identities.
+// journal's folder and keeps the old file's and the folders' identities;
+// version 3 also the new and old files' stamps (TFileStamp).
 constexpr const char* HeadV1 = "tarku~pair 1\n";
 constexpr const char* HeadV2 = "tarku~pair 2\n";
+constexpr const char* HeadV3 = "tarku~pair 3\n";
 // No commit has more files than this; a journal claiming more is not ours.
 constexpr size_t MostFiles = 16;
 // Nor is one larger than this (each of its names, up from its folder and
@@ -30,14 +31,6 @@ constexpr uint64_t MostJournalBytes = (MostFiles * 4 + 1) * 3 * 4096;
 size_t length(const char* s)
 {
     return std::char_traits<char>::length(s);
-}
-
-// `path` named from `folder` (both canonical).
-std::string relativeTo(const std::string& path, const std::string& folder)
-{
-    if (path.empty())
-        return {};
-    return std::filesystem::path(CanonicalPath(path)).lexically_relative(CanonicalFolder(folder)).string();
 }
 
 // Fields end in NUL: paths hold any byte but that.
@@ -63,6 +56,15 @@ public:
             ok_ = false;
         return std::strtoull(s.c_str(), nullptr, 10);
     }
+    TFileStamp Stamp()
+    {
+        TFileStamp stamp;
+        stamp.Known = true;
+        stamp.Size = (long long)Number();
+        stamp.Sec = (long long)Number();
+        stamp.Nsec = (long long)Number();
+        return stamp;
+    }
     TFileIdentity Identity()
     {
         TFileIdentity id;
@@ -78,9 +80,15 @@ private:
     bool ok_ = true;
 };
 
+// The version of a journal's text, 0 for none of ours.
+int versionOf(const std::string& text)
+{
+    return text.starts_with(HeadV3) ? 3 : text.starts_with(HeadV2) ? 2 : text.starts_with(HeadV1) ? 1 : 0;
+}
+
 // The fields as written: paths relative to the journal's folder (version
-// 2) or absolute (version 1, which knows only the new files' identities).
-bool decodeFields(const std::string& text, bool v2, TJournal& j)
+// 2 on) or absolute (version 1, which knows only the new files' identities).
+bool decodeFields(const std::string& text, int version, TJournal& j)
 {
     TFields in(text, length(HeadV2));
     const size_t files = in.Number();
@@ -88,8 +96,10 @@ bool decodeFields(const std::string& text, bool v2, TJournal& j)
         TJournalFile f;
         f.Target = in.Next(), f.Temp = in.Next(), f.Backup = in.Next();
         f.New = in.Identity();
-        if (v2)
+        if (version >= 2)
             f.Old = in.Identity(), f.Folder = in.Identity();
+        if (version >= 3)
+            f.NewStamp = in.Stamp(), f.OldStamp = in.Stamp();
         j.Files.push_back(f);
     }
     const size_t copies = in.Number();
@@ -159,13 +169,15 @@ int openWithoutLinks(int at, const std::string& folder)
 }
 
 // A folder opened from `at` (AT_FDCWD: the folder the user named, through
-// his links), kept open with the journal; -1 where it cannot be opened, or
+// his links; an empty `folder`: the one held at `at`), kept open with the
+// journal; -1 where it cannot be opened, or
 // cannot be reached through its descriptor (no /proc), since nothing is
 // then done in it.
 int openFolderAt(int at, const std::string& folder, TJournal& j)
 {
-    const int fd =
-        at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openWithoutLinks(at, folder);
+    const int fd = at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                   : folder.empty()  ? ::fcntl(at, F_DUPFD_CLOEXEC, 0)
+                                     : openWithoutLinks(at, folder);
     if (fd < 0)
         return -1;
     j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
@@ -292,8 +304,8 @@ TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, con
             if (outcome.Fault == TReadFault::Missing)
                 continue;
             TJournal copy;
-            if (!outcome || !copyText.starts_with(text.substr(0, length(HeadV2))) ||
-                !decodeFields(copyText, copyText.starts_with(HeadV2), copy) || meaning(copy, fd) != mine)
+            if (!outcome || versionOf(copyText) != versionOf(text) || !decodeFields(copyText, versionOf(text), copy) ||
+                meaning(copy, fd) != mine)
                 return fault(TJournalFault::Untrusted, "differs from its copy " + QuotedName(c));
             if (st.st_uid != j.Owner)
                 return fault(TJournalFault::Untrusted, "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
@@ -352,6 +364,30 @@ TJournalRead reachFiles(TJournal& j, int journalFd, const std::vector<TFileIdent
     return read;
 }
 
+// A journal names only plain names in its own folder, as a save writes
+// them: one naming anything else (up, down or out of its folder, or no
+// name at all) is read no further, and nothing it names is looked at.
+TJournalRead plainNames(TJournal& j)
+{
+    TJournalRead read;
+    const auto check = [&](const std::string& name) {
+        if (read && (!plainName(name) || name.find('/') != std::string::npos)) {
+            read.Fault = TJournalFault::Untrusted;
+            read.Why = "names " + QuotedName(name) + ", which is no name of a file in its own folder";
+        }
+    };
+    for (const TJournalFile& f : j.Files)
+        for (const std::string* p : {&f.Target, &f.Temp, &f.Backup})
+            if (p != &f.Backup || !p->empty())
+                check(*p);
+    for (const std::string& c : j.Copies)
+        check(c);
+    if (!read)
+        for (TJournalFile& f : j.Files)
+            f.Placed = false;
+    return read;
+}
+
 // Trusted: the user's own, or one whose owner owns every file it would
 // remove or rename.
 TJournalRead trust(const TJournal& j)
@@ -392,10 +428,10 @@ TJournalRead findFiles(TJournal& j)
                 return read;
             }
             const TFileIdentity id{st.st_dev, st.st_ino};
-            if (p == &f.Temp && counts && id == f.New && st.st_uid == j.Owner)
+            if (p == &f.Temp && counts && id == f.New && st.st_uid == j.Owner && f.Unchanged(f.NewStamp, st))
                 f.TempFound = id;
             // Journals of earlier builds hold no identity of the old file.
-            if (p == &f.Backup && (f.Old.Known() ? counts && id == f.Old : true))
+            if (p == &f.Backup && (f.Old.Known() ? counts && id == f.Old : true) && f.Unchanged(f.OldStamp, st))
                 f.BackupFound = id;
         }
     }
@@ -439,26 +475,31 @@ std::string NewJournalName()
     return BaseName(NewTemporaryStem(".")) + JournalSuffix;
 }
 
-std::string EncodeJournal(const TJournal& j, const std::string& folder)
+std::string EncodeJournal(const TJournal& j)
 {
-    std::string text = HeadV2;
+    std::string text = HeadV3;
     const auto field = [&](const std::string& s) { text += s, text += '\0'; };
     const auto identity = [&](const TFileIdentity& id) {
         field(std::to_string(id.Dev)), field(std::to_string(id.Ino));
     };
+    const auto stamp = [&](const TFileStamp& st) {
+        for (const long long n : {st.Size, st.Sec, st.Nsec})
+            field(std::to_string((unsigned long long)n));
+    };
     field(std::to_string(j.Files.size()));
     for (const TJournalFile& f : j.Files) {
-        field(relativeTo(f.Target, folder)), field(relativeTo(f.Temp, folder)), field(relativeTo(f.Backup, folder));
+        field(BaseName(f.Target)), field(BaseName(f.Temp)), field(BaseName(f.Backup));
         identity(f.New), identity(f.Old), identity(f.Folder);
+        stamp(f.NewStamp), stamp(f.OldStamp);
     }
     field(std::to_string(j.Copies.size()));
     for (const std::string& c : j.Copies)
-        field(relativeTo(c, folder));
+        field(BaseName(c));
     field("end");
     return text;
 }
 
-TJournalRead ReadJournal(const std::string& path, TJournal& j)
+TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd)
 {
     j = TJournal();
     TJournalRead read;
@@ -467,7 +508,7 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
         return read;
     };
     const std::string folder = NativeFolderOf(path), name = BaseName(path);
-    const int journalFd = openFolderAt(AT_FDCWD, folder, j);
+    const int journalFd = folderFd >= 0 ? openFolderAt(folderFd, {}, j) : openFolderAt(AT_FDCWD, folder, j);
     if (journalFd < 0)
         return fault(TJournalFault::NotWhole, std::string("cannot be reached: ") + std::strerror(errno));
     std::string text;
@@ -480,16 +521,21 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
                                                   ? "is not a regular file (a link, a FIFO), and was not read"
                                                   : outcome.Why(MostJournalBytes));
     j.Owner = st.st_uid;
-    const bool v2 = text.starts_with(HeadV2);
-    if ((!v2 && !text.starts_with(HeadV1)) || !decodeFields(text, v2, j)) {
+    const int version = versionOf(text);
+    if (version == 0 || !decodeFields(text, version, j)) {
         j = TJournal();
         return fault(TJournalFault::NotWhole, "cannot be read whole as the journal of a save");
     }
-    if (!v2)
+    if (version == 1)
         placeV1(j, path, journalFd);
+    if (version < 3)
+        for (TJournalFile& f : j.Files)
+            f.Journaled = StampOf(st);
+    const TJournalRead plain = plainNames(j);
     std::vector<TFileIdentity> named, held;
-    read = findCopies(j, name, journalFd, text, named, held);
-    const TJournalRead reached = reachFiles(j, journalFd, held, named);
+    if (plain)
+        read = findCopies(j, name, journalFd, text, named, held);
+    const TJournalRead reached = plain ? reachFiles(j, journalFd, held, named) : plain;
     // The paths as the user knows them, from the journal's folder.
     for (TJournalFile& f : j.Files)
         for (std::string* p : {&f.Target, &f.Temp, &f.Backup})
@@ -506,6 +552,20 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j)
         return reached;
     const TJournalRead trusted = trust(j);
     return trusted ? findFiles(j) : trusted;
+}
+
+TFileStamp StampOf(const struct stat& st)
+{
+    return {true, (long long)st.st_size, (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec};
+}
+
+bool TJournalFile::Unchanged(const TFileStamp& recorded, const struct stat& st) const
+{
+    const TFileStamp now = StampOf(st);
+    if (recorded.Known)
+        return now == recorded;
+    return Journaled.Known &&
+           (now.Sec < Journaled.Sec || (now.Sec == Journaled.Sec && now.Nsec <= Journaled.Nsec));
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -33,6 +33,15 @@ TFileIdentity IdentityOf(const std::string& path);
 // What the folder at `path` is (through links); unknown when it is none.
 TFileIdentity FolderIdentity(const std::string& path);
 
+// What a rename leaves alone and a write changes: a file's size and its
+// modification time to the nanosecond. Known in journals of version 3 on.
+struct TFileStamp {
+    bool Known = false;
+    long long Size = 0, Sec = 0, Nsec = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp StampOf(const struct stat& st);
+
 struct TJournalFile {
     // Paths as the recovery takes them: the journal's folder and the name.
     std::string Target;
@@ -40,6 +49,11 @@ struct TJournalFile {
     std::string Backup; // second name of the old file; empty: there was none
     TFileIdentity New;  // the new file
     TFileIdentity Old;  // the old file's second name (unknown in old journals)
+    // Of each, what a write would have changed, as the save left it.
+    TFileStamp NewStamp, OldStamp;
+    // Of a journal that records no stamps (written by earlier builds), when
+    // it was written: a file modified later was changed after the save.
+    TFileStamp Journaled;
     // The target's folder when committed; identities count only while it
     // is still that folder.
     TFileIdentity Folder;
@@ -48,7 +62,8 @@ struct TJournalFile {
     bool Placed = true;
     // The folder the three files are reached through, as a path through its
     // descriptor ("/proc/self/fd/N"), so that no link or folder renamed since
-    // leads elsewhere; empty in a commit's own journal, which names them.
+    // leads elsewhere: the folder a journal read lies in, or the one a
+    // commit's walk holds.
     std::string Through;
     // The folder holds a copy of the journal: its files may be changed.
     bool Held = false;
@@ -60,6 +75,10 @@ struct TJournalFile {
     TFileIdentity TempFound, BackupFound;
     // One of the three paths as it is reached.
     std::string At(const std::string& path) const;
+    // Whether the file looked at (`st`) is as the save left the one it
+    // recorded with `recorded` (NewStamp or OldStamp): a file the user
+    // wrote since, in place or anew at a reused inode, is the user's.
+    bool Unchanged(const TFileStamp& recorded, const struct stat& st) const;
 };
 
 struct TJournal {
@@ -99,14 +118,16 @@ std::vector<std::string> JournalsAmong(const std::string& folder, const std::vec
 // A new journal's name, unique to this program and moment.
 std::string NewJournalName();
 
-// The journal's text for its copy in `folder` (the copies' and files'
-// paths as the commit names them, made relative to it).
-std::string EncodeJournal(const TJournal& j, const std::string& folder);
+// The journal's text: the files and itself by their names in the one
+// folder that holds them all.
+std::string EncodeJournal(const TJournal& j);
 // The journal at `path`, its paths placed from where it lies. A journal
 // that names no file or is left alone for another reason is read as far as
 // it can be (its targets, to refuse the pair), and nothing is to be done
 // after it.
-TJournalRead ReadJournal(const std::string& path, TJournal& j);
+// Where the journal's folder is held open at `folderFd`, it is read there,
+// whatever the path leads to by now.
+TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd = -1);
 
 // The path with its folder's links and dots resolved (the folder must
 // exist; the path as it is otherwise).

@@ -91,20 +91,25 @@ TStands standing(const TJournalFile& f)
 {
     if (!f.Placed)
         return TStands::Unknown;
-    // The file the save wrote, never renamed into its target, which is as
-    // it was; anything else under the temporary's name is no sign of that.
-    if (f.TempFound.Known())
-        return TStands::Old;
-    const TFileIdentity now = IdentityOf(f.At(f.Target));
-    if (!now.Known())
+    struct stat st {};
+    if (::lstat(f.At(f.Target).c_str(), &st) != 0)
         return f.Backup.empty() ? TStands::Old : TStands::Unknown;
+    // Where the file the save wrote is still under its temporary's name,
+    // the target holds the old file, or nothing where there was none;
+    // anything else is the user's.
+    if (f.TempFound.Known() && f.Backup.empty())
+        return TStands::Unknown;
+    // Each file counts only while it is as the save left it: one the user
+    // wrote since, in place or anew at a reused inode, is neither.
+    const TFileIdentity now{st.st_dev, st.st_ino};
     if (f.Folder.Known() && FolderIdentity(NativeFolderOf(f.At(f.Target))) == f.Folder) {
-        if (now == f.New)
+        if (now == f.New && !f.TempFound.Known() && f.Unchanged(f.NewStamp, st))
             return TStands::New;
-        if ((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup)))
+        if (((f.Old.Known() && now == f.Old) || now == IdentityOf(f.At(f.Backup))) && f.Unchanged(f.OldStamp, st))
             return TStands::Old;
     }
-    if (!f.Backup.empty() && sameBytes(f.At(f.Target), f.At(f.Backup)))
+    // A second name of the very file tells nothing by its bytes.
+    if (!f.Backup.empty() && now != IdentityOf(f.At(f.Backup)) && sameBytes(f.At(f.Target), f.At(f.Backup)))
         return TStands::Old;
     return TStands::Unknown;
 }
@@ -210,7 +215,12 @@ void cleanUp(const TJournal& j, bool finished)
     }
     for (const std::string& c : j.HeldCopies)
         RemoveSaveFile(c);
-    for (const std::string& folder : foldersOf(j))
+    // Through the descriptors the journal's folders are held by.
+    std::vector<std::string> held;
+    for (const TJournalFile& f : j.Files)
+        if (f.Held)
+            held.push_back(f.Through);
+    for (const std::string& folder : SortedUnique(held))
         SyncFolder(folder);
 }
 
@@ -299,9 +309,9 @@ std::string LeftAloneNote(const std::vector<TLeftAlone>& alone)
     return text;
 }
 
-TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone)
+TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone, int folderFd)
 {
-    const TJournalRead read = ReadJournal(path, j);
+    const TJournalRead read = ReadJournal(path, j, folderFd);
     struct stat st {};
     if (!read && read.Fault != TJournalFault::Gone)
         alone.push_back({path, ::lstat(path.c_str(), &st) == 0 ? ", of " + UserText(st.st_uid) + "," : "", read.Why,
@@ -309,23 +319,29 @@ TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<T
     return read;
 }
 
-std::vector<TRecovered> RecoverIn(const std::string& folder)
+std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd)
 {
     std::vector<TRecovered> recovered;
     std::vector<TLeftAlone> alone;
-    for (const std::string& path : JournalsIn(folder)) {
+    const std::vector<std::string> journals =
+        folderFd < 0 ? JournalsIn(folder) : JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true));
+    for (const std::string& path : journals) {
         TJournal j;
-        if (!ReadJournalHere(path, j, alone))
+        if (!ReadJournalHere(path, j, alone, folderFd))
             continue;
+        // A journal names files of its own folder only: the held one's lock.
         TLockList locks;
-        if (!LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks))
+        if (folderFd >= 0)
+            locks.push_back(std::make_unique<TFolderLock>(folderFd, folder, TFolderLockMode::Exclusive));
+        if (folderFd >= 0 ? locks.back()->Cancelled()
+                          : !LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks))
             continue;
         // Judged again over the files as they are now that no save of this
         // program changes them: another program may have finished it, and
         // any user may have changed what its names hold, while this one
         // waited.
         TJournal held;
-        if (ReadJournalHere(path, held, alone) && foldersOf(held) == foldersOf(j))
+        if (ReadJournalHere(path, held, alone, folderFd) && foldersOf(held) == foldersOf(j))
             recovered.push_back(RecoverJournal(path, held, true));
     }
     if (!alone.empty()) {
@@ -348,19 +364,15 @@ std::vector<TRecovered> RecoverIn(const std::string& folder)
     return recovered;
 }
 
-std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held)
+std::vector<TRecovered> RecoverHeld(const std::string& folder, int folderFd)
 {
     std::vector<TRecovered> recovered;
-    for (const std::string& folder : held)
-        for (const std::string& path : JournalsIn(folder)) {
-            TJournal j;
-            // One left alone was told of before the folders were held.
-            if (!ReadJournal(path, j))
-                continue;
-            const std::vector<std::string> need = foldersOf(j);
-            if (std::includes(held.begin(), held.end(), need.begin(), need.end()))
-                recovered.push_back(RecoverJournal(path, j, true));
-        }
+    for (const std::string& path : JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true))) {
+        TJournal j;
+        // One left alone was told of before the folder was held.
+        if (ReadJournal(path, j, folderFd))
+            recovered.push_back(RecoverJournal(path, j, true));
+    }
     return recovered;
 }
 

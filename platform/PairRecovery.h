@@ -30,7 +30,7 @@ struct TLeftAlone {
     std::vector<TFileIdentity> Identities; // IdentitiesOf
 };
 // The journal at `path`; one left alone but not gone is added to `alone`.
-TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone);
+TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<TLeftAlone>& alone, int folderFd = -1);
 // What the user is told of the journals left alone, each by name and why.
 std::string LeftAloneNote(const std::vector<TLeftAlone>& alone);
 
@@ -46,10 +46,12 @@ bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, 
 // journal gone once the targets hold one save. Where that cannot be, all
 // is left as it is.
 TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act);
-// The journals in the folder, each with its folders' locks.
-std::vector<TRecovered> RecoverIn(const std::string& folder);
-// The journals in the held folders whose folders are all held.
-std::vector<TRecovered> RecoverHeld(const std::vector<std::string>& held);
+// The journals in the folder, each with its folders' locks. Where the
+// folder is held open at `folderFd` (a save's walk holds it), its journals
+// are looked for, read, locked and acted on there, never by the path again.
+std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd = -1);
+// The journals in the folder held at `folderFd`, whose lock is held.
+std::vector<TRecovered> RecoverHeld(const std::string& folder, int folderFd);
 // The files a journal's commit replaces, canonical.
 std::vector<std::string> TargetsOf(const TJournal& j);
 // Whether any of the (canonical) targets is among those named.

@@ -93,7 +93,8 @@ const std::vector<TRow>& Rows()
              WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
          },
          true, true},
-        {"a journal whose copy is gone from the folder of a temporary it would remove: no clean-up there",
+        {"a journal whose copy is gone from the folder of a temporary it would remove: no clean-up there, "
+         "and since it names a file outside its own folder, nothing done after it",
          [](TPlace& p) {
              WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
              WriteFileBytes(p.out + "/" + OutNotRenamed, "new victim");
@@ -101,7 +102,7 @@ const std::vector<TRow>& Rows()
              files[0] = {"../out/victim", "../out/" + OutNotRenamed, "", "../out/" + OutNotRenamed, "../out"};
              WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
          },
-         false, false},
+         true, true},
         {"a journal whose copy, whole and alike, is another user's: a copy of another user not taken",
          [](TPlace& p) {
              WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
@@ -230,4 +231,50 @@ TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
                   }),
                   "");
     }
+}
+
+// Another user's journal in his folder of a shared sticky folder, naming
+// root's unreadable "../secret" as its target and his guess of its bytes as
+// the kept old file: a recovery by root reads neither (what it does and
+// tells is the same whether the guess is right or wrong), changes nothing,
+// and tells of the journal, which stays.
+TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the journal to another user";
+    const std::string guessName = ".2.0123456789abcdef.tarku~";
+    std::vector<std::string> toldEach;
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "the guess right" : "the guess wrong");
+        TempDir top;
+        ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
+        const std::string his = top.file("his");
+        fs::create_directory(his);
+        WriteFileBytes(top.file("secret"), "secret bytes");
+        ASSERT_EQ(::chmod(top.file("secret").c_str(), 0600), 0);
+        WriteFileBytes(top.file(guessName), right ? "secret bytes" : "guessed bytes");
+        WriteFileBytes(his + "/" + Journal,
+                       JournalText(2, his, {{"../secret", "../.1.0123456789abcdef.tarku~", "../" + guessName, "", ".."}},
+                                   {Journal, std::string("../") + Journal}));
+        for (const std::string& name : {his, his + "/" + Journal, top.file(guessName)})
+            ASSERT_EQ(::lchown(name.c_str(), Other, Other), 0);
+        const auto before = Tree(top.path());
+        const std::string told = testsupport::InChildProcess([&] {
+            std::string text;
+            SetMessageBoxHandler([&](const std::string& box, const std::string&, unsigned) {
+                text += box + "\n";
+                return int(IDOK);
+            });
+            RecoverUnfinishedCommits(his);
+            SetMessageBoxHandler(nullptr);
+            return text;
+        });
+        EXPECT_EQ(Tree(top.path()), before);
+        EXPECT_NE(told.find(Journal), std::string::npos) << told;
+        std::string same = told;
+        for (size_t at; (at = same.find(top.path())) != std::string::npos;)
+            same.replace(at, top.path().size(), "<top>");
+        toldEach.push_back(same);
+    }
+    EXPECT_EQ(toldEach.at(0), toldEach.at(1));
 }

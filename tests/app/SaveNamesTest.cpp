@@ -164,8 +164,11 @@ TEST_F(SaveNames, EveryOperationWritesExactlyTheFileItNames)
              fs::create_symlink(r + "/out/x.bin", r + "/w/" + Day + "24C02 14-05-09.bin");
          },
          "24C02",
-         {true, {{"out/x.bin", File(DumpBytes())}}},
-         {true, {{"out/x.bin", File(DumpBytes())}, {"w/l.bin.mrk", File(MarkerBytes())}}},
+         // A dump and its marker file are saved into one folder only: the
+         // dump a link into another, the save is refused, with or without
+         // markers (an empty marker file then replaces an old one).
+         {false, {}},
+         {false, {}},
          {true, BackupFiles("w/" + Day, "24C02 14-05-09 (2)", "24C02")}},
         {"a dangling link and a folder", "w", "d.bin", FromWindow,
          [](const std::string& r) {

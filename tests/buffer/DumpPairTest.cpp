@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,8 +254,8 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
     EXPECT_GT(mendings, 0);
 }
 
-// A dump saved through a link to another folder: its pair spans two
-// folders, and a kill at any call of the save still leaves one save there.
+// A dump saved through a link to another file of its folder: a kill at any
+// call of the save still leaves one save there.
 TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
 {
     constexpr int64_t Size = 4096;
@@ -261,9 +263,8 @@ TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
     for (int at = 1; at < 200; ++at) {
         SCOPED_TRACE("killed at call " + std::to_string(at));
         TempDir dir;
-        fs::create_directory(dir.file("sub"));
-        testsupport::WriteFileBytes(dir.file("sub/real.bin"), "x");
-        ASSERT_EQ(::symlink("sub/real.bin", dir.file("pair.bin").c_str()), 0);
+        testsupport::WriteFileBytes(dir.file("real.bin"), "x");
+        ASSERT_EQ(::symlink("real.bin", dir.file("pair.bin").c_str()), 0);
         const std::string name = dir.file("pair.bin");
         std::string error;
         ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
@@ -279,8 +280,7 @@ TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
         ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
         EXPECT_EQ(PairOnDisk(name, Size), 4);
         EXPECT_TRUE(fs::is_symlink(name));
-        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "sub"}), std::vector<std::string>{});
-        EXPECT_EQ(LeftBehind(dir.file("sub"), false, {"real.bin"}), std::vector<std::string>{});
+        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "real.bin"}), std::vector<std::string>{});
     }
     EXPECT_GT(mixedSeen, 0);
 }
@@ -376,6 +376,21 @@ TEST(DumpPair, ASaveWaitsForALoadBetweenItsReads)
 
 namespace {
 
+// A save of the pair's save 2 killed at the rename of its marker file,
+// the dump renamed: true when it was.
+bool KilledAtTheMarkersRename(const std::string& name, int64_t size)
+{
+    return KilledIn([&] {
+        FailCommitForTest = [](const std::string& target) {
+            if (target.ends_with(".mrk"))
+                ::raise(SIGKILL);
+            return false;
+        };
+        std::string error;
+        SaveDumpFile(SaveOf(2, size), name, "", error);
+    });
+}
+
 // A save of the pair (save 2 over save 1) killed between its two renames:
 // the new dump in place beside the old markers, and the journal that tells
 // so. The name under which the old dump is kept goes to `kept`.
@@ -383,14 +398,7 @@ void CutBetweenTheRenames(const std::string& name, int64_t size, std::string& ke
 {
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, size), name, "", error)) << error;
-    ASSERT_TRUE(KilledIn([&] {
-        FailCommitForTest = [](const std::string& target) {
-            if (target.ends_with(".mrk"))
-                ::raise(SIGKILL);
-            return false;
-        };
-        SaveDumpFile(SaveOf(2, size), name, "", error);
-    }));
+    ASSERT_TRUE(KilledAtTheMarkersRename(name, size));
     ASSERT_EQ(ReadFileBytes(name), std::string(size_t(size), '\2'));
     ASSERT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(size), '\1'));
     const std::string folder = fs::path(name).parent_path().string();
@@ -705,6 +713,147 @@ TEST(DumpPair, AnOldJournalIsPutRightOnlyInTheFolderItNames)
     }
 }
 
+namespace {
+
+// The journal a save cut short left in `folder`, rewritten as a save of
+// the current main wrote it, before it recorded what a write changes
+// (version 2: no sizes, no modification times).
+void AsVersion2(const std::string& folder)
+{
+    for (const std::string& left : LeftBehind(folder, true, {}))
+        if (IsJournalName(left)) {
+            TJournal j;
+            ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
+            std::string text = "tarku~pair 2\n";
+            const auto field = [&](const std::string& s) { text += s, text += '\0'; };
+            const auto identity = [&](const TFileIdentity& id) {
+                field(std::to_string(id.Dev)), field(std::to_string(id.Ino));
+            };
+            field(std::to_string(j.Files.size()));
+            for (const TJournalFile& f : j.Files) {
+                field(BaseName(f.Target)), field(BaseName(f.Temp)), field(f.Backup.empty() ? "" : BaseName(f.Backup));
+                identity(f.New), identity(f.Old), identity(f.Folder);
+            }
+            field("1"), field(left), field("end");
+            testsupport::WriteFileBytes(folder + "/" + left, text);
+        }
+}
+
+enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode, NewFile };
+
+// What the user writes at `name` after the save was cut short: another
+// file copied over it in place (its inode kept, as cp does; for a new pair
+// this is a new file given the inode just freed), the same size of other
+// bytes written in place, a new file at another inode, or a file where
+// there was none. A write within the clock tick of the save's last is put
+// a tick later, as any later one is: the file system's clock cannot tell
+// them apart.
+void UserWrites(const std::string& name, TUserWrite how, int64_t size)
+{
+    // The last the save wrote (its journal, its files): what the user
+    // writes is of a later tick.
+    struct timespec last {};
+    for (const auto& e : fs::directory_iterator(fs::path(name).parent_path())) {
+        struct stat st {};
+        if (::lstat(e.path().c_str(), &st) == 0 &&
+            (st.st_mtim.tv_sec > last.tv_sec ||
+             (st.st_mtim.tv_sec == last.tv_sec && st.st_mtim.tv_nsec > last.tv_nsec)))
+            last = st.st_mtim;
+    }
+    struct stat saved {};
+    if (how == TUserWrite::NewFile) {
+        ASSERT_NE(::stat(name.c_str(), &saved), 0);
+        testsupport::WriteFileBytes(name, "the user's own markers");
+        return;
+    }
+    ASSERT_EQ(::stat(name.c_str(), &saved), 0);
+    if (how == TUserWrite::AnotherInode) {
+        testsupport::WriteFileBytes(name + ".his", "the user's own dump");
+        ASSERT_EQ(::rename((name + ".his").c_str(), name.c_str()), 0);
+        return;
+    }
+    const std::string bytes = how == TUserWrite::InPlace ? "the user's own dump" : std::string(size_t(size), '\7');
+    const int fd = ::open(name.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    struct stat now {};
+    ASSERT_EQ(::fstat(fd, &now), 0);
+    if (now.st_mtim.tv_sec < last.tv_sec ||
+        (now.st_mtim.tv_sec == last.tv_sec && now.st_mtim.tv_nsec <= last.tv_nsec)) {
+        struct timespec times[2] = {now.st_atim, last};
+        times[1].tv_sec += 1;
+        ASSERT_EQ(::futimens(fd, times), 0);
+    }
+    ::close(fd);
+    ASSERT_EQ(::stat(name.c_str(), &now), 0);
+    ASSERT_EQ(now.st_ino, saved.st_ino);
+}
+
+} // namespace
+
+// A save of y.bin with markers cut short after the dump's rename, over an
+// old pair or as a new one; the user then writes the dump in place, or a
+// new file at its name: a load, a start-up recovery and a listing never
+// put the old dump over the user's bytes, remove his file or complete the
+// cut-short marker file beside it; the load is refused saying that the
+// dump cannot be told, the journal stays, and the old dump stays kept. A
+// journal of the current main (no sizes, no times) is judged by its own
+// modification time: a file written after it is the user's.
+TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
+{
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        const char* what;
+        bool overOld;
+        TUserWrite how;
+        bool markers = false; // the user writes the marker file, not the dump
+    } cases[] = {
+        {"over a pair, another file copied over the dump in place", true, TUserWrite::InPlace},
+        {"over a pair, the dump edited in place, its size kept", true, TUserWrite::SameSizeInPlace},
+        {"over a pair, a new file at another inode", true, TUserWrite::AnotherInode},
+        {"over a pair, the old marker file edited in place", true, TUserWrite::InPlace, true},
+        {"a new pair, a new file at the freed inode", false, TUserWrite::InPlace},
+        {"a new pair, a new file at the freed inode, of the save's size", false, TUserWrite::SameSizeInPlace},
+        {"a new pair, a new file at another inode", false, TUserWrite::AnotherInode},
+        {"a new pair, a marker file made where the save had made none yet", false, TUserWrite::NewFile, true},
+    };
+    for (const TCase& c : cases)
+        for (const bool version2 : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (version2 ? ", a journal of version 2" : ""));
+            TempDir dir;
+            const std::string name = dir.file("y.bin");
+            std::string error;
+            if (c.overOld)
+                ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+            ASSERT_TRUE(KilledAtTheMarkersRename(name, Size));
+            ASSERT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+            if (version2)
+                ASSERT_NO_FATAL_FAILURE(AsVersion2(dir.path()));
+            const std::string written = c.markers ? name + ".mrk" : name;
+            ASSERT_NO_FATAL_FAILURE(UserWrites(written, c.how, Size));
+            const std::string his = ReadFileBytes(written);
+            // The killed save's lock file goes with the next lock's holder.
+            const std::vector<std::string> before = LeftBehind(dir.path(), true, {".tarku~lock"});
+
+            BoxCatcher boxes;
+            std::string why;
+            LoadedBytesAndMarkers(name, Size, &why);
+            EXPECT_NE(why.find("cannot be told"), std::string::npos) << "the load read a pair, or refused it: " << why;
+            RecoverUnfinishedCommitsBelow(dir.path());
+            ListFolder(dir.path(), false, true);
+            EXPECT_FALSE(SaveDumpFile(SaveOf(3, Size), name, "", error)) << "saved over the user's dump";
+
+            EXPECT_EQ(ReadFileBytes(written), his);
+            if (c.markers)
+                EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
+            else if (c.overOld)
+                EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
+            else
+                EXPECT_FALSE(fs::exists(name + ".mrk")) << "the cut-short marker file was completed";
+            EXPECT_EQ(LeftBehind(dir.path(), true, {".tarku~lock"}), before) << "the save's files were changed";
+        }
+}
+
 // A commit's journal is readable by other users whatever the umask: a
 // reader who could not read it would take the pair for whole.
 TEST(DumpPair, AJournalIsReadableByOtherUsersWhateverTheUmask)
@@ -1009,10 +1158,11 @@ TEST(DumpPair, ASaveWithoutMarkersLeavesAMarkerNameThatHoldsNoFileAlone)
     }
 }
 
-// A pair over two folders (the dump a link into another) whose save was cut
-// short and cannot be put right: the refusal names the journal in each
-// folder, since both must go to give the save up.
-TEST(DumpPair, APairOverTwoFoldersThatCannotBePutRightNamesTheJournalOfEach)
+// A dump that is a link into another folder: its pair would span two
+// folders, and the save is refused on the marker file, saying why, with
+// nothing changed or left in either folder; a link within the folder saves
+// as ever.
+TEST(DumpPair, APairOverTwoFoldersIsRefused)
 {
     constexpr int64_t Size = 4096;
     TempDir dir;
@@ -1021,36 +1171,19 @@ TEST(DumpPair, APairOverTwoFoldersThatCannotBePutRightNamesTheJournalOfEach)
     const std::string name = dir.file("pair.bin");
     ASSERT_EQ(::symlink("sub/real.bin", name.c_str()), 0);
     std::string error;
-    ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
-    ASSERT_TRUE(KilledIn([&] {
-        FailCommitForTest = [](const std::string& target) {
-            if (target.ends_with(".mrk"))
-                ::raise(SIGKILL);
-            return false;
-        };
-        SaveDumpFile(SaveOf(2, Size), name, "", error);
-    }));
-    // The dump given a new inode: it can be told to be neither save's.
-    fs::copy_file(dir.file("sub/real.bin"), dir.file("sub/t"));
-    fs::rename(dir.file("sub/t"), dir.file("sub/real.bin"));
-    std::vector<std::string> journals;
-    for (const std::string& folder : {dir.path(), dir.file("sub")})
-        for (const std::string& left : LeftBehind(folder, true, {}))
-            if (IsJournalName(left))
-                journals.push_back(folder + "/" + left);
-    ASSERT_EQ(journals.size(), 2u);
-    BoxCatcher boxes;
-    std::string why;
-    EXPECT_EQ(LoadedBytesAndMarkers(name, Size, &why), std::make_pair(-1, -1));
-    // Each named once where the user is told what to remove (the one in the
-    // dump's folder may be named by way of the other folder).
-    const size_t remove = why.rfind("remove ");
-    ASSERT_NE(remove, std::string::npos) << why;
-    const std::string named = why.substr(remove), journal = "/" + BaseName(journals[0]) + "\"";
-    size_t count = 0;
-    for (size_t at = named.find(journal); at != std::string::npos; at = named.find(journal, at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u) << why;
+    EXPECT_FALSE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+    EXPECT_NE(error.find("Cannot write the file \"" + name + ".mrk\""), std::string::npos) << error;
+    EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir.file("sub/real.bin")), "x");
+    EXPECT_FALSE(fs::exists(name + ".mrk"));
+    EXPECT_EQ(LeftBehind(dir.path(), true, {"pair.bin", "sub"}), std::vector<std::string>{});
+    EXPECT_EQ(LeftBehind(dir.file("sub"), true, {"real.bin"}), std::vector<std::string>{});
+
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    ASSERT_EQ(::symlink("sub/../real.bin", name.c_str()), 0);
+    testsupport::WriteFileBytes(dir.file("real.bin"), "x");
+    EXPECT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+    EXPECT_EQ(PairOnDisk(name, Size), 1);
 }
 
 namespace {
@@ -1123,6 +1256,30 @@ TEST(DumpPair, ASaveWhoseFolderCannotBeFlushedIsDoneAndSaysSo)
     EXPECT_NE(boxes.texts[0].find("may not survive a power loss"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("Cannot write"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(PairOnDisk(flushedDump, Size), 2);
+}
+
+// The same where no flush of the folder succeeds at all, the journal's
+// before the renames included: the save is still made whole, new or over
+// an old pair, and told as one that may not survive a power loss.
+TEST(DumpPair, ASaveIntoAFolderThatNeverFlushesIsDoneAndSaysSo)
+{
+    constexpr int64_t Size = 4096;
+    for (const bool over : {false, true}) {
+        TempDir dir;
+        const std::string name = dir.file("pair.bin");
+        std::string error;
+        if (over)
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+        BoxCatcher boxes;
+        FailFolderSyncForTest = [] { return true; };
+        const bool saved = SaveDumpFile(SaveOf(2, Size), name, "", error);
+        FailFolderSyncForTest = nullptr;
+        EXPECT_TRUE(saved) << (over ? "over a pair: " : "a new pair: ") << error;
+        EXPECT_EQ(PairOnDisk(name, Size), 2);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("may not survive a power loss"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(LeftBehind(dir.path(), true), std::vector<std::string>{});
+    }
 }
 
 namespace {
@@ -1271,4 +1428,131 @@ TEST(DumpPair, AKeptFileReplacedSinceIsNeverPutBack)
     EXPECT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
     EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(size_t(Size), '\1'));
     EXPECT_EQ(ReadFileBytes(dir.file(kept)), "not the old dump");
+}
+
+namespace {
+
+// Run at each counted file call of a save, until it has acted once; then
+// `watch` at each one after.
+std::function<bool()> swapWhenDue;
+std::function<void()> watch;
+
+size_t TemporariesIn(const std::string& folder)
+{
+    size_t n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        n += it->path().filename().string().ends_with(".tarku~");
+    return n;
+}
+
+// The folder `path`, made another user's (nobody).
+void OthersFolder(const std::string& path)
+{
+    fs::create_directory(path);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+}
+
+// Root's save of `dump` with markers, during which `swap` is done once, as
+// the other user, at the first counted file call at which `due` holds;
+// `after`, when given, at each call after that.
+bool SaveWhileSwapped(const std::string& dump, const std::function<bool()>& due,
+                      const std::function<std::string()>& swap, std::string& error,
+                      const std::function<void()>& after = nullptr)
+{
+    watch = after;
+    swapWhenDue = [&] {
+        if (!due())
+            return false;
+        EXPECT_EQ(testsupport::AsUnprivilegedUser(swap), "");
+        return true;
+    };
+    FileCallForTest = [] {
+        if (!swapWhenDue && watch)
+            watch();
+        if (swapWhenDue && swapWhenDue())
+            swapWhenDue = nullptr;
+    };
+    const bool saved = SaveDumpFile(SaveOf(2, 4096), dump, "", error);
+    FileCallForTest = nullptr;
+    watch = nullptr;
+    EXPECT_FALSE(swapWhenDue) << "never swapped";
+    swapWhenDue = nullptr;
+    return saved;
+}
+
+} // namespace
+
+// Root saves a dump with markers into another user's folder in a shared
+// sticky folder; once both temporaries exist, that user moves his folder
+// away and puts a link to a folder of root's in its place. The save goes on
+// in the folder its walks hold: nothing (lock, second names, journal) is
+// made in root's folder, and the outcome told is true of the held folder.
+TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folder is swapped only when the tests run as root";
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over a pair" : "a new pair");
+        TempDir top;
+        ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
+        const std::string his = top.file("his"), away = top.file("away"), roots = top.file("roots");
+        ASSERT_NO_FATAL_FAILURE(OthersFolder(his));
+        fs::create_directory(roots);
+        std::string error;
+        if (over)
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), his + "/d.bin", "", error)) << error;
+        BoxCatcher boxes;
+        std::set<std::string> made; // in root's folder, at any call of the save
+        const bool saved = SaveWhileSwapped(
+            his + "/d.bin", [&] { return TemporariesIn(his) >= 2; },
+            [&] {
+                if (::rename(his.c_str(), away.c_str()) != 0 || ::symlink(roots.c_str(), his.c_str()) != 0)
+                    return std::string("the swap failed");
+                return std::string();
+            },
+            error,
+            [&] {
+                for (const std::string& name : LeftBehind(roots, true, {}))
+                    made.insert(name);
+            });
+        EXPECT_EQ(made, std::set<std::string>{}) << "made in root's folder";
+        EXPECT_TRUE(fs::is_empty(roots));
+        EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), saved ? 2 : over ? 1 : 0) << error;
+        EXPECT_EQ(LeftBehind(away, false, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+    }
+}
+
+// Another user exchanges two of his folders (no links at all) between the
+// walks of the dump and of its marker file: the save is refused, neither
+// folder holds a mix, and nothing of the save is left in either.
+TEST(DumpPair, APairsFoldersExchangedBetweenItsWalksAreNeverSplit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's folders are exchanged only when the tests run as root";
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
+    const std::string his = top.file("his"), a = his + "/a", b = his + "/b";
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(his));
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(a));
+    ASSERT_NO_FATAL_FAILURE(OthersFolder(b));
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), a + "/d.bin", "", error)) << error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(7, 4096), b + "/d.bin", "", error)) << error;
+    BoxCatcher boxes;
+    const bool saved = SaveWhileSwapped(
+        a + "/d.bin", [&] { return TemporariesIn(a) >= 1; },
+        [&] {
+            return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0
+                       ? std::string()
+                       : std::string("the exchange failed");
+        },
+        error);
+    EXPECT_FALSE(saved) << "a save over two folders reported success";
+    EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
+    // The folders' names exchanged: "a" holds what was b's.
+    EXPECT_EQ(PairOnDisk(a + "/d.bin", 4096), 7);
+    EXPECT_EQ(PairOnDisk(b + "/d.bin", 4096), 1);
+    EXPECT_EQ(LeftBehind(a, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+    EXPECT_EQ(LeftBehind(b, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
 }

@@ -392,11 +392,10 @@ namespace {
 std::string syncedDump;
 }
 
-// A folder whose flush to the disk fails: before the renames (the journal
-// not sure to be there) the commit is given up with the old files in
-// place; after them the files are the new ones and the commit is done, as
-// a single file's save is, the user told that the save may not survive a
-// power loss.
+// A folder whose flush to the disk fails, from the start (the journal's
+// flush before the renames too) or once the files are renamed: the files
+// are the new ones and the commit is done, as a single file's save is, the
+// user told that the save may not survive a power loss.
 TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
 {
     struct TCase {
@@ -405,7 +404,7 @@ TEST(PairCommit, AFolderThatCannotBeFlushedIsTold)
         bool renamed;
     };
     const TCase cases[] = {
-        {"from the start", [] { return true; }, false},
+        {"from the start", [] { return true; }, true},
         {"once the files are renamed", [] { return ReadFileBytes(syncedDump) == "new dump"; }, true},
     };
     for (const TCase& c : cases) {

@@ -1,7 +1,8 @@
 // Every name the program writes, planted as a link in a folder that all
 // users share (mode 1777): another user's link is not followed, the user is
 // told which link leads where, and the file it leads to stays as it was;
-// the user's own link is followed as anywhere else.
+// the user's own link is followed as anywhere else, but for a file saved
+// with another into one folder only (a marker file with its dump).
 #include "app/IniFile.h"
 #include "app/MainBackup.h"
 #include "app/MainDock.h"
@@ -64,6 +65,10 @@ struct TWrittenName {
     // Writes as the program does; `told` gets what the user is told
     // besides message boxes.
     std::function<void(const std::string& program, std::string& told)> Write;
+    // Written with another file that belongs to it (a marker file with its
+    // dump), which is saved into one folder only: the user's own link into
+    // another folder is refused too.
+    bool OneFolder = false;
 };
 
 void SaveNote(const std::string& program, std::string&)
@@ -111,7 +116,7 @@ const TWrittenName WrittenNames[] = {
      }},
     {"note", "Dumps/x.txt", false, true, SaveNote},
     {"marker file", "Dumps/y.bin.mrk", false, true,
-     [](const std::string& program, std::string&) { SaveToFile(DumpOf(7), program + "/Dumps/y.bin"); }},
+     [](const std::string& program, std::string&) { SaveToFile(DumpOf(7), program + "/Dumps/y.bin"); }, true},
     {"backup folder", "Dumps/Backup", true, false,
      [](const std::string& program, std::string&) {
          const std::vector<uint8_t> data(16, 5);
@@ -216,8 +221,10 @@ TEST_F(SharedFolderLinks, AnotherUsersLinkIsNotFollowedAndTheUsersOwnIs)
             const std::string seen = Run(name, column.planted);
             skipped = skipped || seen == "skipped";
             if (seen != "skipped") {
-                const bool asked = name.Asks && column.planted == TPlanted::OwnLink;
-                EXPECT_EQ(seen, column.expected + std::string(asked ? ", asked naming the link" : "")) << told_;
+                const bool own = column.planted == TPlanted::OwnLink;
+                const bool asked = name.Asks && own;
+                const std::string expected = own && name.OneFolder ? "unchanged, not told" : column.expected;
+                EXPECT_EQ(seen, expected + std::string(asked ? ", asked naming the link" : "")) << told_;
             }
         }
     if (skipped)
