@@ -467,6 +467,17 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     };
     if (!PrepareDumpText(markers, markerPath, produce, error))
         return false;
+    // The files of a pair are committed in one folder only. A dump that the
+    // user's own link leads into another folder than its marker file's name
+    // still saves without markers where that name holds no file: no load
+    // gives it markers, and no save with markers can come between, since
+    // none is made across two folders.
+    if (!buffer.UseMarkersFile && markers.ReplacesNothing() && !markers.InFolderOf(dump)) {
+        if (dump.Commit())
+            return true;
+        error = CannotWriteMessage(nativePath);
+        return false;
+    }
     TSafeFileWriter* const pair[] = {&dump, &markers};
     size_t failed = 0;
     std::string note;

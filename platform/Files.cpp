@@ -269,7 +269,7 @@ std::vector<std::string> listHeldFolder(int folderFd, const std::string& nativeP
     std::vector<std::string> names = ListFolderAsIsAt(folderFd, folders, files);
     if (!files || std::none_of(names.begin(), names.end(), IsJournalName))
         return names;
-    RecoverUnfinishedCommits(nativePath);
+    RecoverUnfinishedCommits(nativePath, folderFd);
     return ListFolderAsIsAt(folderFd, folders, files);
 }
 
@@ -307,11 +307,12 @@ void TSafeFileWriter::Open(TWritePlace& place)
     // One listing serves the recovery of commits cut short (only when it
     // shows a journal) and the clean-up of dead temporaries.
     const std::vector<std::string> names = listHeldFolder(folderFd_, folder, false, true);
-    RemoveStaleTemporaries(folderFd_, names, JournaledNames(folder, names));
+    RemoveStaleTemporaries(folderFd_, names, JournaledNames(folder, names, folderFd_));
     fd_ = MakeTemporary(folder, temp_, folderFd_);
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ok_ = fd_ >= 0;
+    replacing_ = place.Exists();
     // The new file keeps the owner, group and permissions of the one it
     // replaces. Only a user who may give a file away keeps a foreign owner;
     // anyone else saves under his own, as any new file of his.
@@ -395,6 +396,13 @@ bool TSafeFileWriter::Commit()
 bool TSafeFileWriter::Replaces(const struct stat& st) const
 {
     return folderFd_ >= 0 && StillNamesAt(folderFd_, NativeNameOf(target_), st);
+}
+
+bool TSafeFileWriter::InFolderOf(const TSafeFileWriter& other) const
+{
+    struct stat mine {}, theirs{};
+    return folderFd_ >= 0 && other.folderFd_ >= 0 && ::fstat(folderFd_, &mine) == 0 &&
+           ::fstat(other.folderFd_, &theirs) == 0 && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes)

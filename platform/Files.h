@@ -116,6 +116,11 @@ public:
     // is (not as a link) the file `st` was taken of: asked between Finish
     // and Commit by a save that may replace only the file it read.
     bool Replaces(const struct stat& st) const;
+    // Whether this writer and `other` write into one folder (files that
+    // belong together are committed in one folder only: PairCommit.h).
+    bool InFolderOf(const TSafeFileWriter& other) const;
+    // Whether its walk found no file at the name: the save replaces none.
+    bool ReplacesNothing() const { return !replacing_; }
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
@@ -131,6 +136,7 @@ private:
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
+    bool replacing_ = false;
 };
 
 // Files that belong together (a dump and its marker file) are committed

@@ -40,8 +40,9 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed = 
 
 // Finishes or undoes the commits cut short in the folder, with their
 // folders' locks, and tells the user of each (once in the program's life,
-// for one left as it was).
-void RecoverUnfinishedCommits(const std::string& folder);
+// for one left as it was). Where the folder is held at `folderFd`, its
+// journals are found and acted on there, whatever its path leads to.
+void RecoverUnfinishedCommits(const std::string& folder, int folderFd = -1);
 
 // The same in the folder and every folder below it (not through links):
 // for the program's own folders at start-up.
@@ -50,8 +51,10 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 // The file names (in `folder`) an unfinished commit's journal there needs,
 // the journals looked for among `listing`, the names of the folder's files.
 // Each file a journal names is kept by its name, whatever path the journal
-// gives it (one out of place names another folder).
-std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing);
+// gives it (one out of place names another folder). Read in the folder held
+// at `folderFd` where one is given.
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing,
+                                     int folderFd = -1);
 
 // Files read together, while it lives: no commit of them is under way or
 // cut short (where a folder cannot be locked, ReadAsOne tells whether one

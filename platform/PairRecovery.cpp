@@ -392,14 +392,15 @@ void recoverBelow(const std::string& folder, std::vector<TRecovered>& recovered)
 
 } // namespace
 
-std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing)
+std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing,
+                                     int folderFd)
 {
     // By name, whatever folder a journal names it in: a journal out of
     // place, or one whose paths read otherwise, still keeps its files.
     std::set<std::string> names;
     for (const std::string& path : JournalsAmong(folder, listing)) {
         TJournal j;
-        const TJournalRead read = ReadJournal(path, j);
+        const TJournalRead read = ReadJournal(path, j, folderFd);
         // One that cannot be read whole may name any of them.
         if (read.Fault == TJournalFault::NotWhole)
             return std::set<std::string>(listing.begin(), listing.end());
@@ -411,9 +412,9 @@ std::set<std::string> JournaledNames(const std::string& folder, const std::vecto
     return names;
 }
 
-void RecoverUnfinishedCommits(const std::string& folder)
+void RecoverUnfinishedCommits(const std::string& folder, int folderFd)
 {
-    TellRecovered(RecoverIn(folder));
+    TellRecovered(RecoverIn(folder, folderFd));
 }
 
 void RecoverUnfinishedCommitsBelow(const std::string& folder)

@@ -165,9 +165,9 @@ TEST_F(SaveNames, EveryOperationWritesExactlyTheFileItNames)
          },
          "24C02",
          // A dump and its marker file are saved into one folder only: the
-         // dump a link into another, the save is refused, with or without
-         // markers (an empty marker file then replaces an old one).
-         {false, {}},
+         // dump a link into another, a save with markers is refused; one
+         // without them, where no marker file stands, is the dump's alone.
+         {true, {{"out/x.bin", File(DumpBytes())}}},
          {false, {}},
          {true, BackupFiles("w/" + Day, "24C02 14-05-09 (2)", "24C02")}},
         {"a dangling link and a folder", "w", "d.bin", FromWindow,
