@@ -278,6 +278,8 @@ TSafeFileWriter::TSafeFileWriter(const std::string& nativePath)
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ok_ = fd_ >= 0;
+    if (!ok_)
+        errno_ = errno;
     // The new file keeps the owner, group and permissions of the one it
     // replaces. Only a user who may give a file away keeps a foreign owner;
     // anyone else saves under his own, as any new file of his.
@@ -310,7 +312,9 @@ bool TSafeFileWriter::Write(const void* data, size_t n)
         BeforeFileCall();
         const ssize_t done = ::write(fd_, p, n);
         if (done <= 0) {
-            ok_ = false;
+            // A write that takes nothing of what it is given on a regular
+            // file has met the end of the space.
+            Fail(done < 0 ? errno : ENOSPC);
             break;
         }
         p += done;
@@ -324,12 +328,22 @@ bool TSafeFileWriter::Finish()
     if (fd_ < 0)
         return ok_;
     BeforeFileCall();
-    bool ok = ok_ && (!FailWritesForTest || !FailWritesForTest()) && ::fsync(fd_) == 0;
+    if (ok_ && FailWritesForTest && FailWritesForTest())
+        Fail(ENOSPC);
+    else if (ok_ && ::fsync(fd_) != 0)
+        Fail(errno);
     BeforeFileCall();
-    ok = ::close(fd_) == 0 && ok;
+    if (::close(fd_) != 0)
+        Fail(errno);
     fd_ = -1;
-    ok_ = ok;
     return ok_;
+}
+
+void TSafeFileWriter::Fail(int error)
+{
+    if (ok_)
+        errno_ = error;
+    ok_ = false;
 }
 
 void TSafeFileWriter::TempGone()
@@ -346,7 +360,7 @@ bool TSafeFileWriter::Commit()
     if (committed_ || !Finish())
         return false;
     if (!RenameInto(temp_, target_, folderFd_)) {
-        ok_ = false;
+        Fail(errno);
         return false;
     }
     TempGone();
@@ -357,11 +371,19 @@ bool TSafeFileWriter::Commit()
     return true;
 }
 
-bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes)
+bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error)
 {
     TSafeFileWriter writer(nativePath);
     writer.Write(bytes.data(), bytes.size());
-    return writer.Commit();
+    const bool written = writer.Commit();
+    if (error)
+        *error = writer.Errno();
+    return written;
+}
+
+std::string SystemReasonLine(int error)
+{
+    return error == 0 ? std::string() : "\r\n" + std::string(std::strerror(error)) + ".";
 }
 
 int64_t FileAge(const std::string& nativePath)

@@ -76,7 +76,11 @@ std::FILE* OpenRegularFileForReading(const std::string& nativePath);
 // save through a link replaces the file it leads to, and a link whose
 // target is missing is replaced by the file. A link that a write does not
 // follow (another user's in a shared folder: LinkRule.h) refuses the save.
-bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes);
+// `error`, when given, gets the system's reason for a failure (Errno).
+bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error = nullptr);
+// The system's reason for a failed write, as a line to follow a message
+// that names the file ("\r\nNo space left on device."); empty for 0.
+std::string SystemReasonLine(int error);
 
 // The same write in pieces, for files too large to build in memory first:
 // Write the pieces, then Commit. Until Commit succeeds the target is left as
@@ -101,11 +105,17 @@ public:
     // the rename is told in a message box (the save may not survive a power
     // loss); the file is in place all the same.
     bool Commit();
+    // The system's error (errno) of the first failure: the temporary not
+    // made, a write, the flush, the close or the rename; 0 where none was
+    // met, or where the program's own rule refused the target.
+    int Errno() const { return errno_; }
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
     // The temporary was renamed away: nothing of it is left to remove.
     void TempGone();
+    // A step failed with the system's `error`, kept when it is the first.
+    void Fail(int error);
 
     std::string target_;
     std::string temp_;
@@ -114,6 +124,7 @@ private:
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
+    int errno_ = 0;
 };
 
 // Files that belong together (a dump and its marker file) are committed
