@@ -160,7 +160,7 @@ bool SaveSettings()
         return false;
     }
     ShowMessageBox("Can not save the settings to " + Utf8ToCp1251(ini.FileName()) + "." + ini.OverBound() +
-                       LinkRefusalLine(ini.FileName()),
+                       SystemReasonLine(ini.WriteError()) + LinkRefusalLine(ini.FileName()),
                    "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }

@@ -457,7 +457,7 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     if (!buffer.UseMarkersFile && !FileOrNothingAt(markerPath)) {
         if (dump.Commit())
             return true;
-        error = CannotWriteMessage(nativePath);
+        error = CannotWriteMessage(nativePath, dump.Errno());
         return false;
     }
     TSafeFileWriter markers(markerPath);
@@ -475,7 +475,7 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     if (!buffer.UseMarkersFile && markers.ReplacesNothing() && !markers.InFolderOf(dump)) {
         if (dump.Commit())
             return true;
-        error = CannotWriteMessage(nativePath);
+        error = CannotWriteMessage(nativePath, dump.Errno());
         return false;
     }
     TSafeFileWriter* const pair[] = {&dump, &markers};
@@ -486,7 +486,8 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
             RemoveEmptyFile(markerPath);
         return true;
     }
-    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath) + (note.empty() ? "" : "\r\n" + note);
+    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath, pair[failed]->Errno()) +
+            (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 

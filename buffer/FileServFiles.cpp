@@ -20,9 +20,10 @@ std::string CannotReadMessage(const std::string& nativePath)
     return "Cannot read the file \"" + ShownFileName(nativePath) + "\".";
 }
 
-std::string CannotWriteMessage(const std::string& nativePath)
+std::string CannotWriteMessage(const std::string& nativePath, int error)
 {
-    return "Cannot write the file \"" + ShownFileName(nativePath) + "\"." + LinkRefusalLine(nativePath);
+    return "Cannot write the file \"" + ShownFileName(nativePath) + "\"." + SystemReasonLine(error) +
+           LinkRefusalLine(nativePath);
 }
 
 std::string NoDumpFileMessage(const std::string& nativePath)
@@ -56,7 +57,7 @@ bool PrepareDumpText(TSafeFileWriter& out, const std::string& nativePath,
     const TTextSink sink = [&](const char* text, size_t n) { return out.Write(text, n); };
     if (produce(sink) && out.Finish())
         return true;
-    error = CannotWriteMessage(nativePath);
+    error = CannotWriteMessage(nativePath, out.Errno());
     return false;
 }
 
@@ -68,7 +69,7 @@ bool WriteDumpText(const std::string& nativePath, const std::function<bool(const
         return false;
     if (out.Commit())
         return true;
-    error = CannotWriteMessage(nativePath);
+    error = CannotWriteMessage(nativePath, out.Errno());
     return false;
 }
 

@@ -15,9 +15,10 @@
 std::string ShownFileName(const std::string& nativePath);
 
 // Message texts naming a file; one that cannot be written through a link
-// also tells the link and where it leads (LinkRule.h).
+// also tells the link and where it leads (LinkRule.h), and one that could
+// not be written the system's reason (`error`, an errno; 0 for none known).
 std::string CannotReadMessage(const std::string& nativePath);
-std::string CannotWriteMessage(const std::string& nativePath);
+std::string CannotWriteMessage(const std::string& nativePath, int error = 0);
 std::string OutOfMemoryMessage(const std::string& nativePath);
 // Why a file named to be read as a dump was found to be no regular file:
 // "File not found" for a missing one, and for one that is there what it is

@@ -10,7 +10,9 @@ std::string OverBoundLine(uint64_t size, uint64_t maxBytes)
            " bytes this program reads of it, so it was not written: the file there is kept as it was.";
 }
 
-bool WriteWholeFileWithin(const std::string& nativePath, const std::string& bytes, uint64_t maxBytes)
+bool WriteWholeFileWithin(const std::string& nativePath, const std::string& bytes, uint64_t maxBytes, int* error)
 {
-    return OverBoundLine(bytes.size(), maxBytes).empty() && WriteWholeFileSafely(nativePath, bytes);
+    if (error)
+        *error = 0;
+    return OverBoundLine(bytes.size(), maxBytes).empty() && WriteWholeFileSafely(nativePath, bytes, error);
 }

@@ -13,5 +13,7 @@
 std::string OverBoundLine(uint64_t size, uint64_t maxBytes);
 
 // WriteWholeFileSafely for such a file: false, and nothing written, where
-// OverBoundLine is not empty.
-bool WriteWholeFileWithin(const std::string& nativePath, const std::string& bytes, uint64_t maxBytes);
+// OverBoundLine is not empty; `error`, when given, gets the system's reason
+// for a failed write (0 for none, as for a file over the bound).
+bool WriteWholeFileWithin(const std::string& nativePath, const std::string& bytes, uint64_t maxBytes,
+                          int* error = nullptr);

@@ -339,12 +339,16 @@ QString Cp1251ToQString(const std::string& s)
     for (size_t i = 0; i < s.size(); ++i) {
         if (const size_t n = MarkedCharLength(s, i)) {
             // A byte that is no character of its own shows as the
-            // replacement mark; only the screen sees it.
+            // replacement mark; only the screen sees it. Each character is
+            // decoded here, not by the class library, whose decoder takes a
+            // U+FEFF at the start of what it is given for a byte-order mark
+            // and drops it.
             const std::string bytes = markedBytes(s, i, n);
-            if (bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
-                out += QChar(QChar::ReplacementCharacter);
+            char32_t u = 0;
+            if (utf8Sequence(bytes, 0, u) == bytes.size())
+                out += QChar::fromUcs4(u);
             else
-                out += QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                out += QChar(QChar::ReplacementCharacter);
             i += n - 1;
         } else {
             out += QChar(static_cast<char16_t>(Cp1251ToUnicode(static_cast<unsigned char>(s[i]))));

@@ -312,6 +312,8 @@ void TSafeFileWriter::Open(TWritePlace& place)
     if (fd_ >= 0)
         lockFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     ok_ = fd_ >= 0;
+    if (!ok_)
+        errno_ = errno;
     replacing_ = place.Exists();
     // The new file keeps the owner, group and permissions of the one it
     // replaces. Only a user who may give a file away keeps a foreign owner;
@@ -345,7 +347,9 @@ bool TSafeFileWriter::Write(const void* data, size_t n)
         BeforeFileCall();
         const ssize_t done = ::write(fd_, p, n);
         if (done <= 0) {
-            ok_ = false;
+            // A write that takes nothing of what it is given on a regular
+            // file has met the end of the space.
+            Fail(done < 0 ? errno : ENOSPC);
             break;
         }
         p += done;
@@ -359,12 +363,22 @@ bool TSafeFileWriter::Finish()
     if (fd_ < 0)
         return ok_;
     BeforeFileCall();
-    bool ok = ok_ && (!FailWritesForTest || !FailWritesForTest()) && ::fsync(fd_) == 0;
+    if (ok_ && FailWritesForTest && FailWritesForTest())
+        Fail(ENOSPC);
+    else if (ok_ && ::fsync(fd_) != 0)
+        Fail(errno);
     BeforeFileCall();
-    ok = ::close(fd_) == 0 && ok;
+    if (::close(fd_) != 0)
+        Fail(errno);
     fd_ = -1;
-    ok_ = ok;
     return ok_;
+}
+
+void TSafeFileWriter::Fail(int error)
+{
+    if (ok_)
+        errno_ = error;
+    ok_ = false;
 }
 
 void TSafeFileWriter::TempGone()
@@ -381,7 +395,7 @@ bool TSafeFileWriter::Commit()
     if (committed_ || !Finish())
         return false;
     if (!RenameInto(temp_, target_, folderFd_)) {
-        ok_ = false;
+        Fail(errno);
         return false;
     }
     TempGone();
@@ -405,11 +419,19 @@ bool TSafeFileWriter::InFolderOf(const TSafeFileWriter& other) const
            ::fstat(other.folderFd_, &theirs) == 0 && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes)
+bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error)
 {
     TSafeFileWriter writer(nativePath);
     writer.Write(bytes.data(), bytes.size());
-    return writer.Commit();
+    const bool written = writer.Commit();
+    if (error)
+        *error = writer.Errno();
+    return written;
+}
+
+std::string SystemReasonLine(int error)
+{
+    return error == 0 ? std::string() : "\r\n" + std::string(std::strerror(error)) + ".";
 }
 
 int64_t FileAge(const std::string& nativePath)

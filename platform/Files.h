@@ -80,7 +80,11 @@ std::FILE* OpenRegularFileForReading(const std::string& nativePath);
 // save through a link replaces the file it leads to, and a link whose
 // target is missing is replaced by the file. A link that a write does not
 // follow (another user's in a shared folder: LinkRule.h) refuses the save.
-bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes);
+// `error`, when given, gets the system's reason for a failure (Errno).
+bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error = nullptr);
+// The system's reason for a failed write, as a line to follow a message
+// that names the file ("\r\nNo space left on device."); empty for 0.
+std::string SystemReasonLine(int error);
 
 // The same write in pieces, for files too large to build in memory first:
 // Write the pieces, then Commit. Until Commit succeeds the target is left as
@@ -121,6 +125,10 @@ public:
     bool InFolderOf(const TSafeFileWriter& other) const;
     // Whether its walk found no file at the name: the save replaces none.
     bool ReplacesNothing() const { return !replacing_; }
+    // The system's error (errno) of the first failure: the temporary not
+    // made, a write, the flush, the close or the rename; 0 where none was
+    // met, or where the program's own rule refused the target.
+    int Errno() const { return errno_; }
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
@@ -128,6 +136,8 @@ private:
     void TempGone();
     // Makes the temporary at the place walked to.
     void Open(TWritePlace& place);
+    // A step failed with the system's `error`, kept when it is the first.
+    void Fail(int error);
 
     std::string target_;
     std::string temp_;
@@ -137,6 +147,7 @@ private:
     bool ok_ = false;
     bool committed_ = false;
     bool replacing_ = false;
+    int errno_ = 0;
 };
 
 // Files that belong together (a dump and its marker file) are committed

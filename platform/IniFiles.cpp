@@ -308,7 +308,7 @@ bool TIniFile::UpdateFile()
         for (const Line& l : block.lines)
             bytes += l.text + l.eol;
     overBound_ = OverBoundLine(bytes.size(), maxBytes_);
-    if (!WriteWholeFileWithin(fileName_, bytes, maxBytes_))
+    if (!WriteWholeFileWithin(fileName_, bytes, maxBytes_, &writeError_))
         return false;
     modified_ = false;
     return true;

@@ -63,6 +63,9 @@ public:
     // Why the last UpdateFile wrote nothing, where the file would have
     // outgrown its bound (OverBoundLine); empty otherwise.
     const std::string& OverBound() const { return overBound_; }
+    // The system's reason the last UpdateFile could not write the file
+    // (TSafeFileWriter::Errno); 0 where none is known.
+    int WriteError() const { return writeError_; }
     // What to tell the user of a file that is there but was not read
     // (UnreadFileText); empty when it was read or is not there.
     std::string Unread() const { return UnreadFileText(fileName_, read_, maxBytes_); }
@@ -116,4 +119,5 @@ private:
     std::string eol_ = "\r\n";
     bool modified_ = false;
     std::string overBound_;
+    int writeError_ = 0;
 };

@@ -324,6 +324,8 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
 
     const size_t renamed = renameAll(parts);
     const bool whole = renamed == parts.size();
+    if (!whole)
+        writers[renamed]->Fail(errno); // the rename's own, before the put-back
     const std::string keptNote = whole ? std::string() : putBackRenamed(journal, kept, renamed);
     // The renames reach the disk before the journal that could undo them
     // goes.

@@ -92,7 +92,7 @@ bool PrintToPdfFile(const std::string& nativePath, const QPrinter& settings, con
     }
     if (printed && device.Written() && file.Commit())
         return true;
-    error = CannotWriteMessage(nativePath);
+    error = CannotWriteMessage(nativePath, file.Errno());
     return false;
 }
 

@@ -9,12 +9,14 @@
 #include "platform/Paths.h"
 
 #include "AppStateGuard.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 using testsupport::FixturePath;
@@ -412,6 +414,40 @@ TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile)
     SetProgramFolder(dir_.file("no such folder"));
     EXPECT_FALSE(SaveSettings());
     EXPECT_EQ(messages_.size(), 1u);
+}
+
+// Settings that cannot be written say why, where the system told it.
+// Mended: only the name.
+TEST_F(Settings, AFailedSaveTellsTheSystemsReason)
+{
+    const std::string old = "[Parameters]\r\nComName=COM2\r\n";
+    LoadSettingsFrom(old);
+    FailWritesForTest = [] { return true; };
+    EXPECT_FALSE(SaveSettings());
+    FailWritesForTest = nullptr;
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can not save the settings to " + iniPath() + ".\r\n" + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ReadFileBytes(iniPath()), old);
+}
+
+// On a disk whose file entries are all taken no temporary can be made: the
+// reason is the system's own.
+TEST_F(Settings, ASaveOnAFullDiskTellsTheSystemsReason)
+{
+    testsupport::TSmallDisk disk(dir_.file("small"), "size=64k,nr_inodes=16");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here; the injected failure above stands for it";
+    const std::string settings = disk.Folder() + "/TARKU.INI";
+    const std::string old = "[Parameters]\r\nComName=COM2\r\n";
+    WriteFileBytes(settings, old);
+    SetProgramFolder(disk.Folder());
+    LoadSettings();
+    ASSERT_GT(disk.TakeEveryEntry(), 0);
+    EXPECT_FALSE(SaveSettings());
+    SetProgramFolder(dir_.path());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Can not save the settings to " + settings + ".\r\n" + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ReadFileBytes(settings), old);
 }
 
 TEST_F(Settings, FileIsReplacedNotRewrittenInPlace)

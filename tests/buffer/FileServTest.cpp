@@ -1,8 +1,10 @@
 // Loading and saving a device buffer: formats by extension, EditorMode
 // sizing, marker side files, and failures that leave the buffer untouched.
 #include "buffer/FileServ.h"
+#include "buffer/FileServFiles.h"
 
 #include "DumpSaves.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 #include "platform/Files.h"
@@ -10,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <algorithm>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -623,13 +628,100 @@ TEST(DumpFiles, AFailedMarkerRenameKeepsTheOldPair)
     std::string error;
     EXPECT_FALSE(SaveDumpFile(SaveOf(7, 64), name, "", error));
     FailCommitForTest = nullptr;
-    EXPECT_EQ(error, "Cannot write the file \"" + name + ".mrk\".");
+    EXPECT_EQ(error, "Cannot write the file \"" + name + ".mrk\".\r\n" + std::strerror(EIO) + ".");
     EXPECT_EQ(ReadFileBytes(name), "old dump");
     EXPECT_EQ(ReadFileBytes(name + ".mrk"), "old mrks");
 
     ASSERT_TRUE(SaveDumpFile(SaveOf(7, 64), name, "", error));
     EXPECT_EQ(ReadFileBytes(name), std::string(64, '\x07'));
     EXPECT_EQ(ReadFileBytes(name + ".mrk"), std::string(64, '\x07'));
+}
+
+namespace {
+
+int Flushes = 0; // the flushes of a save so far, for the case that fails the second
+
+} // namespace
+
+// A save that fails says why, where the system told it: the name, then the
+// system's reason on a line of its own; a file the program's own rule
+// refuses (a read-only one) is told without one. Mended: only the name.
+TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
+{
+    const struct {
+        const char* Name;
+        bool Markers;
+        std::function<void(const std::string& name)> Make;
+        const char* Failed; // what follows the dump's name in the message
+        int Errno;
+    } cases[] = {
+        {"a full disk at the dump's flush", true, [](const std::string&) { FailWritesForTest = [] { return true; }; },
+         "", ENOSPC},
+        {"a full disk at the marker file's flush", true,
+         [](const std::string&) {
+             Flushes = 0;
+             FailWritesForTest = [] { return ++Flushes == 2; };
+         },
+         ".mrk", ENOSPC},
+        {"the dump's rename", true,
+         [](const std::string&) {
+             FailCommitForTest = [](const std::string& target) { return target.ends_with(".bin"); };
+         },
+         "", EIO},
+        // A folder at the marker file's name: the dump is saved alone.
+        {"the rename of a dump saved alone", false,
+         [](const std::string& name) {
+             std::filesystem::create_directory(name + ".mrk");
+             FailCommitForTest = [](const std::string&) { return true; };
+         },
+         "", EIO},
+        {"a read-only marker file", true,
+         [](const std::string& name) {
+             WriteFileBytes(name + ".mrk", "old mrks");
+             ::chmod((name + ".mrk").c_str(), 0444);
+         },
+         ".mrk", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string name = dir.file("d.bin");
+        WriteFileBytes(name, "old dump");
+        c.Make(name);
+        TDumpBuffer buffer = SaveOf(7, 64);
+        buffer.UseMarkersFile = c.Markers;
+        std::string error;
+        EXPECT_FALSE(SaveDumpFile(buffer, name, "", error));
+        FailWritesForTest = nullptr;
+        FailCommitForTest = nullptr;
+        const std::string reason = c.Errno ? "\r\n" + std::string(std::strerror(c.Errno)) + "." : "";
+        EXPECT_EQ(error, "Cannot write the file \"" + name + c.Failed + "\"." + reason);
+        EXPECT_EQ(ReadFileBytes(name), "old dump");
+    }
+    // A file written alone says so too.
+    TempDir dir;
+    FailCommitForTest = [](const std::string&) { return true; };
+    std::string error;
+    const uint8_t bytes[] = {1, 2, 3};
+    EXPECT_FALSE(WriteDumpBytes(dir.file("e.bin"), bytes, sizeof bytes, error));
+    FailCommitForTest = nullptr;
+    EXPECT_EQ(error, "Cannot write the file \"" + dir.file("e.bin") + "\".\r\n" + std::strerror(EIO) + ".");
+}
+
+// A disk that is really full: the reason is the system's own.
+TEST(DumpFiles, ASaveOnAFullDiskSaysSo)
+{
+    TempDir dir;
+    testsupport::TSmallDisk disk(dir.file("small"), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here; the injected failure above stands for it";
+    const std::string name = disk.Folder() + "/d.bin";
+    WriteFileBytes(name, "old dump");
+    BoxCatcher boxes;
+    EXPECT_FALSE(SaveToFile(SaveOf(7, 256 * 1024), name, ""));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Cannot write the file \"" + name + "\".\r\n" + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ReadFileBytes(name), "old dump");
 }
 
 // Two programs saving one dump with its markers at the same moment, round

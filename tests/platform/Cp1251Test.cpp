@@ -1,4 +1,5 @@
 #include "platform/Cp1251.h"
+#include "platform/Paths.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -59,6 +60,43 @@ TEST(Cp1251, NamesOutsideThePageSurviveTheRoundTrip)
     // A text typed into a window still loses what the page lacks.
     EXPECT_EQ(QStringToCp1251(QString::fromUtf8("M\xC3\xBCller")), "M?ller");
     EXPECT_EQ(MarkedCharLength("x\x98\xC3\xBC", 1), 3u);
+}
+
+// U+FEFF (a zero-width no-break space) is a character of a name like any
+// other, wherever it stands: shown, and given back, in its place. Mended:
+// each marked character was decoded alone by a decoder that drops U+FEFF at
+// the start of its input as a byte-order mark, so every one was lost.
+TEST(Cp1251, AZeroWidthNoBreakSpaceIsShownWhereverItStands)
+{
+    const std::string nbsp = "\xEF\xBB\xBF";
+    const QChar shown(0xFEFF);
+    const QString mark(QChar::ReplacementCharacter);
+    const struct {
+        const char* Name;
+        std::string Utf8;
+        QString Shown;
+    } cases[] = {
+        {"first", nbsp + "a.bin", shown + QString("a.bin")},
+        {"in the middle", "a" + nbsp + "b.bin", "a" + QString(shown) + "b.bin"},
+        {"at the end", "a.bin" + nbsp, "a.bin" + QString(shown)},
+        {"alone", nbsp, QString(shown)},
+        {"twice", "a" + nbsp + nbsp, "a" + QString(shown) + shown},
+        {"after a character", "\x01" + nbsp, QString(QChar(1)) + shown},
+        {"beside Cyrillic", "\xD0\x9C" + nbsp + "\xD0\xB8", QChar(0x041C) + QString(shown) + QChar(0x0438)},
+        {"beside a character the page lacks", "\xC3\xBC" + nbsp, QChar(0xFC) + QString(shown)},
+        {"beside a byte that is no UTF-8", "\xFF" + nbsp + "\xFF", mark + shown + mark},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string page = Utf8ToCp1251(c.Utf8);
+        EXPECT_EQ(Cp1251ToQString(page), c.Shown);
+        EXPECT_EQ(Cp1251ToUtf8(page), c.Utf8);
+        // And back from a window: a name with no U+FFFD is the system's
+        // bytes of its text.
+        if (!c.Shown.contains(mark)) {
+            EXPECT_EQ(QStringToPath(c.Shown), page);
+        }
+    }
 }
 
 // A name in another encoding keeps its bytes: each that begins no UTF-8

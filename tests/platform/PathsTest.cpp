@@ -122,6 +122,34 @@ TEST(Paths, AWindowsReplacementMarkNamesTheFileItStandsFor)
     EXPECT_FALSE(ambiguous);
 }
 
+// A name holding U+FEFF (a zero-width no-break space) and a byte that is no
+// UTF-8, as a window lists it, names that file, wherever the U+FEFF stands.
+// Mended: a U+FEFF first in the name was lost by both ways a name is
+// shown, so the window's text matched no entry and named a new file.
+TEST(Paths, AZeroWidthNoBreakSpaceInAWindowsNameIsKept)
+{
+    TempDir dir;
+    const QString nbsp(QChar(0xFEFF)), mark(QChar(QChar::ReplacementCharacter));
+    const struct {
+        std::string Name;
+        QString Shown;
+    } cases[] = {
+        {"\xEF\xBB\xBF\xFF.bin", nbsp + mark + ".bin"},
+        {"c\xFF\xEF\xBB\xBF.bin", "c" + mark + nbsp + ".bin"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xFE", nbsp + nbsp + mark},
+    };
+    for (const auto& c : cases)
+        WriteFileBytes(dir.file(c.Name), c.Name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ambiguous = false;
+        const std::string path = QStringToPath(QString::fromStdString(dir.path()) + "/" + c.Shown, &ambiguous);
+        EXPECT_EQ(NativePath(path), dir.file(c.Name));
+        EXPECT_FALSE(ambiguous);
+        EXPECT_EQ(Cp1251ToQString(path), QString::fromStdString(dir.path()) + "/" + c.Shown);
+    }
+}
+
 // A path from a window names its file exactly; only what the program
 // joined with "\\" to a folder, or a path relative to the program folder,
 // is matched without regard to case.

@@ -7,6 +7,7 @@
 #include "platform/PairCommit.h"
 
 #include "KilledSave.h"
+#include "SmallDisk.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
@@ -114,6 +115,80 @@ TEST(SafeWrite, AFullFileSystemKeepsTheOldFile)
     EXPECT_EQ(ReadFileBytes(target), "old");
     EXPECT_TRUE(temporariesIn(mountPoint).empty());
     ::umount(mountPoint.c_str());
+}
+
+// A failed save keeps the system's reason for its first failure, for the
+// message that tells it; a save refused by the program's own rule (a
+// read-only file) has none.
+TEST(SafeWrite, AFailedSaveKeepsTheSystemsReason)
+{
+    const struct {
+        TFaultCase Fault;
+        bool Saved;
+        int Errno;
+    } cases[] = {
+        {{"saved", [](const TempDir&, const std::string&) {}, [](const TempDir&, const std::string&) {}}, true, 0},
+        {{"a full disk at the flush",
+          [](const TempDir&, const std::string&) { FailWritesForTest = [] { return true; }; },
+          [](const TempDir&, const std::string&) { FailWritesForTest = nullptr; }},
+         false,
+         ENOSPC},
+        {{"a rename that fails",
+          [](const TempDir&, const std::string&) { FailCommitForTest = [](const std::string&) { return true; }; },
+          [](const TempDir&, const std::string&) { FailCommitForTest = nullptr; }},
+         false,
+         EIO},
+        {{"a read-only file", [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0444); },
+          [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0644); }},
+         false,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fault.Name);
+        TempDir dir;
+        const std::string target = dir.file("dump.bin");
+        WriteFileBytes(target, "old");
+        c.Fault.Make(dir, target);
+        int error = -1;
+        EXPECT_EQ(WriteWholeFileSafely(target, "new", &error), c.Saved);
+        EXPECT_EQ(error, c.Errno);
+        {
+            TSafeFileWriter pieces(target);
+            EXPECT_EQ(pieces.Errno(), 0);
+            pieces.Write("new", 3);
+            pieces.Commit();
+            EXPECT_EQ(pieces.Errno(), c.Errno);
+        }
+        c.Fault.Undo(dir, target);
+    }
+    EXPECT_EQ(SystemReasonLine(0), "");
+    EXPECT_EQ(SystemReasonLine(ENOSPC), "\r\n" + std::string(std::strerror(ENOSPC)) + ".");
+}
+
+// On a disk that is really full the reason is the system's own: a write
+// that finds no space, and a temporary that finds no free file entry.
+TEST(SafeWrite, AReallyFullDiskIsTheReason)
+{
+    TempDir dir;
+    testsupport::TSmallDisk disk(dir.file("small"), "size=64k,nr_inodes=16");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here; the injected failure above stands for it";
+    const std::string target = disk.Folder() + "/dump.bin";
+    WriteFileBytes(target, "old");
+    int error = 0;
+    EXPECT_FALSE(WriteWholeFileSafely(target, std::string(256 * 1024, 'x'), &error));
+    EXPECT_EQ(error, ENOSPC) << std::strerror(error);
+
+    ASSERT_GT(disk.TakeEveryEntry(), 0);
+    {
+        TSafeFileWriter writer(target);
+        EXPECT_EQ(writer.Errno(), ENOSPC) << std::strerror(writer.Errno());
+        EXPECT_FALSE(writer.Write("new", 3));
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_EQ(writer.Errno(), ENOSPC);
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old");
+    EXPECT_TRUE(temporariesIn(disk.Folder()).empty());
 }
 
 // A folder that cannot be flushed after the rename: the file is saved and

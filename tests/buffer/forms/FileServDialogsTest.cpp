@@ -516,3 +516,45 @@ TEST_F(FileServDialogs, TheChosenNameIsTheFileWritten)
     EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c\xEF\xBF\xBD.bin")), "old literal");
     SetMessageBoxHandler(old);
 }
+
+// An offered name holding U+FEFF (a zero-width no-break space) beside a
+// byte that is no UTF-8 shows whole, and that name as the dialog lists it
+// is the offered file, even beside a file whose name shows alike. Mended:
+// the U+FEFF was lost on screen, so the name as listed matched neither as
+// the offered file nor alone, and the save was refused.
+TEST_F(FileServDialogs, AnOfferedNameWithAZeroWidthNoBreakSpaceIsTheFileWritten)
+{
+    TempDir dir;
+    SaveDirectory = dir.path();
+    const std::string offered = dir.file("c\xFF\xEF\xBB\xBF.bin");
+    const std::string alike = dir.file("c\xEF\xBF\xBD\xEF\xBB\xBF.bin");
+    WriteFileBytes(offered, "old raw");
+    WriteFileBytes(alike, "old literal");
+    const QString listed = QStringLiteral("c") + QChar(QChar::ReplacementCharacter) + QChar(0xFEFF) + ".bin";
+    THexDump view;
+    view.Buffer().EditorMode = true;
+    view.SetSize(4);
+    std::vector<std::string> told;
+    auto old = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told.push_back(text);
+        return IDYES;
+    });
+    QString shown;
+    AnswerDialog([&](QFileDialog& d) {
+        if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit"))
+            shown = edit->text();
+        testsupport::TypeFileName(d, listed);
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    AnswerDialog([](QFileDialog& d) { d.reject(); }); // the dialog asked again after a refusal
+    std::string fileName = NativeNameToCp1251(offered);
+    const bool saved = SaveBufferDialog(view, fileName);
+    SetMessageBoxHandler(old);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(fileName, NativeNameToCp1251(offered));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("already exists"), std::string::npos) << told[0];
+    EXPECT_EQ(testsupport::ReadFileBytes(offered).size(), 4u);
+    EXPECT_EQ(testsupport::ReadFileBytes(alike), "old literal");
+}

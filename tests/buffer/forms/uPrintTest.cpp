@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -354,17 +355,18 @@ TEST_F(PrintDialog, APdfFileIsReplacedOnlyWholeAndWhenAllowed)
         TFault Make, Undo;
         bool Printed;
         bool Failure; // a message names the file
+        int Errno;    // and tells this reason of the system's (0: none)
     } cases[] = {
-        {"a new file", false, IDYES, none, none, true, false},
-        {"an existing file, kept", true, IDNO, none, none, false, false},
-        {"an existing file, replaced", true, IDYES, none, none, true, false},
+        {"a new file", false, IDYES, none, none, true, false, 0},
+        {"an existing file, kept", true, IDNO, none, none, false, false, 0},
+        {"an existing file, replaced", true, IDYES, none, none, true, false, 0},
         {"a read-only file", true, IDYES, [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0444); },
-         [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0644); }, false, true},
-        {"a read-only folder", true, IDYES,
-         [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0555); },
-         [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0755); }, false, true},
-        {"a full disk", true, IDYES, [](const std::string&, const std::string&) { FailWritesForTest = [] { return true; }; },
-         [](const std::string&, const std::string&) { FailWritesForTest = nullptr; }, false, true},
+         [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0644); }, false, true, 0},
+        {"a read-only folder", true, IDYES, [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0555); },
+         [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0755); }, false, true, 0},
+        {"a full disk", true, IDYES,
+         [](const std::string&, const std::string&) { FailWritesForTest = [] { return true; }; },
+         [](const std::string&, const std::string&) { FailWritesForTest = nullptr; }, false, true, ENOSPC},
     };
     for (const auto& c : cases) {
         testsupport::TempDir folder;
@@ -390,7 +392,8 @@ TEST_F(PrintDialog, APdfFileIsReplacedOnlyWholeAndWhenAllowed)
         }
         if (c.Failure) {
             ASSERT_EQ(shown.size(), 1u) << c.Name;
-            EXPECT_EQ(shown[0], "Cannot write the file \"" + pdf + "\".") << c.Name;
+            const std::string reason = c.Errno ? "\r\n" + std::string(std::strerror(c.Errno)) + "." : "";
+            EXPECT_EQ(shown[0], "Cannot write the file \"" + pdf + "\"." + reason) << c.Name;
         } else {
             EXPECT_EQ(shown.size(), c.Printed ? 1u : 0u) << c.Name; // where the pages went
         }
@@ -425,7 +428,7 @@ TEST_F(PrintDialog, APdfFileOnAFullFileSystemKeepsTheOldOne)
     EXPECT_EQ(testsupport::ReadFileBytes(pdf).substr(0, 16), "old");
     EXPECT_FALSE(HasTemporaries(mountPoint));
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Cannot write the file \"" + pdf + "\".");
+    EXPECT_EQ(messages.back(), "Cannot write the file \"" + pdf + "\".\r\n" + std::strerror(ENOSPC) + ".");
     ::umount(mountPoint.c_str());
 }
 
