@@ -200,7 +200,6 @@ bool keepOldFiles(const std::vector<TPart>& parts, const TFolder& folder, TKeptF
             f.Old = {old.st_dev, old.st_ino}, f.OldStamp = StampOf(old);
         f.Folder = {held.st_dev, held.st_ino};
         f.Through = "/proc/self/fd/" + std::to_string(folder.Fd);
-        f.Held = true;
         journal.Files.push_back(f);
     }
     return true;
