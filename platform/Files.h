@@ -116,6 +116,8 @@ public:
     // is (not as a link) the file `st` was taken of: asked between Finish
     // and Commit by a save that may replace only the file it read.
     bool Replaces(const struct stat& st) const;
+    int FolderFd() const { return folderFd_; }
+    const std::string& Target() const { return target_; }
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);
