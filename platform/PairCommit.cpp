@@ -381,6 +381,9 @@ std::set<std::string> journalsConcerning(const std::vector<std::string>& folders
 // that no other file can take its identity meanwhile. Only a regular file
 // is opened (nothing else is read); anything else is known by its identity,
 // a missing file by its absence.
+// Pinned and looked at again by the path the reader reads (through its
+// links), not in the folder held: the reads go by that path, so a folder
+// swapped between them is seen only there, as another file at the name.
 struct TPinnedFile {
     bool There = false;
     int Fd = -1;
