@@ -99,7 +99,7 @@ struct TJournal {
 // owner is neither the user running nor the owner of the files it would
 // change, or it names anything but a file of its own folder). What it
 // finds of the files counts only while nothing else can change them: a
-// journal is read again under its folders' locks before it is acted on.
+// journal is read again under its folder's lock before it is acted on.
 enum class TJournalFault { None, Gone, NotWhole, NotASave, Untrusted };
 struct TJournalRead {
     TJournalFault Fault = TJournalFault::None;
