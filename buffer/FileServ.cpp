@@ -5,6 +5,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
@@ -482,8 +483,9 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     size_t failed = 0;
     std::string note;
     if (CommitTogether(pair, &failed, &note)) {
+        // In the folder the commit held, whatever the path leads to by now.
         if (!buffer.UseMarkersFile)
-            RemoveEmptyFile(markerPath);
+            RemoveEmptyFileAt(markers.FolderFd(), NativeFolderOf(markers.Target()), NativeNameOf(markers.Target()));
         return true;
     }
     error = CannotWriteMessage(failed == 0 ? nativePath : markerPath, pair[failed]->Errno()) +

@@ -301,8 +301,8 @@ bool syncOpenedFolder(int fd)
 
 } // namespace
 
-// By path only for a caller that holds no folder (the commit of files
-// that belong together, today); the safe writer flushes the one it holds.
+// By path, for a folder no walk holds; every save flushes the folder it
+// holds (SyncFolderAt).
 bool SyncFolder(const std::string& folder)
 {
     BeforeFileCall();
@@ -315,17 +315,12 @@ bool SyncFolderAt(int folderFd)
     return syncOpenedFolder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-                               const std::vector<int>& folderFds)
+std::string FlushFolderOfSave(const std::vector<std::string>& files, const std::string& folder, int folderFd)
 {
-    std::string unflushed;
-    for (size_t k = 0; k < folders.size(); ++k) {
-        const bool held = k < folderFds.size() && folderFds[k] >= 0;
-        if (!(held ? SyncFolderAt(folderFds[k]) : SyncFolder(folders[k])) && unflushed.empty())
-            unflushed = QuotedName(folders[k]) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
-    }
-    if (unflushed.empty())
-        return unflushed;
+    if (SyncFolderAt(folderFd))
+        return {};
+    const std::string unflushed =
+        QuotedName(folder) + " could not be flushed to the disk (" + std::strerror(errno) + ")";
     std::string names;
     for (size_t k = 0; k < files.size(); ++k)
         names += (k == 0 ? "" : k + 1 == files.size() ? " and " : ", ") + QuotedName(files[k]);

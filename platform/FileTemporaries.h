@@ -96,14 +96,12 @@ bool SyncFolder(const std::string& folder);
 // The same for the folder held at `folderFd` (O_PATH will do): opened for
 // reading from the descriptor, never by its path again.
 bool SyncFolderAt(int folderFd);
-// Flushes the folders of the files a save has put in place, for the single
-// file and the files committed together alike: the save is done whatever
-// this finds, and where a folder cannot be flushed, the text that tells the
-// user so (the save may not survive a power loss); else empty. Where
-// `folderFds` gives a folder's held descriptor (not -1), that folder is
-// flushed (SyncFolderAt) and its path only names it in the text.
-std::string FlushFoldersOfSave(const std::vector<std::string>& files, const std::vector<std::string>& folders,
-                               const std::vector<int>& folderFds = {});
+// Flushes the folder held at `folderFd` (named `folder` in the text) that
+// holds the files a save has put in place, for the single file and the
+// files committed together alike: the save is done whatever this finds,
+// and where the folder cannot be flushed, the text that tells the user so
+// (the save may not survive a power loss); else empty.
+std::string FlushFolderOfSave(const std::vector<std::string>& files, const std::string& folder, int folderFd);
 // flock, or a failure with ENOLCK where a test stands for a file system
 // without locks.
 int LockFile(int fd, int operation);

@@ -401,7 +401,7 @@ bool TSafeFileWriter::Commit()
     TempGone();
     // The file is in place and says so; only that its new name survives a
     // power loss may not be sure, which the user is told, as for a pair.
-    if (const std::string unflushed = FlushFoldersOfSave({target_}, {NativeFolderOf(target_)}, {folderFd_});
+    if (const std::string unflushed = FlushFolderOfSave({target_}, NativeFolderOf(target_), folderFd_);
         !unflushed.empty())
         ShowMessageBox(unflushed, "Tarku", MB_OK | MB_ICONWARNING);
     return true;

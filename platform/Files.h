@@ -129,6 +129,9 @@ public:
     // made, a write, the flush, the close or the rename; 0 where none was
     // met, or where the program's own rule refused the target.
     int Errno() const { return errno_; }
+    // The folder it holds, and the file it replaces there (its real path).
+    int FolderFd() const { return folderFd_; }
+    const std::string& Target() const { return target_; }
 
 private:
     friend bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note);

@@ -340,15 +340,11 @@ void TFolderLock::takeOver(const std::string& held)
     RemoveSaveFileAt(folderFd_, aside);
 }
 
-void RemoveEmptyFile(const std::string& nativePath)
+void RemoveEmptyFileAt(int folderFd, const std::string& folderPath, const std::string& name)
 {
-    char* resolved = ::realpath(nativePath.c_str(), nullptr);
-    if (!resolved)
-        return;
-    const std::string path = resolved;
-    std::free(resolved);
-    const TFolderLock lock(NativeFolderOf(path), TFolderLockMode::Exclusive);
+    const TFolderLock lock(folderFd, folderPath, TFolderLockMode::Exclusive);
     struct stat st {};
-    if (!lock.Cancelled() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-        RemoveSaveFile(path);
+    if (!lock.Cancelled() && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == 0)
+        RemoveSaveFileAt(folderFd, name);
 }

@@ -200,7 +200,6 @@ bool keepOldFiles(const std::vector<TPart>& parts, const TFolder& folder, TKeptF
             f.Old = {old.st_dev, old.st_ino}, f.OldStamp = StampOf(old);
         f.Folder = {held.st_dev, held.st_ino};
         f.Through = "/proc/self/fd/" + std::to_string(folder.Fd);
-        f.Held = true;
         journal.Files.push_back(f);
     }
     return true;
@@ -216,7 +215,7 @@ void removeJournal(const TJournal& j, const TFolder& folder)
 // readable by every user who may read the folder (a reader must know the
 // files it names), whatever the umask. A folder that cannot be flushed
 // does not stop the save: the user is told once the files are in place
-// (FlushFoldersOfSave), as for a single file.
+// (FlushFolderOfSave), as for a single file.
 bool writeJournal(TJournal& j, const TFolder& folder)
 {
     const std::string name = NewJournalName();
@@ -271,21 +270,6 @@ std::string putBackRenamed(const TJournal& j, TKeptFiles& kept, size_t renamed)
     return keptNote;
 }
 
-// The first part whose writer's walk holds another folder than the first
-// one's: `parts.size()` where they all hold one.
-size_t otherFolderAt(const std::vector<TPart>& parts)
-{
-    struct stat first {};
-    if (parts.empty() || ::fstat(parts[0].FolderFd, &first) != 0)
-        return 0;
-    for (size_t k = 1; k < parts.size(); ++k) {
-        struct stat st {};
-        if (::fstat(parts[k].FolderFd, &st) != 0 || st.st_dev != first.st_dev || st.st_ino != first.st_ino)
-            return k;
-    }
-    return parts.size();
-}
-
 } // namespace
 
 bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, std::string* note)
@@ -303,8 +287,9 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     std::vector<TPart> parts;
     for (TSafeFileWriter* w : writers)
         parts.push_back({w->target_, w->temp_, w->lockFd_, w->folderFd_});
-    if (const size_t k = otherFolderAt(parts); k < parts.size())
-        return fail(k, QuotedName(parts[k].Target) + " is not in the folder of " + QuotedName(parts[0].Target) +
+    for (size_t k = 1; k < writers.size(); ++k)
+        if (!writers[k]->InFolderOf(*writers[0]))
+            return fail(k, QuotedName(parts[k].Target) + " is not in the folder of " + QuotedName(parts[0].Target) +
                            " (a link leads there, or a folder was moved or exchanged while they were saved): files "
                            "that belong together are saved into one folder only, and nothing was saved.");
     // Every later step is made in the folder the writers' walks hold.
@@ -351,7 +336,7 @@ bool CommitTogether(std::span<TSafeFileWriter* const> writers, size_t* failed, s
     std::vector<std::string> targets;
     for (const TPart& p : parts)
         targets.push_back(p.Target);
-    locks.Unflushed = FlushFoldersOfSave(targets, {folder.Path}, {folder.Fd});
+    locks.Unflushed = FlushFolderOfSave(targets, folder.Path, folder.Fd);
     return true;
 }
 
@@ -384,6 +369,9 @@ std::set<std::string> journalsConcerning(const std::vector<std::string>& folders
 // that no other file can take its identity meanwhile. Only a regular file
 // is opened (nothing else is read); anything else is known by its identity,
 // a missing file by its absence.
+// Pinned and looked at again by the path the reader reads (through its
+// links), not in the folder held: the reads go by that path, so a folder
+// swapped between them is seen only there, as another file at the name.
 struct TPinnedFile {
     bool There = false;
     int Fd = -1;

@@ -5,7 +5,6 @@
 #include "platform/PairRecovery.h"
 #include "platform/Users.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -110,13 +109,6 @@ bool decodeFields(const std::string& text, int version, TJournal& j)
 
 // ---- Reaching the files a journal names, from its folder's descriptor.
 
-void splitPath(const std::string& path, std::string& folder, std::string& name)
-{
-    const auto slash = path.rfind('/');
-    folder = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool plainName(const std::string& name)
 {
     return !name.empty() && name != "." && name != "..";
@@ -140,8 +132,9 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
     const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         TReadOutcome outcome;
-        outcome.Fault = errno == ENOENT ? TReadFault::Missing : errno == ELOOP ? TReadFault::NotRegular
-                                                                                : TReadFault::Unreadable;
+        outcome.Fault = errno == ENOENT  ? TReadFault::Missing
+                        : errno == ELOOP ? TReadFault::NotRegular
+                                         : TReadFault::Unreadable;
         outcome.Errno = errno;
         return outcome;
     }
@@ -150,40 +143,20 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
     return outcome;
 }
 
-// The folder a journal names, opened from its own folder one name at a
-// time, none of them a link ("..": the parent, which is none).
-int openWithoutLinks(int at, const std::string& folder)
+// The journal's folder (at `folderFd` where it is held, else at the path
+// the user named, through his links), kept open with the journal; -1 where
+// it cannot be opened, or cannot be reached through its descriptor (no
+// /proc), since nothing is then done in it.
+int openFolder(int folderFd, const std::string& folder, TJournal& j)
 {
-    int fd = ::openat(at, folder.starts_with("/") ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (size_t start = 0; fd >= 0 && start < folder.size();) {
-        const size_t slash = std::min(folder.find('/', start), folder.size());
-        const std::string name = folder.substr(start, slash - start);
-        start = slash + 1;
-        if (name.empty() || name == ".")
-            continue;
-        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    return fd;
-}
-
-// A folder opened from `at` (AT_FDCWD: the folder the user named, through
-// his links; an empty `folder`: the one held at `at`), kept open with the
-// journal; -1 where it cannot be opened, or
-// cannot be reached through its descriptor (no /proc), since nothing is
-// then done in it.
-int openFolderAt(int at, const std::string& folder, TJournal& j)
-{
-    const int fd = at == AT_FDCWD ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                   : folder.empty()  ? ::fcntl(at, F_DUPFD_CLOEXEC, 0)
-                                     : openWithoutLinks(at, folder);
+    const int fd = folderFd >= 0 ? ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0)
+                                 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    j.OpenFolders.push_back(std::shared_ptr<const int>(new int(fd), [](const int* p) {
+    j.OpenFolder = std::shared_ptr<const int>(new int(fd), [](const int* p) {
         ::close(*p);
         delete p;
-    }));
+    });
     const TFileIdentity id = identityOfFd(fd);
     if (!id.Known() || FolderIdentity(throughFd(fd)) != id) {
         errno = ENOENT;
@@ -192,55 +165,11 @@ int openFolderAt(int at, const std::string& folder, TJournal& j)
     return fd;
 }
 
-// The folders a journal names, opened from its own folder's descriptor and
-// known by what they are; each kept open while the journal lives.
-class TReach {
-public:
-    TReach(TJournal& j, int journalFd) : j_(j), journalFd_(journalFd) {}
-    // The folder of `path` (relative to the journal's folder, or absolute):
-    // -1 where it cannot be opened.
-    int FolderOf(const std::string& path)
-    {
-        std::string folder, name;
-        splitPath(path, folder, name);
-        return folder.empty() ? journalFd_ : openFolderAt(journalFd_, folder, j_);
-    }
-
-private:
-    TJournal& j_;
-    int journalFd_;
-};
-
-// What a journal's fields come to, the folders known by identity: two
-// copies of one journal come to the same.
-std::string meaning(const TJournal& raw, int folderFd)
-{
-    TJournal scratch;
-    TReach reach(scratch, folderFd);
-    std::string text;
-    const auto place = [&](const std::string& path) {
-        std::string folder, name;
-        splitPath(path, folder, name);
-        const int fd = path.empty() ? -1 : reach.FolderOf(path);
-        const TFileIdentity id = fd < 0 ? TFileIdentity{} : identityOfFd(fd);
-        text += std::to_string(id.Dev) + ":" + std::to_string(id.Ino) + "/" + name + '\0';
-    };
-    const auto identity = [&](const TFileIdentity& id) {
-        text += std::to_string(id.Dev) + ":" + std::to_string(id.Ino) + '\0';
-    };
-    for (const TJournalFile& f : raw.Files) {
-        place(f.Target), place(f.Temp), place(f.Backup);
-        identity(f.New), identity(f.Old), identity(f.Folder);
-    }
-    for (const std::string& c : raw.Copies)
-        place(c);
-    return text;
-}
-
 // Version 1 named absolute paths: taken as written only where the journal
 // lies in the folder it names, its names in that folder then taken from
 // it; out of place otherwise, its files of that folder looked for by name
-// here, only to be kept and judged.
+// here, only to be kept and judged. A name in any other folder stays as
+// written, so that the journal is no journal of plain names (plainNames).
 void placeV1(TJournal& j, const std::string& path, int journalFd)
 {
     std::string named;
@@ -257,9 +186,8 @@ void placeV1(TJournal& j, const std::string& path, int journalFd)
     };
     for (TJournalFile& f : j.Files) {
         if (inPlace)
-            f.Folder = FolderIdentity(NativeFolderOf(f.Target));
-        f.Placed = inPlace || NativeFolderOf(f.Target) == named;
-        if (f.Placed)
+            f.Folder = own;
+        if (NativeFolderOf(f.Target) == named)
             here(f.Target), here(f.Temp), here(f.Backup);
     }
     std::vector<std::string> placed;
@@ -269,97 +197,38 @@ void placeV1(TJournal& j, const std::string& path, int journalFd)
     j.Copies = placed;
 }
 
-// The copies of the journal found whole and alike (this one among them),
-// each folder's descriptor kept; a fault where one is not. `named`: every
-// folder a copy is named in, `held`: those that hold one.
-TJournalRead findCopies(TJournal& j, const std::string& name, int journalFd, const std::string& text,
-                        std::vector<TFileIdentity>& named, std::vector<TFileIdentity>& held)
+// The journal names itself, under its own name, among its copies (all in
+// its own folder, plainNames): that one is removed with it.
+TJournalRead findSelf(const TJournal& j, const std::string& name)
 {
     TJournalRead read;
-    const auto fault = [&](TJournalFault f, const std::string& why) {
-        read.Fault = f, read.Why = why;
-        return read;
-    };
-    const TFileIdentity own = identityOfFd(journalFd);
-    const std::string mine = meaning(j, journalFd);
-    TReach reach(j, journalFd);
-    bool self = false;
-    for (const std::string& c : j.Copies) {
-        std::string folder, copyName;
-        splitPath(c, folder, copyName);
-        if (copyName != name)
-            return fault(TJournalFault::Untrusted, "names a copy of itself under another name, " + QuotedName(c));
-        const int fd = reach.FolderOf(c);
-        if (fd < 0)
-            continue;
-        const TFileIdentity id = identityOfFd(fd);
-        named.push_back(id);
-        if (id == own) {
-            self = true;
-        } else {
-            std::string copyText;
-            struct stat st {};
-            const TReadOutcome outcome = readAt(fd, name, copyText, st);
-            // Removed already, or not yet written: that folder holds none.
-            if (outcome.Fault == TReadFault::Missing)
-                continue;
-            TJournal copy;
-            if (!outcome || versionOf(copyText) != versionOf(text) || !decodeFields(copyText, versionOf(text), copy) ||
-                meaning(copy, fd) != mine)
-                return fault(TJournalFault::Untrusted, "differs from its copy " + QuotedName(c));
-            if (st.st_uid != j.Owner)
-                return fault(TJournalFault::Untrusted, "has a copy " + QuotedName(c) + " of " + UserText(st.st_uid));
+    for (const std::string& c : j.Copies)
+        if (c != name) {
+            read.Fault = TJournalFault::Untrusted;
+            read.Why = "names a copy of itself under another name, " + QuotedName(c);
+            return read;
         }
-        held.push_back(id);
-        j.HeldCopies.push_back(throughFd(fd) + "/" + name);
+    if (j.Copies.empty()) {
+        read.Fault = TJournalFault::NotASave;
+        read.Why = "does not name itself, so it is no save of this program";
     }
-    if (!self)
-        return fault(TJournalFault::NotASave, "does not name itself, so it is no save of this program");
     return read;
 }
 
-// Each file reached; where its folder holds no copy, it is only looked at,
-// and only when the journal names a copy there (removed since, or not yet
-// written): a journal naming a file anywhere else is left alone.
-TJournalRead reachFiles(TJournal& j, int journalFd, const std::vector<TFileIdentity>& held,
-                        const std::vector<TFileIdentity>& named)
+// Each file reached through the journal's folder. A save's temporary and
+// the second name of an old file are names only a save makes: never the
+// folder's lock, a journal, or a file of the pair.
+TJournalRead reachFiles(TJournal& j, int journalFd)
 {
     TJournalRead read;
-    TReach reach(j, journalFd);
     for (TJournalFile& f : j.Files) {
-        std::string folder, name;
-        splitPath(f.Target, folder, name);
-        bool same = plainName(name);
-        for (const std::string* p : {&f.Temp, &f.Backup}) {
-            std::string otherFolder, otherName;
-            splitPath(*p, otherFolder, otherName);
-            same = same && (p->empty() || (otherFolder == folder && plainName(otherName)));
-        }
-        const int fd = same && f.Placed ? reach.FolderOf(f.Target) : -1;
-        if (!same) {
-            read.Fault = TJournalFault::Untrusted;
-            read.Why = "names its files otherwise than a save of this program does";
-        }
-        // A save's temporary and the second name of an old file are names
-        // only a save makes: never the folder's lock, a journal, or a file
-        // of the pair.
         for (const std::string* p : {&f.Temp, &f.Backup})
-            if ((p == &f.Temp || !p->empty()) && !IsTemporaryName(BaseName(*p)) && read) {
+            if ((p == &f.Temp || !p->empty()) && !IsTemporaryName(*p) && read) {
                 read.Fault = TJournalFault::NotASave;
                 read.Why = "names " + QuotedName(*p) + " as a temporary or as the second name of an old file, " +
                            "a name no save of this program gives";
             }
-        if (fd < 0) {
-            f.Placed = false;
-            continue;
-        }
-        const TFileIdentity id = identityOfFd(fd);
-        f.Through = throughFd(fd);
-        f.Held = std::find(held.begin(), held.end(), id) != held.end();
-        if (!f.Held && std::find(named.begin(), named.end(), id) == named.end() && read) {
-            read.Fault = TJournalFault::Untrusted;
-            read.Why = "names a file outside the folders that hold it, " + QuotedName(f.Target);
-        }
+        f.Through = throughFd(journalFd);
     }
     return read;
 }
@@ -398,7 +267,7 @@ TJournalRead trust(const TJournal& j)
     for (const TJournalFile& f : j.Files)
         for (const std::string* p : {&f.Target, &f.Temp, &f.Backup}) {
             struct stat st {};
-            if (f.Held && !p->empty() && ::lstat(f.At(*p).c_str(), &st) == 0 && st.st_uid != j.Owner) {
+            if (!p->empty() && ::lstat(f.At(*p).c_str(), &st) == 0 && st.st_uid != j.Owner) {
                 read.Fault = TJournalFault::Untrusted;
                 read.Why = "would change " + QuotedName(CanonicalPath(f.At(*p))) + ", a file of " + UserText(st.st_uid);
                 return read;
@@ -508,7 +377,7 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd)
         return read;
     };
     const std::string folder = NativeFolderOf(path), name = BaseName(path);
-    const int journalFd = folderFd >= 0 ? openFolderAt(folderFd, {}, j) : openFolderAt(AT_FDCWD, folder, j);
+    const int journalFd = openFolder(folderFd, folder, j);
     if (journalFd < 0)
         return fault(TJournalFault::NotWhole, std::string("cannot be reached: ") + std::strerror(errno));
     std::string text;
@@ -532,10 +401,9 @@ TJournalRead ReadJournal(const std::string& path, TJournal& j, int folderFd)
         for (TJournalFile& f : j.Files)
             f.Journaled = StampOf(st);
     const TJournalRead plain = plainNames(j);
-    std::vector<TFileIdentity> named, held;
     if (plain)
-        read = findCopies(j, name, journalFd, text, named, held);
-    const TJournalRead reached = plain ? reachFiles(j, journalFd, held, named) : plain;
+        read = findSelf(j, name);
+    const TJournalRead reached = plain ? reachFiles(j, journalFd) : plain;
     // The paths as the user knows them, from the journal's folder.
     for (TJournalFile& f : j.Files)
         for (std::string* p : {&f.Target, &f.Temp, &f.Backup})
@@ -564,8 +432,7 @@ bool TJournalFile::Unchanged(const TFileStamp& recorded, const struct stat& st) 
     const TFileStamp now = StampOf(st);
     if (recorded.Known)
         return now == recorded;
-    return Journaled.Known &&
-           (now.Sec < Journaled.Sec || (now.Sec == Journaled.Sec && now.Nsec <= Journaled.Nsec));
+    return Journaled.Known && (now.Sec < Journaled.Sec || (now.Sec == Journaled.Sec && now.Nsec <= Journaled.Nsec));
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -1,6 +1,6 @@
 #pragma once
 // The journal a commit of files that belong together leaves for its
-// recovery (PairCommit.h), one copy in each folder involved
+// recovery (PairCommit.h), in the one folder that holds the commit's files
 // (".<unique>.tarku~pair"): every target, the temporary that replaces it,
 // the second name of its old file, and the identities to know them by.
 //
@@ -14,8 +14,8 @@
 //
 // A journal found is input like any other file of a folder others may
 // write: it is never read through a link or when larger than a journal can
-// be, its files are reached from the descriptors of their folders, and only
-// those in folders that hold a copy of it may be changed (ReadJournal).
+// be, it names only plain names in its own folder, and its files are
+// reached from that folder's descriptor (ReadJournal).
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -57,16 +57,14 @@ struct TJournalFile {
     // The target's folder when committed; identities count only while it
     // is still that folder.
     TFileIdentity Folder;
-    // False where the path cannot be placed (an old journal out of place
-    // naming another folder, a folder that is not there).
+    // False where the journal names anything but plain names in its own
+    // folder (plainNames): nothing is looked for under its names.
     bool Placed = true;
     // The folder the three files are reached through, as a path through its
     // descriptor ("/proc/self/fd/N"), so that no link or folder renamed since
     // leads elsewhere: the folder a journal read lies in, or the one a
     // commit's walk holds.
     std::string Through;
-    // The folder holds a copy of the journal: its files may be changed.
-    bool Held = false;
     // Of a journal read, what its temporary and second name were when it
     // was read: the file the save wrote (its identity, a regular file of
     // the journal's owner) and the old file (its identity, where the
@@ -83,16 +81,14 @@ struct TJournalFile {
 
 struct TJournal {
     std::vector<TJournalFile> Files;
-    std::vector<std::string> Copies; // the journal in each folder involved
+    std::vector<std::string> Copies; // the journal itself, by its name
     // An old journal found outside the folder it names: nothing is done
     // after it, and this is that folder.
     std::string OutOfPlaceFrom;
-    // Of a journal read: the copies found whole (as reached), one of them
-    // this one, their owner, and the folders its files are reached through,
-    // open while it lives.
-    std::vector<std::string> HeldCopies;
+    // Of a journal read: its owner, and the folder it lies in (its files
+    // are reached through), open while it lives.
     uid_t Owner = 0;
-    std::vector<std::shared_ptr<const int>> OpenFolders;
+    std::shared_ptr<const int> OpenFolder;
 };
 
 // Why a journal read is left alone: it is gone (another program finished
@@ -101,9 +97,9 @@ struct TJournal {
 // itself, or as a temporary or second name a file no save makes: not of a
 // temporary's name, or no regular file), or it may not be acted on (its
 // owner is neither the user running nor the owner of the files it would
-// change, or it names a file outside the folders that hold it). What it
+// change, or it names anything but a file of its own folder). What it
 // finds of the files counts only while nothing else can change them: a
-// journal is read again under its folders' locks before it is acted on.
+// journal is read again under its folder's lock before it is acted on.
 enum class TJournalFault { None, Gone, NotWhole, NotASave, Untrusted };
 struct TJournalRead {
     TJournalFault Fault = TJournalFault::None;

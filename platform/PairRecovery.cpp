@@ -33,13 +33,11 @@ std::vector<std::string> SortedUnique(std::vector<std::string> folders)
 
 namespace {
 
-// The folders a journal's recovery locks.
-std::vector<std::string> foldersOf(const TJournal& j)
+// The folder a journal read (naming at least one file) lies in, as it is
+// now: the one its recovery locks.
+std::string folderOf(const TJournal& j)
 {
-    std::vector<std::string> folders;
-    for (const std::string& c : j.HeldCopies)
-        folders.push_back(CanonicalFolder(NativeFolderOf(c)));
-    return SortedUnique(folders);
+    return CanonicalFolder(j.Files.front().Through);
 }
 
 std::string pairText(const TJournal& j)
@@ -190,38 +188,24 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
         if (stands[k] != TStands::Old && stillFound(f.At(f.Backup), f.BackupFound))
             text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
     }
-    // A pair over two folders has a journal in each: every one stands
-    // until it is removed.
-    std::string journals = QuotedName(path);
-    for (const std::string& copy : j.HeldCopies)
-        if (CanonicalPath(copy) != CanonicalPath(path) && NameTaken(copy))
-            journals += " and " + QuotedName(CanonicalPath(copy));
     return text +
            "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "
            "take what you need and remove " +
-           journals + ".";
+           QuotedName(path) + ".";
 }
 
 // The journal's leftovers gone once its targets hold one save: the old
-// files' second names, and the new files not renamed when the old stand.
-void cleanUp(const TJournal& j, bool finished)
+// files' second names, the new files not renamed when the old stand, and
+// the journal, in the folder it was read in.
+void cleanUp(const std::string& path, const TJournal& j, bool finished)
 {
     for (const TJournalFile& f : j.Files) {
-        if (!f.Held)
-            continue;
         if (!finished)
             removeFound(f.At(f.Temp), f.TempFound);
         removeFound(f.At(f.Backup), f.BackupFound);
     }
-    for (const std::string& c : j.HeldCopies)
-        RemoveSaveFile(c);
-    // Through the descriptors the journal's folders are held by.
-    std::vector<std::string> held;
-    for (const TJournalFile& f : j.Files)
-        if (f.Held)
-            held.push_back(f.Through);
-    for (const std::string& folder : SortedUnique(held))
-        SyncFolder(folder);
+    RemoveSaveFileAt(*j.OpenFolder, BaseName(path));
+    SyncFolderAt(*j.OpenFolder);
 }
 
 } // namespace
@@ -246,11 +230,7 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
         for (size_t k = j.Files.size(); k-- > 0;) {
             if (stands[k] != TStands::New)
                 continue;
-            if (!j.Files[k].Held) {
-                failures += " " + QuotedName(j.Files[k].Target) +
-                            " is in a folder that holds no copy of the journal, and was left as it is.";
-            } else if (!j.Files[k].Backup.empty() && !stillFound(j.Files[k].At(j.Files[k].Backup),
-                                                                  j.Files[k].BackupFound)) {
+            if (!j.Files[k].Backup.empty() && !stillFound(j.Files[k].At(j.Files[k].Backup), j.Files[k].BackupFound)) {
                 failures += " The old " + QuotedName(j.Files[k].Target) + " is not under the name " +
                             QuotedName(j.Files[k].Backup) + " the journal gives it, and was not put back.";
             } else if (PutBack(j.Files[k])) {
@@ -267,7 +247,7 @@ TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act)
         return r;
     }
     if (act)
-        cleanUp(j, all(TStands::New));
+        cleanUp(path, j, all(TStands::New));
     r.Note = "A save of " + pairText(j) + " was cut short";
     if (!j.OutOfPlaceFrom.empty())
         r.Note += " in the folder " + QuotedName(j.OutOfPlaceFrom) + ", of which this one is a move or a copy";
@@ -333,15 +313,14 @@ std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd)
         TLockList locks;
         if (folderFd >= 0)
             locks.push_back(std::make_unique<TFolderLock>(folderFd, folder, TFolderLockMode::Exclusive));
-        if (folderFd >= 0 ? locks.back()->Cancelled()
-                          : !LockFolders(foldersOf(j), TFolderLockMode::Exclusive, locks))
+        if (folderFd >= 0 ? locks.back()->Cancelled() : !LockFolders({folderOf(j)}, TFolderLockMode::Exclusive, locks))
             continue;
         // Judged again over the files as they are now that no save of this
         // program changes them: another program may have finished it, and
         // any user may have changed what its names hold, while this one
         // waited.
         TJournal held;
-        if (ReadJournalHere(path, held, alone, folderFd) && foldersOf(held) == foldersOf(j))
+        if (ReadJournalHere(path, held, alone, folderFd) && folderOf(held) == folderOf(j))
             recovered.push_back(RecoverJournal(path, held, true));
     }
     if (!alone.empty()) {

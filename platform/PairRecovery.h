@@ -11,7 +11,7 @@
 
 // What became of one journal's commit.
 struct TRecovered {
-    std::string Journal;              // its name: the same in every folder
+    std::string Journal;              // its name
     std::string Note;                 // what the user is told
     bool Settled = false;             // the targets hold one save, whole
     std::vector<std::string> Targets; // canonical
@@ -41,12 +41,12 @@ using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
 // one.
 bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks);
 
-// With the locks of the journal's folders held: the commit finished or
+// With the lock of the journal's folder held: the commit finished or
 // undone (when `act`, and the journal lies where it was written), and the
 // journal gone once the targets hold one save. Where that cannot be, all
 // is left as it is.
 TRecovered RecoverJournal(const std::string& path, const TJournal& j, bool act);
-// The journals in the folder, each with its folders' locks. Where the
+// The journals in the folder, each with its folder's lock. Where the
 // folder is held open at `folderFd` (a save's walk holds it), its journals
 // are looked for, read, locked and acted on there, never by the path again.
 std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd = -1);

@@ -1556,3 +1556,41 @@ TEST(DumpPair, APairsFoldersExchangedBetweenItsWalksAreNeverSplit)
     EXPECT_EQ(LeftBehind(a, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
     EXPECT_EQ(LeftBehind(b, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
 }
+
+// A save without markers removes the empty marker file its commit put in
+// place. The folder swapped for a link to another folder once the commit
+// is done, the removal is still made in the folder the commit held: the
+// other folder's empty file of that name stays.
+TEST(DumpPair, AnEmptyMarkerFileIsRemovedOnlyInTheFolderItWasCommittedIn)
+{
+    TempDir top;
+    const std::string held = top.file("held"), away = top.file("away"), other = top.file("other");
+    fs::create_directory(held);
+    fs::create_directory(other);
+    std::string error;
+    ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), held + "/d.bin", "", error)) << error;
+    const int empty = ::open((other + "/d.bin.mrk").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(empty, 0);
+    ::close(empty);
+    // Once the commit has put the empty marker file in place.
+    swapWhenDue = [&] {
+        struct stat st {};
+        if (::lstat((held + "/d.bin.mrk").c_str(), &st) != 0 || st.st_size != 0)
+            return false;
+        EXPECT_EQ(::rename(held.c_str(), away.c_str()), 0);
+        EXPECT_EQ(::symlink(other.c_str(), held.c_str()), 0);
+        return true;
+    };
+    FileCallForTest = [] {
+        if (swapWhenDue && swapWhenDue())
+            swapWhenDue = nullptr;
+    };
+    const bool saved = SaveDumpFile(SaveWithoutMarkers(2, 4096), held + "/d.bin", "", error);
+    FileCallForTest = nullptr;
+    EXPECT_FALSE(swapWhenDue) << "never swapped";
+    swapWhenDue = nullptr;
+    EXPECT_TRUE(saved) << error;
+    EXPECT_TRUE(fs::exists(other + "/d.bin.mrk")) << "another folder's empty file was removed";
+    EXPECT_FALSE(fs::exists(away + "/d.bin.mrk")) << "the empty marker file committed was left";
+    EXPECT_EQ(LoadedBytesAndMarkers(away + "/d.bin", 4096), std::make_pair(2, 0));
+}
