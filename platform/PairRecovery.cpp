@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,11 +18,6 @@
 std::string QuotedName(const std::string& nativePath)
 {
     return "\"" + NativeNameToCp1251(nativePath) + "\"";
-}
-
-std::vector<std::string> JournalsIn(const std::string& folder)
-{
-    return JournalsAmong(folder, ListFolderAsIs(folder, false, true));
 }
 
 std::vector<std::string> SortedUnique(std::vector<std::string> folders)
@@ -268,18 +264,6 @@ void TellRecovered(const std::vector<TRecovered>& recovered, const std::vector<s
     }
 }
 
-bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks)
-{
-    for (const std::string& folder : folders) {
-        locks.push_back(std::make_unique<TFolderLock>(folder, mode));
-        if (locks.back()->Cancelled()) {
-            locks.clear();
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string LeftAloneNote(const std::vector<TLeftAlone>& alone)
 {
     std::string text = "These files are named as the journals of saves cut short, and were left alone, "
@@ -301,19 +285,26 @@ TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<T
 
 std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd)
 {
+    if (folderFd < 0) {
+        // A folder no walk holds yet is looked up once: what is listed,
+        // locked, read and acted on is that folder, whatever its path leads
+        // to meanwhile.
+        const int held = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (held < 0)
+            return {};
+        std::vector<TRecovered> recovered = RecoverIn(folder, held);
+        ::close(held);
+        return recovered;
+    }
     std::vector<TRecovered> recovered;
     std::vector<TLeftAlone> alone;
-    const std::vector<std::string> journals =
-        folderFd < 0 ? JournalsIn(folder) : JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true));
-    for (const std::string& path : journals) {
+    for (const std::string& path : JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true))) {
         TJournal j;
         if (!ReadJournalHere(path, j, alone, folderFd))
             continue;
         // A journal names files of its own folder only: the held one's lock.
-        TLockList locks;
-        if (folderFd >= 0)
-            locks.push_back(std::make_unique<TFolderLock>(folderFd, folder, TFolderLockMode::Exclusive));
-        if (folderFd >= 0 ? locks.back()->Cancelled() : !LockFolders({folderOf(j)}, TFolderLockMode::Exclusive, locks))
+        const TFolderLock lock(folderFd, folder, TFolderLockMode::Exclusive);
+        if (lock.Cancelled())
             continue;
         // Judged again over the files as they are now that no save of this
         // program changes them: another program may have finished it, and

@@ -36,11 +36,6 @@ std::string LeftAloneNote(const std::vector<TLeftAlone>& alone);
 
 using TLockList = std::vector<std::unique_ptr<TFolderLock>>;
 
-// Every folder's lock, in one order (the folders sorted, canonical), so
-// that two programs never wait for each other; false when the user gave up
-// one.
-bool LockFolders(const std::vector<std::string>& folders, TFolderLockMode mode, TLockList& locks);
-
 // With the lock of the journal's folder held: the commit finished or
 // undone (when `act`, and the journal lies where it was written), and the
 // journal gone once the targets hold one save. Where that cannot be, all
@@ -73,8 +68,6 @@ void TellRecovered(const std::vector<TRecovered>& recovered, const std::vector<s
 // The old file back in place of a new one (none, when there was none).
 bool PutBack(const TJournalFile& f);
 
-// The journals in a folder, as paths in it.
-std::vector<std::string> JournalsIn(const std::string& folder);
 std::vector<std::string> SortedUnique(std::vector<std::string> folders);
 // A native path as a message shows it, in double quotes.
 std::string QuotedName(const std::string& nativePath);
