@@ -204,11 +204,6 @@ int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st
     return fd;
 }
 
-bool StillNames(const std::string& path, const struct stat& st)
-{
-    return StillNamesAt(AT_FDCWD, path, st);
-}
-
 bool StillNamesAt(int folderFd, const std::string& name, const struct stat& st)
 {
     struct stat now {};
@@ -301,8 +296,9 @@ bool syncOpenedFolder(int fd)
 
 } // namespace
 
-// By path, for a folder no walk holds; every save flushes the folder it
-// holds (SyncFolderAt).
+// By path, for a folder no walk holds: this open is its one look-up, and
+// the folder flushed is the one it found. Every save flushes the folder
+// its walk holds (SyncFolderAt).
 bool SyncFolder(const std::string& folder)
 {
     BeforeFileCall();

@@ -51,8 +51,6 @@ void RemoveStaleTemporaries(int folderFd, const std::vector<std::string>& names,
 int OpenRegularNoFollow(const std::string& path, struct stat& st);
 // The same for the name `name` in the folder held at `folderFd`.
 int OpenRegularNoFollowAt(int folderFd, const std::string& name, struct stat& st);
-// Whether `path` still names the file that `st` was taken of.
-bool StillNames(const std::string& path, const struct stat& st);
 // Whether `name` in the folder held at `folderFd` still names, not as a
 // link, the file that `st` was taken of.
 bool StillNamesAt(int folderFd, const std::string& name, const struct stat& st);

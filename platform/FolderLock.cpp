@@ -138,6 +138,9 @@ std::string FolderOwnedQuestion(const std::string& folder, const std::string& re
 
 TFolderLock::TFolderLock(const std::string& folder, TFolderLockMode mode) : folder_(folder)
 {
+    // A folder no walk holds is looked up once, here: its lock file is
+    // opened, checked and removed in the folder found, whatever the path
+    // leads to later.
     folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     // A folder that is not there: nothing is committed there to wait for.
     if (folderFd_ >= 0)

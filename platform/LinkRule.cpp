@@ -185,6 +185,7 @@ bool TWritePlace::TWalk::Link(int fd, const std::string& name, bool last, const 
     }
     if (text[0] == '/') {
         closeFd(Dir);
+        // The root, which no swap of a name can change.
         Dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         Done.clear();
     }
@@ -216,6 +217,8 @@ TWritePlace::TWritePlace(const std::string& nativePath)
     if (nativePath.empty())
         return;
     const bool absolute = nativePath[0] == '/';
+    // The walk starts at the root or the current folder, which no swap of a
+    // name can change; every step after is made from the folder before it.
     walk(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), absolute ? std::string() : currentFolder(),
          nativePath);
 }
@@ -225,6 +228,8 @@ TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std:
     if (name.empty())
         return;
     if (name[0] == '/') {
+        // An absolute name is walked from the root, which no swap of a name
+        // can change.
         walk(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), std::string(), name);
         return;
     }

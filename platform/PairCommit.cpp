@@ -500,6 +500,9 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     }
     locks_ = new TLocks;
     locks_->Folders = SortedUnique(folders);
+    // The folders are looked up once, here: their locks, journals and
+    // recoveries are taken in the folders found, whatever the paths lead
+    // to meanwhile.
     for (const std::string& folder : locks_->Folders)
         locks_->FolderFds.push_back(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // What the files are, taken under the folders' locks: a journal holding

@@ -144,7 +144,8 @@ TReadOutcome readAt(int folderFd, const std::string& name, std::string& text, st
 }
 
 // The journal's folder (at `folderFd` where it is held, else at the path
-// the user named, through his links), kept open with the journal; -1 where
+// the user named, through his links, looked up once here: everything after
+// is reached through the descriptor), kept open with the journal; -1 where
 // it cannot be opened, or cannot be reached through its descriptor (no
 // /proc), since nothing is then done in it.
 int openFolder(int folderFd, const std::string& folder, TJournal& j)
