@@ -90,6 +90,7 @@ TEST_F(ChipSel, ScanTakesSubFoldersFirstThenTheFolderItself)
     Write("top.chl", Module("Top"));
     Write("UPPER.CHL", Module("Upper")); // named on a system that ignores case
     Write("notes.txt", Module("Not a module"));
+    Write("top.chl.shipped", Module("Shipped")); // the build's new version beside a changed module
     Build(false);
     EXPECT_FALSE(CatalogPresent);
     EXPECT_EQ(Items(ScanList),

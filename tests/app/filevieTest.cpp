@@ -34,6 +34,8 @@ TEST(FileViewFilter, PassesByExtensionAnywhereInTheFilter)
         {"*.BIN|*.hex", "g.tar.bin", false, true, "g.tar"},
         {"*.*", "h.txt", false, true, "h.txt"},
         {"*.bin|*.cal", "i.CAL", true, true, "i.CAL"},
+        // The build's new version beside a changed calculator.
+        {"*.bin|*.cal", "j.cal.shipped", true, false, ""},
     };
     for (const FilterCase& c : cases) {
         std::string text;

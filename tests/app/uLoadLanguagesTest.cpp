@@ -126,6 +126,7 @@ TEST_F(Languages, ScanListsBracketedFilesOnly)
     language("bom.lng", "\xEF\xBB\xBF[Marked]\r\n");
     language("UPPER.LNG", "[Upper]\n");
     language("other.txt", "[Other]\r\n");
+    language("ru.lng.shipped", "[Shipped]\r\n"); // the build's new version beside a changed file
     std::filesystem::create_directory(dir.file("Languages/folder.lng"));
 
     ScanLanguageFiles();

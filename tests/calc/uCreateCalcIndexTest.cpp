@@ -185,6 +185,7 @@ TEST_F(CalcIndexTest, FilesTheIndexCannotNameAreLeftOutWithANote)
     Script("Sub/two.cal", "[Two]\r\n");
     Script("Mid /five.cal", "[Five]\r\n"); // inside, a blank reads back
     Script("\xff\xfe/plain.txt", "[Text]\r\n"); // no script: no note
+    Script("Sub/two.cal.shipped", "[Shipped]\r\n"); // the build's new version beside a changed script
     TStringList notes;
     ASSERT_TRUE(CreateCalculatorsIndex(&notes));
     EXPECT_EQ(ReadFileBytes(Calc("index.txt")),
