@@ -775,8 +775,9 @@ void UserWrites(const std::string& name, TUserWrite how, int64_t size)
 // put the old dump over the user's bytes, remove his file or complete the
 // cut-short marker file beside it; the load is refused saying that the
 // dump cannot be told, the journal stays, and the old dump stays kept. A
-// journal of the current main (no sizes, no times) is judged by its own
-// modification time: a file written after it is the user's.
+// journal of version 2 (no sizes, no times) proves a file the save's only
+// by a change time not later than its own: a file written after it is the
+// user's.
 TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
 {
     constexpr int64_t Size = 4096;

@@ -119,7 +119,7 @@ inline void AfterEveryStampIn(const std::string& folder)
     }
     const std::string probe = folder + "/probe-of-the-clock";
     for (long tries = 0;; ++tries) {
-        ASSERT_LT(tries, 100000000L) << "the file system's clock stands still";
+        ASSERT_LT(tries, 1000000L) << "the file system's clock stands still";
         WriteFileBytes(probe, "x");
         struct stat st {};
         ASSERT_EQ(::stat(probe.c_str(), &st), 0);
