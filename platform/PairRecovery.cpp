@@ -207,11 +207,14 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
     text += failures;
     for (size_t k = 0; k < j.Files.size(); ++k) {
         const TJournalFile& f = j.Files[k];
-        text += "\r\n" + QuotedName(f.Target) +
-                (stands[k] == TStands::New   ? " holds what that save wrote."
-                 : stands[k] == TStands::Old ? " holds the file from before it."
-                                             : " cannot be told to hold either what that save wrote or the file "
-                                               "from before it (" + foundInstead(f) + ").");
+        text += "\r\n" + QuotedName(f.Target);
+        if (stands[k] == TStands::New)
+            text += " holds what that save wrote.";
+        else if (stands[k] == TStands::Old)
+            text += " holds the file from before it.";
+        else
+            text += " cannot be told to hold either what that save wrote or the file from before it (" +
+                    foundInstead(f) + ").";
         if (stands[k] != TStands::Old)
             text += kept(f.At(f.Backup), f.Backup, f.BackupFound, f.Old, "The file from before it");
         if (stands[k] != TStands::New)

@@ -48,8 +48,8 @@ void CutSave(const std::string& folder, bool overOld, bool betweenTheRenames, TC
     if (overOld) {
         ASSERT_TRUE(CommitPair(cut.Dump, OldDump, OldMarkers));
     }
-    ASSERT_NO_FATAL_FAILURE(CommitKilledAtRenameInto(betweenTheRenames ? cut.Dump + ".mrk" : cut.Dump, cut.Dump,
-                                                     NewDump, NewMarkers));
+    ASSERT_NO_FATAL_FAILURE(
+        CommitKilledAtRenameInto(betweenTheRenames ? cut.Dump + ".mrk" : cut.Dump, cut.Dump, NewDump, NewMarkers));
     cut.Journal = testsupport::JournalNameIn(folder);
     ASSERT_FALSE(cut.Journal.empty()) << "no journal";
     TJournal j;
@@ -179,8 +179,7 @@ TEST(JournalChecks, AFileTheSaveMadeOrKeptCountsOnlyAsItWasLeft)
              });
              c.Stays = {"y.bin", "evil"};
          }},
-        {"the markers' temporary renamed to the form of a temporary being made, in the journal too", true, true,
-         false,
+        {"the markers' temporary renamed to the form of a temporary being made, in the journal too", true, true, false,
          [](TCutSave& c) {
              const std::string fresh = c.Temp[1] + "new";
              ASSERT_EQ(::rename(c.File(c.Temp[1]).c_str(), c.File(fresh).c_str()), 0);
@@ -316,17 +315,36 @@ TEST(JournalChecks, ASaveThatCannotBePutRightNamesEveryFileItLeft)
         ASSERT_EQ(::rename((file + ".his").c_str(), file.c_str()), 0);
     };
     const TCase cases[] = {
-        {"the dump changed in place", true, true, "y.bin", inPlace, "it was changed in place since",
+        {"the dump changed in place",
+         true,
+         true,
+         "y.bin",
+         inPlace,
+         "it was changed in place since",
          {KeptDump, MarkersTemp}},
         {"the dump replaced", true, true, "y.bin", replace, "it was replaced since", {KeptDump, MarkersTemp}},
-        {"the dump removed", true, true, "y.bin", [](const std::string& f) { ASSERT_EQ(::unlink(f.c_str()), 0); },
-         "it was removed since", {KeptDump, MarkersTemp}},
-        {"the old marker file changed in place", true, true, "y.bin.mrk", inPlace, "it was changed in place since",
+        {"the dump removed",
+         true,
+         true,
+         "y.bin",
+         [](const std::string& f) { ASSERT_EQ(::unlink(f.c_str()), 0); },
+         "it was removed since",
+         {KeptDump, MarkersTemp}},
+        {"the old marker file changed in place",
+         true,
+         true,
+         "y.bin.mrk",
+         inPlace,
+         "it was changed in place since",
          {KeptDump, MarkersTemp}},
         {"a new pair, the dump replaced", false, true, "y.bin", replace, "it was replaced since", {MarkersTemp}},
-        {"a new pair cut before its renames, a dump made where it had made none", false, false, "y.bin",
+        {"a new pair cut before its renames, a dump made where it had made none",
+         false,
+         false,
+         "y.bin",
          [](const std::string& f) { WriteFileBytes(f, "his own"); },
-         "it was made since, where that save had made none yet", {DumpTemp, MarkersTemp}},
+         "it was made since, where that save had made none yet",
+         {DumpTemp, MarkersTemp}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,15 +356,19 @@ TEST(JournalChecks, ASaveThatCannotBePutRightNamesEveryFileItLeft)
         const auto before = FolderAsItIs(dir.path());
         const std::string told = Joined(Recovered(dir.path()));
         EXPECT_NE(told.find("could not be put right"), std::string::npos) << told;
-        EXPECT_NE(told.find("\"" + cut.File(c.changed) + "\" cannot be told to hold either what that save wrote or "
-                            "the file from before it (" + c.found + ")."),
+        EXPECT_NE(told.find("\"" + cut.File(c.changed) +
+                            "\" cannot be told to hold either what that save wrote or "
+                            "the file from before it (" +
+                            c.found + ")."),
                   std::string::npos)
             << told;
         for (const TLeft left : c.named) {
             const std::string name = left == KeptDump ? cut.Kept[0] : cut.Temp[left == DumpTemp ? 0 : 1];
             ASSERT_FALSE(name.empty());
             EXPECT_NE(told.find("\"" + cut.File(name) + "\""), std::string::npos)
-                << (left == KeptDump ? "the old dump kept" : left == DumpTemp ? "the dump's temporary" : "the markers' temporary")
+                << (left == KeptDump   ? "the old dump kept"
+                    : left == DumpTemp ? "the dump's temporary"
+                                       : "the markers' temporary")
                 << " is not named: " << told;
         }
         EXPECT_EQ(FolderAsItIs(dir.path()), before) << told;
