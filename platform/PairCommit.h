@@ -12,11 +12,11 @@
 // what its targets hold: when some hold the new files and the others the
 // old ones, the new are put back; once all hold the old files, or all the
 // new, what is left of the other save goes. Where a target holds what
-// cannot be told (replaced since, or the folder copied or mounted
-// elsewhere), or an old file cannot be put back (a folder the user may not
-// write), everything is left as it is, the pair is neither read nor saved
-// over, and no clean-up removes a file the journal names. The user is told
-// of each, once.
+// cannot be told (changed, replaced or removed since, or the folder copied
+// or mounted elsewhere), or an old file cannot be put back (a folder the
+// user may not write), everything is left as it is, the pair is neither
+// read nor saved over, and no clean-up removes a file the journal names.
+// The user is told of each, once, with every file the save left.
 #include <set>
 #include <span>
 #include <string>

@@ -430,10 +430,13 @@ TFileStamp StampOf(const struct stat& st)
 
 bool TJournalFile::Unchanged(const TFileStamp& recorded, const struct stat& st) const
 {
-    const TFileStamp now = StampOf(st);
     if (recorded.Known)
-        return now == recorded;
-    return Journaled.Known && (now.Sec < Journaled.Sec || (now.Sec == Journaled.Sec && now.Nsec <= Journaled.Nsec));
+        return StampOf(st) == recorded;
+    // A copy restored with its times (cp -p, touch -r, tar) has a
+    // modification time from before the journal; its change time, which no
+    // user sets, is of the restore.
+    const long long sec = st.st_ctim.tv_sec, nsec = st.st_ctim.tv_nsec;
+    return Journaled.Known && (sec < Journaled.Sec || (sec == Journaled.Sec && nsec <= Journaled.Nsec));
 }
 
 std::string TJournalFile::At(const std::string& path) const

@@ -52,7 +52,8 @@ struct TJournalFile {
     // Of each, what a write would have changed, as the save left it.
     TFileStamp NewStamp, OldStamp;
     // Of a journal that records no stamps (written by earlier builds), when
-    // it was written: a file modified later was changed after the save.
+    // it was written: only a file whose change time is not later is proven
+    // as the save left it (a modification time can be set back).
     TFileStamp Journaled;
     // The target's folder when committed; identities count only while it
     // is still that folder.
@@ -75,7 +76,9 @@ struct TJournalFile {
     std::string At(const std::string& path) const;
     // Whether the file looked at (`st`) is as the save left the one it
     // recorded with `recorded` (NewStamp or OldStamp): a file the user
-    // wrote since, in place or anew at a reused inode, is the user's.
+    // wrote since, in place or anew at a reused inode, is the user's. In a
+    // journal without stamps, one that cannot be proven unchanged (renamed
+    // or written since the journal) counts as the user's.
     bool Unchanged(const TFileStamp& recorded, const struct stat& st) const;
 };
 

@@ -165,6 +165,38 @@ bool HoldsAny(const std::vector<TFileIdentity>& held, const std::vector<TFileIde
 
 namespace {
 
+// What a target that holds neither file of the save holds instead.
+std::string foundInstead(const TJournalFile& f)
+{
+    struct stat st {};
+    if (f.Placed && ::lstat(f.At(f.Target).c_str(), &st) != 0)
+        return "it was removed since";
+    if (!f.Placed || !f.Folder.Known() || FolderIdentity(NativeFolderOf(f.At(f.Target))) != f.Folder)
+        return "it was replaced, or the folder copied or mounted elsewhere, since";
+    if (f.Backup.empty() && stillFound(f.At(f.Temp), f.TempFound))
+        return "it was made since, where that save had made none yet";
+    const TFileIdentity now{st.st_dev, st.st_ino};
+    if (now != f.New && (!f.Old.Known() || now != f.Old) && now != IdentityOf(f.At(f.Backup)))
+        return "it was replaced since";
+    return f.NewStamp.Known ? "it was changed in place since"
+                            : "it may have been changed in place since, which its journal, written by an earlier "
+                              "version, cannot tell";
+}
+
+// A file the save left under the name `name` (reached at `at`), found when
+// the journal was read, or still the one it recorded (`recorded`) but
+// changed since: told, so that the user can take it before he gives the
+// save up.
+std::string kept(const std::string& at, const std::string& name, const TFileIdentity& found,
+                 const TFileIdentity& recorded, const std::string& what)
+{
+    if (stillFound(at, found))
+        return " " + what + " is kept as " + QuotedName(name) + ".";
+    if (recorded.Known() && IdentityOf(at) == recorded)
+        return " " + what + " is kept as " + QuotedName(name) + ", though it may have been changed since.";
+    return {};
+}
+
 std::string unsettledNote(const std::string& path, const TJournal& j, const std::vector<TStands>& stands,
                           const std::string& failures)
 {
@@ -175,14 +207,18 @@ std::string unsettledNote(const std::string& path, const TJournal& j, const std:
     text += failures;
     for (size_t k = 0; k < j.Files.size(); ++k) {
         const TJournalFile& f = j.Files[k];
-        text += "\r\n" + QuotedName(f.Target) +
-                (stands[k] == TStands::New   ? " holds what that save wrote."
-                 : stands[k] == TStands::Old ? " holds the file from before it."
-                                             : " cannot be told to hold either what that save wrote or the file "
-                                               "from before it (it was replaced, or the folder copied or mounted "
-                                               "elsewhere, since).");
-        if (stands[k] != TStands::Old && stillFound(f.At(f.Backup), f.BackupFound))
-            text += " The file from before it is kept as " + QuotedName(f.Backup) + ".";
+        text += "\r\n" + QuotedName(f.Target);
+        if (stands[k] == TStands::New)
+            text += " holds what that save wrote.";
+        else if (stands[k] == TStands::Old)
+            text += " holds the file from before it.";
+        else
+            text += " cannot be told to hold either what that save wrote or the file from before it (" +
+                    foundInstead(f) + ").";
+        if (stands[k] != TStands::Old)
+            text += kept(f.At(f.Backup), f.Backup, f.BackupFound, f.Old, "The file from before it");
+        if (stands[k] != TStands::New)
+            text += kept(f.At(f.Temp), f.Temp, f.TempFound, f.New, "What that save wrote for it");
     }
     return text +
            "\r\nThe pair is neither read nor saved until this is put right; to give it up as it stands, "

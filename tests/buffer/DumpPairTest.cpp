@@ -4,6 +4,7 @@
 // markers over a pair.
 #include "buffer/FileServ.h"
 
+#include "CutSaveJournals.h"
 #include "DumpSaves.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
@@ -715,30 +716,6 @@ TEST(DumpPair, AnOldJournalIsPutRightOnlyInTheFolderItNames)
 
 namespace {
 
-// The journal a save cut short left in `folder`, rewritten as a save of
-// the current main wrote it, before it recorded what a write changes
-// (version 2: no sizes, no modification times).
-void AsVersion2(const std::string& folder)
-{
-    for (const std::string& left : LeftBehind(folder, true, {}))
-        if (IsJournalName(left)) {
-            TJournal j;
-            ASSERT_TRUE(ReadJournal(folder + "/" + left, j));
-            std::string text = "tarku~pair 2\n";
-            const auto field = [&](const std::string& s) { text += s, text += '\0'; };
-            const auto identity = [&](const TFileIdentity& id) {
-                field(std::to_string(id.Dev)), field(std::to_string(id.Ino));
-            };
-            field(std::to_string(j.Files.size()));
-            for (const TJournalFile& f : j.Files) {
-                field(BaseName(f.Target)), field(BaseName(f.Temp)), field(f.Backup.empty() ? "" : BaseName(f.Backup));
-                identity(f.New), identity(f.Old), identity(f.Folder);
-            }
-            field("1"), field(left), field("end");
-            testsupport::WriteFileBytes(folder + "/" + left, text);
-        }
-}
-
 enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode, NewFile };
 
 // What the user writes at `name` after the save was cut short: another
@@ -750,6 +727,7 @@ enum class TUserWrite { InPlace, SameSizeInPlace, AnotherInode, NewFile };
 // them apart.
 void UserWrites(const std::string& name, TUserWrite how, int64_t size)
 {
+    ASSERT_NO_FATAL_FAILURE(testsupport::AfterEveryStampIn(fs::path(name).parent_path().string()));
     // The last the save wrote (its journal, its files): what the user
     // writes is of a later tick.
     struct timespec last {};
@@ -797,8 +775,9 @@ void UserWrites(const std::string& name, TUserWrite how, int64_t size)
 // put the old dump over the user's bytes, remove his file or complete the
 // cut-short marker file beside it; the load is refused saying that the
 // dump cannot be told, the journal stays, and the old dump stays kept. A
-// journal of the current main (no sizes, no times) is judged by its own
-// modification time: a file written after it is the user's.
+// journal of version 2 (no sizes, no times) proves a file the save's only
+// by a change time not later than its own: a file written after it is the
+// user's.
 TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
 {
     constexpr int64_t Size = 4096;
@@ -828,7 +807,7 @@ TEST(DumpPair, AFileTheUserChangedAfterACutSaveIsHis)
             ASSERT_TRUE(KilledAtTheMarkersRename(name, Size));
             ASSERT_EQ(ReadFileBytes(name), std::string(size_t(Size), '\2'));
             if (version2)
-                ASSERT_NO_FATAL_FAILURE(AsVersion2(dir.path()));
+                ASSERT_NO_FATAL_FAILURE(testsupport::AsVersion2(dir.path()));
             const std::string written = c.markers ? name + ".mrk" : name;
             ASSERT_NO_FATAL_FAILURE(UserWrites(written, c.how, Size));
             const std::string his = ReadFileBytes(written);

@@ -2,6 +2,7 @@
 // Saves told apart by any one of their bytes, for the tests of dumps and
 // their marker files saved, killed and read at once, and the boxes they
 // raise.
+#include "BoxCatcher.h"
 #include "buffer/HDumpBuffer.h"
 #include "platform/MessageBox.h"
 
@@ -21,17 +22,3 @@ inline TDumpBuffer SaveOf(uint8_t id, int64_t n)
     b.UseMarkersFile = true;
     return b;
 }
-
-// Collects message boxes (a recovery's notes) instead of showing them.
-struct BoxCatcher {
-    std::vector<std::string> texts;
-    MessageBoxHandler old;
-    BoxCatcher()
-    {
-        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return int(IDOK);
-        });
-    }
-    ~BoxCatcher() { SetMessageBoxHandler(old); }
-};

@@ -4,6 +4,7 @@
 // file cannot be put back.
 #include "platform/PairCommit.h"
 
+#include "CutCommits.h"
 #include "KilledSave.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
@@ -30,17 +31,6 @@ using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 namespace {
-
-// The dump and its markers written and committed as one.
-bool CommitPair(const std::string& dump, const std::string& dumpBytes, const std::string& markerBytes,
-                size_t* failed = nullptr, std::string* note = nullptr)
-{
-    TSafeFileWriter first(dump), second(dump + ".mrk");
-    if (!first.Write(dumpBytes.data(), dumpBytes.size()) || !second.Write(markerBytes.data(), markerBytes.size()))
-        return false;
-    TSafeFileWriter* const both[] = {&first, &second};
-    return CommitTogether(both, failed, note);
-}
 
 // Whether the pair on disk is one save of CommitPair(d, s, s).
 bool OnePair(const std::string& dump, size_t size)
