@@ -3,7 +3,8 @@
 // another folder once the walks are done, the commit is made whole there,
 // or put back there, and flushes that folder only; the other folder, which
 // holds a file under every name the commit touches and a commit of its own
-// cut short, is left as it was.
+// cut short, is left as it was. (Run again as on a file system without
+// hard links, the old files' copies are made in the folder held too.)
 #include "platform/PairCommit.h"
 
 #include "FolderContents.h"
@@ -120,16 +121,6 @@ TEST(PairHeldFolder, ACommitWhoseFolderIsSwappedForALinkIsMadeInTheFolderHeld)
         const std::map<std::string, std::string> otherBefore = FolderContents(other);
 
         std::vector<std::string> told;
-        const MessageBoxHandler before =
-            SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
-                told.push_back(text);
-                return int(IDOK);
-            });
-        flushed.clear();
-        FolderFlushedForTest = [](const struct stat& folder) { flushed.emplace_back(folder.st_dev, folder.st_ino); };
-        FailCommitForTest = nullptr;
-        if (c.SecondRenameFails)
-            FailCommitForTest = [](const std::string& target) { return target.ends_with(".mrk"); };
         bool saved = false;
         size_t failed = 9;
         std::string note;
@@ -137,22 +128,30 @@ TEST(PairHeldFolder, ACommitWhoseFolderIsSwappedForALinkIsMadeInTheFolderHeld)
             TPairWriters writers(held + "/d.bin", "new dump", "new mrks");
             ASSERT_EQ(::rename(held.c_str(), moved.c_str()), 0);
             ASSERT_EQ(::symlink(other.c_str(), held.c_str()), 0);
+            SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                told.push_back(text);
+                return int(IDOK);
+            });
+            flushed.clear();
+            FolderFlushedForTest = [](const struct stat& folder) {
+                flushed.emplace_back(folder.st_dev, folder.st_ino);
+            };
+            if (c.SecondRenameFails)
+                FailCommitForTest = [](const std::string& target) { return target.ends_with(".mrk"); };
             saved = writers.Commit(&failed, &note);
-        }
+        } // the temporary not renamed is removed here
         FailCommitForTest = nullptr;
         FolderFlushedForTest = nullptr;
-        SetMessageBoxHandler(before);
+        SetMessageBoxHandler(nullptr);
 
         EXPECT_EQ(saved, !c.SecondRenameFails) << note;
         if (c.SecondRenameFails) {
             EXPECT_EQ(failed, 1u);
             EXPECT_EQ(note, "") << "the old dump was not put back";
         }
-        std::map<std::string, std::string> inHeld = FolderContents(moved);
-        inHeld.erase(".tarku~lock");
-        const bool old = c.SecondRenameFails;
-        EXPECT_EQ(inHeld, (std::map<std::string, std::string>{{"d.bin", old ? "file:old dump" : "file:new dump"},
-                                                               {"d.bin.mrk", old ? "file:old mrks" : "file:new mrks"}}));
+        const std::string pair = c.SecondRenameFails ? "old" : "new";
+        EXPECT_EQ(FolderContents(moved), (std::map<std::string, std::string>{{"d.bin", "file:" + pair + " dump"},
+                                                                             {"d.bin.mrk", "file:" + pair + " mrks"}}));
         EXPECT_EQ(told, std::vector<std::string>{});
         EXPECT_EQ(FolderContents(other), otherBefore) << "the other folder was changed";
 
