@@ -282,6 +282,11 @@ bool syncOpenedFolder(int fd)
     // this user may write, leaves a rename there not sure to last.
     if (fd < 0)
         return false;
+    if (FolderFlushedForTest) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0)
+            FolderFlushedForTest(st);
+    }
     BeforeFileCall();
     bool synced = ::fsync(fd) == 0;
     if (synced && FailFolderSyncForTest && FailFolderSyncForTest()) {

@@ -535,6 +535,7 @@ int64_t TFileReader::Size() const
 
 bool (*FailWritesForTest)() = nullptr;
 bool (*FailFolderSyncForTest)() = nullptr;
+void (*FolderFlushedForTest)(const struct stat& folder) = nullptr;
 bool (*FailCommitForTest)(const std::string& target) = nullptr;
 void (*FileCallForTest)() = nullptr;
 long (*ProcessIdForTest)() = nullptr;

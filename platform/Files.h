@@ -162,6 +162,9 @@ extern bool (*FailWritesForTest)();
 // Stands for a folder whose flush to the disk fails (fsync with EIO) in
 // tests: when set and answering true.
 extern bool (*FailFolderSyncForTest)();
+// Told of each folder about to be flushed, as opened for it (fstat), in
+// tests: which folder a save flushes, whatever its path leads to.
+extern void (*FolderFlushedForTest)(const struct stat& folder);
 // Stands for a rename that fails in tests: when set and answering true for
 // a target, the rename into it fails, a commit's or one that puts an old
 // file back.

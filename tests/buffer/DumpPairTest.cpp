@@ -1464,9 +1464,10 @@ bool SaveWhileSwapped(const std::string& dump, const std::function<bool()>& due,
 
 // Root saves a dump with markers into another user's folder in a shared
 // sticky folder; once both temporaries exist, that user moves his folder
-// away and puts a link to a folder of root's in its place. The save goes on
-// in the folder its walks hold: nothing (lock, second names, journal) is
-// made in root's folder, and the outcome told is true of the held folder.
+// away and puts a link to a folder of root's in its place, which holds a
+// save of root's of a pair of the same names cut short (its journal, second
+// names and temporary). The save is made whole in the folder its walks
+// hold, and root's folder is left as it was at every call of the save.
 TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
 {
     if (::geteuid() != 0)
@@ -1478,11 +1479,14 @@ TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
         const std::string his = top.file("his"), away = top.file("away"), roots = top.file("roots");
         ASSERT_NO_FATAL_FAILURE(OthersFolder(his));
         fs::create_directory(roots);
+        std::string kept;
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(roots + "/d.bin", 4096, kept));
+        const std::string rootsBefore = FolderAsItIs(roots, "");
         std::string error;
         if (over)
             ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), his + "/d.bin", "", error)) << error;
         BoxCatcher boxes;
-        std::set<std::string> made; // in root's folder, at any call of the save
+        bool changed = false; // root's folder, at any call of the save
         const bool saved = SaveWhileSwapped(
             his + "/d.bin", [&] { return TemporariesIn(his) >= 2; },
             [&] {
@@ -1490,15 +1494,13 @@ TEST(DumpPair, APairsFolderSwappedForALinkAfterItsWalksIsNeverWrittenThrough)
                     return std::string("the swap failed");
                 return std::string();
             },
-            error,
-            [&] {
-                for (const std::string& name : LeftBehind(roots, true, {}))
-                    made.insert(name);
-            });
-        EXPECT_EQ(made, std::set<std::string>{}) << "made in root's folder";
-        EXPECT_TRUE(fs::is_empty(roots));
-        EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), saved ? 2 : over ? 1 : 0) << error;
-        EXPECT_EQ(LeftBehind(away, false, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+            error, [&] { changed = changed || FolderAsItIs(roots, "") != rootsBefore; });
+        EXPECT_FALSE(changed) << "root's folder was changed during the save";
+        EXPECT_EQ(FolderAsItIs(roots, ""), rootsBefore);
+        EXPECT_TRUE(saved) << error;
+        EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), 2) << error;
+        EXPECT_EQ(LeftBehind(away, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{});
     }
 }
 
