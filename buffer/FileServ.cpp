@@ -83,8 +83,7 @@ bool ReadDumpFile(TDumpParser parse, const std::string& nativePath, TDumpImage& 
 }
 
 // The same for the file open at `fd`, `nativePath` naming it in messages.
-bool ReadOpenDumpFile(TDumpParser parse, int fd, const std::string& nativePath, TDumpImage& image,
-                      TDumpError& error)
+bool ReadOpenDumpFile(TDumpParser parse, int fd, const std::string& nativePath, TDumpImage& image, TDumpError& error)
 {
     return parse(TDumpFileLines(fd, nativePath), image, error);
 }
@@ -304,7 +303,7 @@ bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, 
     const int dump = reading.File(0);
     const int64_t fileSize = OpenFileSize(dump);
     if (fileSize < 0) {
-        info.Error = reading.Unreadable(0) ? CannotReadMessage(nativePath) : NoDumpFileMessage(nativePath);
+        info.Error = NoDumpFileMessage(nativePath);
         return false;
     }
     // Dumps are often renamed (".srec", ".mot", ".s28"): a name the program

@@ -43,8 +43,7 @@ public:
     // one from the root is walked from the root, as a link's text is) begun
     // in the folder held at `folderFd`, whatever `folderPath` leads to by
     // now: `folderPath` (the folder's real path) only names the place.
-    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name,
-                TLinkUse use = TLinkUse::Write);
+    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name, TLinkUse use = TLinkUse::Write);
     ~TWritePlace();
     TWritePlace(const TWritePlace&) = delete;
     TWritePlace& operator=(const TWritePlace&) = delete;

@@ -425,6 +425,8 @@ bool stillOpened(const THeldFolder& folder, const TReadFile& file)
 
 } // namespace
 
+void (*BetweenPairWalksForTest)() = nullptr;
+
 struct TPairReading::TLocks {
     TLockList Held;
     std::vector<TRecovered> Recovered;
@@ -457,6 +459,8 @@ struct TPairReading::TLocks {
         };
         std::vector<TNamed> named;
         for (const std::string& path : paths) {
+            if (!Files.empty() && BetweenPairWalksForTest)
+                BetweenPairWalksForTest();
             const std::string text = NativeFolderOf(path);
             auto at = std::find_if(named.begin(), named.end(), [&](const TNamed& n) { return n.Text == text; });
             if (at == named.end()) {

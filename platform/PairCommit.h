@@ -56,6 +56,10 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing,
                                      int folderFd = -1);
 
+// Called by a reading between the walks of its files' names, so that a
+// test can exchange a folder there.
+extern void (*BetweenPairWalksForTest)();
+
 // Files read together, while it lives: no commit of them is under way or
 // cut short (where a folder is not locked, ReadAsOne tells whether one came
 // between the reads). Each folder the paths name is walked once, by the

@@ -1607,11 +1607,18 @@ std::string exchangedA, exchangedB;
 
 // A pair is loaded while its folder is exchanged with another holding
 // another save (as a tool that syncs folders swaps "current" and "next"),
-// between the reads of the dump and of its markers: both are read from the
-// folder the load holds.
+// between the walks of the dump's and the markers' names, or between their
+// reads: both are read from the folder the load holds.
 TEST(DumpPair, ALoadReadsBothFilesOfAPairInTheFolderItHolds)
 {
     constexpr int64_t Size = 4096;
+    const struct {
+        const char* what;
+        void (**hook)();
+    } moments[] = {
+        {"between the walks", &BetweenPairWalksForTest},
+        {"between the reads", &BetweenPairReadsForTest},
+    };
     const struct {
         const char* what;
         TDumpBuffer next;
@@ -1619,23 +1626,50 @@ TEST(DumpPair, ALoadReadsBothFilesOfAPairInTheFolderItHolds)
         {"with a pair", SaveOf(2, Size)},
         {"with a dump saved without markers", SaveWithoutMarkers(2, Size)},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir top;
-        exchangedA = top.file("current");
-        exchangedB = top.file("next");
-        fs::create_directory(exchangedA);
-        fs::create_directory(exchangedB);
+    for (const auto& m : moments)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            TempDir top;
+            exchangedA = top.file("current");
+            exchangedB = top.file("next");
+            fs::create_directory(exchangedA);
+            fs::create_directory(exchangedB);
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), exchangedA + "/d.bin", "", error)) << error;
+            ASSERT_TRUE(SaveDumpFile(c.next, exchangedB + "/d.bin", "", error)) << error;
+            static void (**hook)() = nullptr;
+            hook = m.hook;
+            *hook = [] {
+                *hook = nullptr;
+                EXPECT_EQ(::renameat2(AT_FDCWD, exchangedA.c_str(), AT_FDCWD, exchangedB.c_str(), RENAME_EXCHANGE),
+                          0);
+            };
+            EXPECT_EQ(LoadedBytesAndMarkers(exchangedA + "/d.bin", Size, &error), std::make_pair(1, 1)) << error;
+            EXPECT_FALSE(*hook) << "never exchanged";
+            *hook = nullptr;
+        }
+}
+
+// A file of the pair that the user may not read: the load is refused,
+// naming it, and never gives the dump without its markers.
+TEST(DumpPair, AFileOfThePairThatCannotBeReadRefusesTheLoad)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file another user may not read is made only when the tests run as root";
+    for (const char* unreadable : {"d.bin", "d.bin.mrk"}) {
+        SCOPED_TRACE(unreadable);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         std::string error;
-        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), exchangedA + "/d.bin", "", error)) << error;
-        ASSERT_TRUE(SaveDumpFile(c.next, exchangedB + "/d.bin", "", error)) << error;
-        BetweenPairReadsForTest = [] {
-            BetweenPairReadsForTest = nullptr;
-            EXPECT_EQ(::renameat2(AT_FDCWD, exchangedA.c_str(), AT_FDCWD, exchangedB.c_str(), RENAME_EXCHANGE), 0);
-        };
-        EXPECT_EQ(LoadedBytesAndMarkers(exchangedA + "/d.bin", Size, &error), std::make_pair(1, 1)) << error;
-        EXPECT_FALSE(BetweenPairReadsForTest) << "never exchanged";
-        BetweenPairReadsForTest = nullptr;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), dir.file("d.bin"), "", error)) << error;
+        for (const char* name : {"d.bin", "d.bin.mrk"})
+            ASSERT_EQ(::chmod(dir.file(name).c_str(), std::string(name) == unreadable ? 0600 : 0644), 0);
+        EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      std::string why;
+                      const auto loaded = LoadedBytesAndMarkers(dir.file("d.bin"), 4096, &why);
+                      return std::to_string(loaded.first) + "/" + std::to_string(loaded.second) + " " + why;
+                  }),
+                  "-1/-1 Cannot read the file \"" + dir.file(unreadable) + "\".");
     }
 }
 
