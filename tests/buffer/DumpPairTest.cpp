@@ -1598,6 +1598,13 @@ TEST(DumpPair, ALoadThroughAnotherUsersLinkMakesNothingWhereItLeads)
         ASSERT_NO_FATAL_FAILURE(LoadedSave(roots.file("z.bin"), Size, loaded));
         EXPECT_EQ(loaded, 1);
         EXPECT_EQ(boxes.texts.size(), 1u);
+        // A save of the pair itself cut short there: the load is refused,
+        // saying why, and nothing is put right.
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(roots.file("d.bin"), Size, kept));
+        (void)watch.Opened();
+        EXPECT_EQ(LoadedBytesAndMarkers(shared.file(c.load), Size, &error), std::make_pair(-1, -1));
+        EXPECT_NE(error.find("was not read"), std::string::npos) << error;
+        EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << "made, removed or changed where the links lead";
     }
 }
 
