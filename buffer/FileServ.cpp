@@ -82,6 +82,12 @@ bool ReadDumpFile(TDumpParser parse, const std::string& nativePath, TDumpImage& 
     return parse(TDumpFileLines(nativePath), image, error);
 }
 
+// The same for the file open at `fd`, `nativePath` naming it in messages.
+bool ReadOpenDumpFile(TDumpParser parse, int fd, const std::string& nativePath, TDumpImage& image, TDumpError& error)
+{
+    return parse(TDumpFileLines(fd, nativePath), image, error);
+}
+
 std::string TooLargeMessage(const std::string& nativePath, uint64_t size)
 {
     return "The file \"" + ShownFileName(nativePath) + "\" describes " +
@@ -165,7 +171,8 @@ struct TDumpLoad {
     bool HasMarkers = false;
 };
 
-bool ReadRawDump(const TDumpBuffer& buffer, const std::string& nativePath, int64_t fileSize, TDumpLoad& load,
+// The dump is read from the file open at `fd`, which `nativePath` names.
+bool ReadRawDump(const TDumpBuffer& buffer, int fd, const std::string& nativePath, int64_t fileSize, TDumpLoad& load,
                  TDumpLoadInfo& info)
 {
     info.Size = fileSize;
@@ -180,15 +187,15 @@ bool ReadRawDump(const TDumpBuffer& buffer, const std::string& nativePath, int64
         load.Loaded = std::min(fileSize, buffer.GetSize());
         load.Raw.resize(size_t(load.Loaded));
     }
-    if (ReadFileStart(nativePath, load.Raw.data(), size_t(load.Loaded)) != size_t(load.Loaded)) {
+    if (ReadOpenFileStart(fd, load.Raw.data(), size_t(load.Loaded)) != size_t(load.Loaded)) {
         info.Error = CannotReadMessage(nativePath);
         return false;
     }
     return true;
 }
 
-bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::string& nativePath, int64_t fileSize,
-                  TDumpLoad& load, TDumpLoadInfo& info)
+bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, int fd, const std::string& nativePath,
+                  int64_t fileSize, TDumpLoad& load, TDumpLoadInfo& info)
 {
     load.Text = true;
     TDumpImage& image = load.Image;
@@ -197,7 +204,7 @@ bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::strin
     image.Limit = buffer.EditorMode ? uint64_t(MaxDumpBufferSize) : uint64_t(buffer.GetSize());
     image.Expected = size_t(fileSize / 2); // two digits a byte at least
     TDumpError error;
-    if (!ReadDumpFile(parse, nativePath, image, error)) {
+    if (!ReadOpenDumpFile(parse, fd, nativePath, image, error)) {
         info.Error = error.Line < 0
                          ? error.Text
                          : "Error in the file \"" + ShownFileName(nativePath) + "\":\r\n" + DumpErrorMessage(error);
@@ -220,16 +227,21 @@ bool ReadTextDump(TDumpParser parse, const TDumpBuffer& buffer, const std::strin
     return true;
 }
 
-// A marker file shorter than the buffer marks what it covers.
-bool ReadMarkers(const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
+// A marker file shorter than the buffer marks what it covers. Read from
+// the file the reading opened (`fd`; none where its name holds no regular
+// file), which `markerPath` names.
+bool ReadMarkers(int fd, bool unreadable, const std::string& markerPath, TDumpLoad& load, TDumpLoadInfo& info)
 {
-    const std::string markerPath = nativePath + ".mrk";
-    const int64_t markerSize = FileSize(markerPath);
+    if (unreadable) {
+        info.Error = CannotReadMessage(markerPath);
+        return false;
+    }
+    const int64_t markerSize = OpenFileSize(fd);
     load.HasMarkers = markerSize >= 0;
     if (!load.HasMarkers)
         return true;
     load.Markers.resize(size_t(std::min(markerSize, load.NewSize)));
-    if (ReadFileStart(markerPath, load.Markers.data(), load.Markers.size()) != load.Markers.size()) {
+    if (ReadOpenFileStart(fd, load.Markers.data(), load.Markers.size()) != load.Markers.size()) {
         info.Error = CannotReadMessage(markerPath);
         return false;
     }
@@ -275,7 +287,8 @@ namespace {
 // save came between, before the load gives up.
 constexpr int UnlockedReadings = 10;
 
-// The dump and its markers read while `reading` lives.
+// The dump and its markers read while `reading` lives, from the files it
+// opened in the folders it holds.
 bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, const TPairReading& reading,
                       TDumpLoad& load, TDumpLoadInfo& info)
 {
@@ -287,7 +300,8 @@ bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, 
         info.Error = "\"" + ShownFileName(nativePath) + "\" was not read.\r\n" + reading.Unsettled();
         return false;
     }
-    const int64_t fileSize = FileSize(nativePath);
+    const int dump = reading.File(0);
+    const int64_t fileSize = OpenFileSize(dump);
     if (fileSize < 0) {
         info.Error = NoDumpFileMessage(nativePath);
         return false;
@@ -296,10 +310,10 @@ bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, 
     // does not give lets the content decide.
     TDumpParser parse = DumpParserOf(DumpFormatOf(nativePath));
     if (!parse && AnsiUpperCase(ExtractFileExt(nativePath)) != ".BIN")
-        parse = SniffDumpFormat(nativePath);
+        parse = SniffDumpFormat(dump);
 
-    if (parse ? !ReadTextDump(parse, buffer, nativePath, fileSize, load, info)
-              : !ReadRawDump(buffer, nativePath, fileSize, load, info))
+    if (parse ? !ReadTextDump(parse, buffer, dump, nativePath, fileSize, load, info)
+              : !ReadRawDump(buffer, dump, nativePath, fileSize, load, info))
         return false;
     // Loading nothing would leave the old bytes under the new name.
     if (!buffer.EditorMode && info.Size == 0 && buffer.GetSize() > 0) {
@@ -309,14 +323,15 @@ bool ReadDumpPairOnce(const TDumpBuffer& buffer, const std::string& nativePath, 
     load.NewSize = buffer.EditorMode ? load.Loaded : buffer.GetSize();
     if (BetweenPairReadsForTest)
         BetweenPairReadsForTest();
-    return ReadMarkers(nativePath, load, info);
+    return ReadMarkers(reading.File(1), reading.Unreadable(1), nativePath + ".mrk", load, info);
 }
 
 // The dump and its markers, both read from one save: no program commits
 // them while they are read. The lock is let go before anything is asked,
 // so that a question left open holds up no other program's save. Where
-// the folder cannot be locked (this user may not write there), the pair
-// is read again when a save came between the reads.
+// the folder is not locked (this user may not write there, or another
+// user's link leads there), the pair is read again when a save came
+// between the openings of its files.
 bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDumpLoad& load, TDumpLoadInfo& info)
 {
     const std::string pair[] = {nativePath, nativePath + ".mrk"};
@@ -332,8 +347,8 @@ bool ReadDumpPair(const TDumpBuffer& buffer, const std::string& nativePath, TDum
     info = TDumpLoadInfo();
     info.Error = "\"" + ShownFileName(nativePath) + "\" was not read: another program saved it each of the " +
                  std::to_string(UnlockedReadings) +
-                 " times it was read, and this user cannot lock its folder (it may not write there) to wait for "
-                 "the saves. Open it again once they are done.";
+                 " times it was read, and this user cannot lock its folder (it may not write there, or another "
+                 "user's link leads there) to wait for the saves. Open it again once they are done.";
     return false;
 }
 

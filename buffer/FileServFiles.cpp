@@ -94,10 +94,16 @@ TDumpParser DumpParserOf(TDumpFormat format)
     return nullptr;
 }
 
-TDumpParser SniffDumpFormat(const std::string& nativePath)
+namespace {
+
+// The size of a file's start that tells its format.
+std::string sniffedHead(int64_t size)
 {
-    std::string head(size_t(std::max<int64_t>(0, std::min<int64_t>(FileSize(nativePath), 4096))), '\0');
-    head.resize(ReadFileStart(nativePath, reinterpret_cast<uint8_t*>(head.data()), head.size()));
+    return std::string(size_t(std::max<int64_t>(0, std::min<int64_t>(size, 4096))), '\0');
+}
+
+TDumpParser sniffHead(const std::string& head)
+{
     std::string first;
     ForEachDumpLine(head, [&](int64_t, const char* b, const char* e) {
         if (b == e)
@@ -121,4 +127,20 @@ TDumpParser SniffDumpFormat(const std::string& nativePath)
     if (ParseEefRecord(first, data, count, address))
         return ParseEefLines;
     return nullptr;
+}
+
+} // namespace
+
+TDumpParser SniffDumpFormat(const std::string& nativePath)
+{
+    std::string head = sniffedHead(FileSize(nativePath));
+    head.resize(ReadFileStart(nativePath, reinterpret_cast<uint8_t*>(head.data()), head.size()));
+    return sniffHead(head);
+}
+
+TDumpParser SniffDumpFormat(int fd)
+{
+    std::string head = sniffedHead(OpenFileSize(fd));
+    head.resize(ReadOpenFileStart(fd, reinterpret_cast<uint8_t*>(head.data()), head.size()));
+    return sniffHead(head);
 }

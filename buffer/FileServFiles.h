@@ -52,3 +52,5 @@ TDumpParser DumpParserOf(TDumpFormat format);
 // S-record or EEF record, whatever its name; null for anything else (and
 // for a file that cannot be read).
 TDumpParser SniffDumpFormat(const std::string& nativePath);
+// The same for the regular file open at `fd`.
+TDumpParser SniffDumpFormat(int fd);

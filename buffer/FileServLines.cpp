@@ -101,6 +101,11 @@ TDumpFileLines::TDumpFileLines(const std::string& nativePath, size_t blockSize)
 {
 }
 
+TDumpFileLines::TDumpFileLines(int fd, const std::string& nativePath, size_t blockSize)
+    : TDumpLines(blockSize), nativePath_(nativePath), file_(fd)
+{
+}
+
 bool TDumpFileLines::Rewind(std::string& error) const
 {
     if (file_.Rewind())

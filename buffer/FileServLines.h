@@ -60,6 +60,9 @@ private:
 class TDumpFileLines : public TDumpLines {
 public:
     explicit TDumpFileLines(const std::string& nativePath, size_t blockSize = DumpLineBlockSize);
+    // The regular file open at `fd` (TFileReader), `nativePath` naming it
+    // in messages.
+    TDumpFileLines(int fd, const std::string& nativePath, size_t blockSize = DumpLineBlockSize);
 
 private:
     std::string nativePath_;

@@ -125,6 +125,30 @@ size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n)
     return got;
 }
 
+int64_t OpenFileSize(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+size_t ReadOpenFileStart(int fd, uint8_t* dest, size_t n)
+{
+    if (OpenFileSize(fd) < 0)
+        return 0;
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, dest + got, n - got, off_t(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += size_t(r);
+    }
+    return got;
+}
+
 TReadOutcome ReadOpenFile(int fd, std::string& bytes, uint64_t maxBytes, struct stat* seen)
 {
     TReadOutcome outcome;
@@ -505,6 +529,22 @@ bool FileWritable(const std::string& nativePath)
 }
 
 TFileReader::TFileReader(const std::string& nativePath) : file_(OpenRegularFileForReading(nativePath)) {}
+
+TFileReader::TFileReader(int fd)
+{
+    if (OpenFileSize(fd) < 0)
+        return;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return;
+    if (::lseek(own, 0, SEEK_SET) != 0) {
+        ::close(own);
+        return;
+    }
+    file_ = ::fdopen(own, "rb");
+    if (!file_)
+        ::close(own);
+}
 
 TFileReader::~TFileReader()
 {

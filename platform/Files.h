@@ -37,6 +37,11 @@ int64_t FileSize(const std::string& nativePath);
 // ReadWholeFile and TFileReader, it reads only a file that
 // OpenRegularFileForReading opens.
 size_t ReadFileStart(const std::string& nativePath, uint8_t* dest, size_t n);
+// The same two for a regular file open at `fd` (as a reading of files that
+// belong together opens them in the folder it holds): read from its start
+// whatever its offset, which is left as it was.
+int64_t OpenFileSize(int fd);
+size_t ReadOpenFileStart(int fd, uint8_t* dest, size_t n);
 
 // What a bounded read of a whole file found.
 enum class TReadFault { None, Missing, NotRegular, TooLarge, Unreadable };
@@ -207,6 +212,10 @@ bool FileWritable(const std::string& nativePath);
 class TFileReader {
 public:
     explicit TFileReader(const std::string& nativePath);
+    // The regular file open at `fd`, from its start, through a second
+    // descriptor of it (the offset is shared: `fd` is read no other way
+    // meanwhile).
+    explicit TFileReader(int fd);
     ~TFileReader();
     TFileReader(const TFileReader&) = delete;
     TFileReader& operator=(const TFileReader&) = delete;

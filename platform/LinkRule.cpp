@@ -174,9 +174,12 @@ bool TWritePlace::TWalk::Link(int fd, const std::string& name, bool last, const 
         return false;
     }
     if (!LinkMayBeFollowed(here, st)) {
-        Place.refused_ = LinkRefusal(Done + "/" + name, Done, text);
-        Place.errno_ = EACCES;
-        return false;
+        if (Place.refused_.empty())
+            Place.refused_ = LinkRefusal(Done + "/" + name, Done, text);
+        if (Place.use_ == TLinkUse::Write) {
+            Place.errno_ = EACCES;
+            return false;
+        }
     }
     if (last && LinkDir < 0) {
         LinkDir = ::fcntl(Dir, F_DUPFD_CLOEXEC, 0);
@@ -212,7 +215,7 @@ bool TWritePlace::TWalk::Reached(int fd, const std::string& name, bool last, con
     return true;
 }
 
-TWritePlace::TWritePlace(const std::string& nativePath)
+TWritePlace::TWritePlace(const std::string& nativePath, TLinkUse use) : use_(use)
 {
     if (nativePath.empty())
         return;
@@ -223,7 +226,8 @@ TWritePlace::TWritePlace(const std::string& nativePath)
          nativePath);
 }
 
-TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name)
+TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name, TLinkUse use)
+    : use_(use)
 {
     if (name.empty())
         return;
@@ -246,7 +250,12 @@ void TWritePlace::walk(int dir, std::string done, const std::string& path)
     while (walk.Dir >= 0 && !walk.Rest.empty())
         if (!walk.Step())
             break;
-    atFolder_ = walk.Dir >= 0 && walk.Rest.empty() && folderFd_ < 0 && refused_.empty() && errno_ == 0;
+    atFolder_ = walk.Dir >= 0 && walk.Rest.empty() && folderFd_ < 0 && errno_ == 0 &&
+                (refused_.empty() || use_ == TLinkUse::Read);
+    if (atFolder_) {
+        reachedFd_ = std::exchange(walk.Dir, -1);
+        folder_ = walk.Done;
+    }
     if (folderFd_ < 0 && errno_ == 0)
         errno_ = ENOENT;
 }
@@ -254,6 +263,13 @@ void TWritePlace::walk(int dir, std::string done, const std::string& path)
 TWritePlace::~TWritePlace()
 {
     closeFd(folderFd_);
+    closeFd(reachedFd_);
+}
+
+int TWritePlace::TakeReachedFolder(std::string& path)
+{
+    path = folder_;
+    return std::exchange(reachedFd_, -1);
 }
 
 int TWritePlace::TakeFolderFd()

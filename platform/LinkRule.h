@@ -26,18 +26,24 @@ std::string LinkRefusal(const std::string& link, const std::string& folder, cons
 // leads (code page 1251, a clause without a full stop).
 std::string WriteThroughLinkRefused(const std::string& nativePath);
 
+// What a walk is for. A write stops at a link the rule refuses. A read
+// follows it, as the kernel follows a link on the way to a file it opens,
+// and tells of it all the same (Refused): the reader then makes and
+// removes nothing where it leads (no lock, no recovery).
+enum class TLinkUse { Write, Read };
+
 // Where a write of a name lands, found by the one walk that also judges
 // each link on the way: the folder is held open, so that what is created or
 // renamed there afterwards goes into that folder by the name found, and a
 // link put in place of that name meanwhile is replaced, never followed.
 class TWritePlace {
 public:
-    explicit TWritePlace(const std::string& nativePath);
+    explicit TWritePlace(const std::string& nativePath, TLinkUse use = TLinkUse::Write);
     // The same walk of `name` (a name, or a path relative to the folder;
     // one from the root is walked from the root, as a link's text is) begun
     // in the folder held at `folderFd`, whatever `folderPath` leads to by
     // now: `folderPath` (the folder's real path) only names the place.
-    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name);
+    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name, TLinkUse use = TLinkUse::Write);
     ~TWritePlace();
     TWritePlace(const TWritePlace&) = delete;
     TWritePlace& operator=(const TWritePlace&) = delete;
@@ -63,10 +69,15 @@ public:
     // own, which the file written replaces.
     bool DanglingLink() const { return dangling_; }
     // Why the rule refuses the write, as WriteThroughLinkRefused says it.
+    // A read's walk went on through the link.
     const std::string& Refused() const { return refused_; }
     // The path ends in a folder of its own ("." or ".." last, or the root),
     // which the walk reached: no name in a folder, so no FolderFd.
     bool AtFolder() const { return atFolder_; }
+    // That folder, held (O_PATH) from the walk, for the caller to close,
+    // and its path, links resolved (empty for the root); -1 where the walk
+    // ended elsewhere.
+    int TakeReachedFolder(std::string& path);
 
 private:
     struct TWalk;
@@ -74,7 +85,8 @@ private:
     // is `done`.
     void walk(int dir, std::string done, const std::string& path);
 
-    int folderFd_ = -1;
+    TLinkUse use_;
+    int folderFd_ = -1, reachedFd_ = -1;
     std::string folder_, name_, refused_;
     bool exists_ = false, dangling_ = false, atFolder_ = false;
     int errno_ = 0;

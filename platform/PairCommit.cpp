@@ -2,6 +2,7 @@
 
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/PairRecovery.h"
 
@@ -348,16 +349,41 @@ std::vector<std::string> journalsAt(const std::string& folder, int folderFd)
     return JournalsAmong(folder, ListFolderAsIsAt(folderFd, false, true));
 }
 
-// The journals in the folders (held at `folderFds`) that name any of the
-// targets, trusted or not, or may name them (they cannot be read whole).
-std::set<std::string> journalsConcerning(const std::vector<std::string>& folders, const std::vector<int>& folderFds,
+// A folder of a reading, held from the walks that reached it.
+struct THeldFolder {
+    std::string Path; // its real path, which names it in questions and notes
+    int Fd = -1;
+    // Reached through a link the rule for links refuses for a write
+    // (another user's, in a folder all users share): nothing is made or
+    // removed there, no lock, no recovery, as in a folder this user may
+    // not write.
+    bool Foreign = false;
+    struct stat Seen {};
+};
+
+// A file of a reading: its name in a held folder, and, once the folders
+// are settled, the file there opened.
+struct TReadFile {
+    static constexpr size_t NoFolder = size_t(-1);
+    size_t Folder = NoFolder; // none where the walk reached no folder
+    std::string Name;
+    std::string Target; // its canonical path, as journals name it
+    bool There = false; // the name held something, not a link
+    bool Unreadable = false;
+    int Fd = -1;
+    struct stat Seen {};
+};
+
+// The journals in the folders that name any of the targets, trusted or
+// not, or may name them (they cannot be read whole).
+std::set<std::string> journalsConcerning(const std::vector<THeldFolder>& folders,
                                          const std::vector<std::string>& targets)
 {
     std::set<std::string> found;
-    for (size_t k = 0; k < folders.size(); ++k)
-        for (const std::string& path : journalsAt(folders[k], folderFds[k])) {
+    for (const THeldFolder& folder : folders)
+        for (const std::string& path : journalsAt(folder.Path, folder.Fd)) {
             TJournal j;
-            const TJournalRead read = ReadJournal(path, j, folderFds[k]);
+            const TJournalRead read = ReadJournal(path, j, folder.Fd);
             if (read.Fault == TJournalFault::NotWhole ||
                 (read.Fault != TJournalFault::Gone && NamesAny(TargetsOf(j), targets)))
                 found.insert(path);
@@ -365,78 +391,146 @@ std::set<std::string> journalsConcerning(const std::vector<std::string>& folders
     return found;
 }
 
-// A file read without its folder's lock, held open from before the read so
-// that no other file can take its identity meanwhile. Only a regular file
-// is opened (nothing else is read); anything else is known by its identity,
-// a missing file by its absence.
-// Pinned and looked at again by the path the reader reads (through its
-// links), not in the folder held: the reads go by that path, so a folder
-// swapped between them is seen only there, as another file at the name.
-struct TPinnedFile {
-    bool There = false;
-    int Fd = -1;
-    struct stat Seen {};
-};
-
-TPinnedFile pinFile(const std::string& path)
+// The file is opened where it is a regular file (nothing else is read),
+// not through a link and without waiting; anything else is known by its
+// identity, a missing file by its absence.
+void openFile(const THeldFolder& folder, TReadFile& file)
 {
-    TPinnedFile pin;
-    pin.There = ::stat(path.c_str(), &pin.Seen) == 0;
-    if (!pin.There || !S_ISREG(pin.Seen.st_mode))
-        return pin;
+    file.There = ::fstatat(folder.Fd, file.Name.c_str(), &file.Seen, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!file.There || !S_ISREG(file.Seen.st_mode))
+        return;
     struct stat opened {};
-    pin.Fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    // Replaced between the look and the opening: what was opened is pinned.
-    if (pin.Fd >= 0 && ::fstat(pin.Fd, &opened) == 0)
-        pin.Seen = opened;
-    return pin;
+    file.Fd = OpenRegularNoFollowAt(folder.Fd, file.Name, opened);
+    // Replaced between the look and the opening: what was opened is read.
+    if (file.Fd >= 0)
+        file.Seen = opened;
+    file.Unreadable = file.Fd < 0;
 }
 
-// What a look at the name now finds is what was pinned, unchanged: the same
-// file, its change time too (which a file given a second name, moved away
-// or put back has moved on), or still nothing.
-bool stillPinned(const std::string& path, const TPinnedFile& pin)
+// Where a folder is not locked: what a look at the name in the held folder
+// now finds is what was opened, unchanged: the same file, its change time
+// too (which a file given a second name, moved away or put back has moved
+// on), or still nothing.
+bool stillOpened(const THeldFolder& folder, const TReadFile& file)
 {
     struct stat now {};
-    if (::stat(path.c_str(), &now) != 0)
-        return !pin.There && errno == ENOENT;
-    if (!pin.There || now.st_dev != pin.Seen.st_dev || now.st_ino != pin.Seen.st_ino)
+    if (::fstatat(folder.Fd, file.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return !file.There && errno == ENOENT;
+    if (!file.There || now.st_dev != file.Seen.st_dev || now.st_ino != file.Seen.st_ino)
         return false;
     struct stat held {};
-    return pin.Fd < 0 || (::fstat(pin.Fd, &held) == 0 && held.st_ctim.tv_sec == pin.Seen.st_ctim.tv_sec &&
-                          held.st_ctim.tv_nsec == pin.Seen.st_ctim.tv_nsec);
+    return file.Fd < 0 || (::fstat(file.Fd, &held) == 0 && held.st_ctim.tv_sec == file.Seen.st_ctim.tv_sec &&
+                           held.st_ctim.tv_nsec == file.Seen.st_ctim.tv_nsec);
 }
 
 } // namespace
 
+void (*BetweenPairWalksForTest)() = nullptr;
+
 struct TPairReading::TLocks {
     TLockList Held;
     std::vector<TRecovered> Recovered;
-    // Where a folder could not be locked: the files and what they were
-    // when the reading began, and the journals naming them then (settled,
-    // or the reading would have been refused).
-    std::vector<std::string> Paths, Targets;
-    std::vector<TPinnedFile> Pins;
+    // The folders of the files, sorted, each held once, and the files.
+    std::vector<THeldFolder> Folders;
+    std::vector<TReadFile> Files;
+    // Where a folder is not locked: the journals naming the files when
+    // they were opened (settled, or the reading would have been refused).
+    bool Unlocked = false;
     std::set<std::string> Journals;
-    // The folders of the files, resolved once and held open (-1 where one
-    // cannot be opened): every lock and look is made there.
-    std::vector<std::string> Folders;
-    std::vector<int> FolderFds;
     ~TLocks()
     {
-        for (const TPinnedFile& pin : Pins)
-            if (pin.Fd >= 0)
-                ::close(pin.Fd);
-        for (const int fd : FolderFds)
-            if (fd >= 0)
-                ::close(fd);
+        for (const TReadFile& file : Files)
+            if (file.Fd >= 0)
+                ::close(file.Fd);
+        for (const THeldFolder& folder : Folders)
+            ::close(folder.Fd);
     }
-    // Every folder's lock, in one order (the folders sorted); false when
-    // the user gave up one.
+    // Each folder a path names is walked once, by the rule for links, and
+    // the names in it are walked from there: files named in one folder are
+    // taken from that one whatever it is exchanged for meanwhile. A name
+    // that is a link is walked on from there, into the folder it leads to.
+    void Walk(std::span<const std::string> paths)
+    {
+        struct TNamed {
+            std::string Text;
+            int Fd;
+            std::string Path;
+            bool Foreign;
+        };
+        std::vector<TNamed> named;
+        for (const std::string& path : paths) {
+            if (!Files.empty() && BetweenPairWalksForTest)
+                BetweenPairWalksForTest();
+            const std::string text = NativeFolderOf(path);
+            auto at = std::find_if(named.begin(), named.end(), [&](const TNamed& n) { return n.Text == text; });
+            if (at == named.end()) {
+                TWritePlace place(text + "/.", TLinkUse::Read);
+                std::string reached;
+                const int fd = place.TakeReachedFolder(reached);
+                at = named.insert(named.end(), TNamed{text, fd, reached, !place.Refused().empty()});
+            }
+            TReadFile file;
+            file.Target = CanonicalPath(path);
+            if (at->Fd >= 0) {
+                TWritePlace place(at->Fd, at->Path, BaseName(path), TLinkUse::Read);
+                if (place.FolderFd() >= 0) {
+                    file.Name = place.Name();
+                    file.Target = CanonicalPath(place.Path());
+                    file.Folder = hold(place.TakeFolderFd(), NativeFolderOf(place.Path()),
+                                       at->Foreign || !place.Refused().empty());
+                }
+            }
+            Files.push_back(file);
+        }
+        for (const TNamed& n : named)
+            if (n.Fd >= 0)
+                ::close(n.Fd);
+        // One order for the locks of every reading and commit.
+        std::vector<size_t> order(Folders.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Folders[a].Path < Folders[b].Path; });
+        std::vector<THeldFolder> sorted;
+        std::vector<size_t> place(Folders.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            place[order[k]] = k;
+            sorted.push_back(Folders[order[k]]);
+        }
+        Folders = std::move(sorted);
+        for (TReadFile& file : Files)
+            if (file.Folder != TReadFile::NoFolder)
+                file.Folder = place[file.Folder];
+    }
+    // The folder held at `fd` (taken over): its index, one for each folder
+    // however many walks reached it.
+    size_t hold(int fd, const std::string& path, bool foreign)
+    {
+        THeldFolder folder{path, fd, foreign, {}};
+        (void)::fstat(fd, &folder.Seen);
+        for (size_t k = 0; k < Folders.size(); ++k)
+            if (Folders[k].Seen.st_dev == folder.Seen.st_dev && Folders[k].Seen.st_ino == folder.Seen.st_ino) {
+                ::close(fd);
+                Folders[k].Foreign = Folders[k].Foreign || foreign;
+                return k;
+            }
+        Folders.push_back(folder);
+        return Folders.size() - 1;
+    }
+    std::vector<std::string> Targets() const
+    {
+        std::vector<std::string> targets;
+        for (const TReadFile& file : Files)
+            targets.push_back(file.Target);
+        return targets;
+    }
+    // Every folder's lock but those of the folders reached through a link
+    // refused, in one order; false when the user gave up one.
     bool Lock()
     {
-        for (size_t k = 0; k < Folders.size(); ++k) {
-            Held.push_back(std::make_unique<TFolderLock>(FolderFds[k], Folders[k], TFolderLockMode::Shared));
+        for (const THeldFolder& folder : Folders) {
+            if (folder.Foreign)
+                continue;
+            Held.push_back(std::make_unique<TFolderLock>(folder.Fd, folder.Path, TFolderLockMode::Shared));
             if (Held.back()->Cancelled()) {
                 Held.clear();
                 return false;
@@ -444,35 +538,39 @@ struct TPairReading::TLocks {
         }
         return true;
     }
+    bool AllLocked() const
+    {
+        return Held.size() == Folders.size() &&
+               std::all_of(Held.begin(), Held.end(), [](const auto& lock) { return lock->Held(); });
+    }
     // The journals in the folders, looked for under their locks; where one
     // is found, the locks are let go for the recovery, which locks the
-    // folders exclusively, and they are looked for once more. False when
-    // the user gave up waiting.
-    bool LookForJournals(const std::vector<std::string>& targets, std::vector<TFileIdentity>& identities,
-                         std::vector<std::string>& journals)
+    // folders exclusively (not those reached through a link refused), and
+    // they are looked for once more. False when the user gave up waiting.
+    bool LookForJournals(std::vector<TFileIdentity>& identities, std::vector<std::string>& journals)
     {
         for (int look = 0;; ++look) {
             if (!Lock())
                 return false;
             journals.clear();
             identities.clear();
-            for (const std::string& target : targets) {
-                const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(target));
+            for (const TReadFile& file : Files) {
                 struct stat st {};
-                const int fd = at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
-                identities.push_back(fd >= 0 && ::fstatat(fd, BaseName(target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                identities.push_back(file.Folder != TReadFile::NoFolder &&
+                                             ::fstatat(Folders[file.Folder].Fd, file.Name.c_str(), &st,
+                                                       AT_SYMLINK_NOFOLLOW) == 0
                                          ? TFileIdentity{st.st_dev, st.st_ino}
                                          : TFileIdentity{});
             }
-            for (size_t k = 0; k < Folders.size(); ++k)
-                for (const std::string& path : journalsAt(Folders[k], FolderFds[k]))
+            for (const THeldFolder& folder : Folders)
+                for (const std::string& path : journalsAt(folder.Path, folder.Fd))
                     journals.push_back(path);
             if (look == 1 || journals.empty())
                 return true;
             Held.clear();
-            for (size_t k = 0; k < Folders.size(); ++k)
-                if (FolderFds[k] >= 0) {
-                    const std::vector<TRecovered> r = RecoverIn(Folders[k], FolderFds[k]);
+            for (const THeldFolder& folder : Folders)
+                if (!folder.Foreign) {
+                    const std::vector<TRecovered> r = RecoverIn(folder.Path, folder.Fd);
                     Recovered.insert(Recovered.end(), r.begin(), r.end());
                 }
         }
@@ -480,31 +578,21 @@ struct TPairReading::TLocks {
     // The folder of a journal found, held.
     int FdOf(const std::string& journal) const
     {
-        const auto at = std::find(Folders.begin(), Folders.end(), NativeFolderOf(journal));
-        return at == Folders.end() ? -1 : FolderFds[size_t(at - Folders.begin())];
+        for (const THeldFolder& folder : Folders)
+            if (folder.Path == NativeFolderOf(journal))
+                return folder.Fd;
+        return -1;
     }
 };
 
 TPairReading::TPairReading(std::span<const std::string> nativePaths)
 {
-    // The folders a commit of these files locks: those of the files links
-    // lead to.
-    std::vector<std::string> folders, targets;
-    for (const std::string& path : nativePaths) {
-        // A file that is there resolves whole; one that is not, by its folder.
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        const std::string target = resolved ? std::string(resolved) : CanonicalPath(path);
-        std::free(resolved);
-        targets.push_back(target);
-        folders.push_back(NativeFolderOf(target));
-    }
     locks_ = new TLocks;
-    locks_->Folders = SortedUnique(folders);
     // The folders are looked up once, here: their locks, journals and
-    // recoveries are taken in the folders found, whatever the paths lead
-    // to meanwhile.
-    for (const std::string& folder : locks_->Folders)
-        locks_->FolderFds.push_back(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // recoveries are taken, and the files opened, in the folders found,
+    // whatever the paths lead to meanwhile.
+    locks_->Walk(nativePaths);
+    const std::vector<std::string> targets = locks_->Targets();
     // What the files are, taken under the folders' locks: a journal holding
     // one of them concerns it whatever name it gives. After one recovery, a
     // commit of these files that is still cut short (a folder the user may
@@ -512,7 +600,7 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
     // why.
     std::vector<TFileIdentity> identities;
     std::vector<std::string> journals;
-    if (!locks_->LookForJournals(targets, identities, journals)) {
+    if (!locks_->LookForJournals(identities, journals)) {
         cancelled_ = true;
         return;
     }
@@ -552,31 +640,43 @@ TPairReading::TPairReading(std::span<const std::string> nativePaths)
         targets_ = targets;
         std::erase_if(locks_->Recovered, [](const TRecovered& r) { return r.LeftAlone; });
     }
-    if (!unsettled_.empty() ||
-        std::all_of(locks_->Held.begin(), locks_->Held.end(), [](const auto& lock) { return lock->Held(); }))
+    if (!unsettled_.empty())
         return;
-    // A folder this user may not write cannot be locked: the files are
-    // pinned, so that whether a save came between is told afterwards.
-    locks_->Paths.assign(nativePaths.begin(), nativePaths.end());
-    locks_->Targets = targets;
-    locks_->Journals = journalsConcerning(locks_->Folders, locks_->FolderFds, targets);
-    for (const std::string& path : locks_->Paths)
-        locks_->Pins.push_back(pinFile(path));
+    for (TReadFile& file : locks_->Files)
+        if (file.Folder != TReadFile::NoFolder)
+            openFile(locks_->Folders[file.Folder], file);
+    if (locks_->AllLocked())
+        return;
+    // A folder not locked (this user may not write it, or another user's
+    // link leads there): the files stay open, so that whether a save came
+    // between is told afterwards.
+    locks_->Unlocked = true;
+    locks_->Journals = journalsConcerning(locks_->Folders, targets);
+}
+
+int TPairReading::File(size_t k) const
+{
+    return k < locks_->Files.size() ? locks_->Files[k].Fd : -1;
+}
+
+bool TPairReading::Unreadable(size_t k) const
+{
+    return k < locks_->Files.size() && locks_->Files[k].Unreadable;
 }
 
 bool TPairReading::ReadAsOne() const
 {
-    if (locks_->Pins.empty())
+    if (!locks_->Unlocked)
         return true;
     // A commit of the files under way or cut short meanwhile has a journal
     // of its own from before its first rename to after its last; one that
     // came and went changed a file (given a new one, or put the old one
     // back, which counts as changed).
-    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->FolderFds, locks_->Targets))
+    for (const std::string& journal : journalsConcerning(locks_->Folders, locks_->Targets()))
         if (!locks_->Journals.contains(journal))
             return false;
-    for (size_t k = 0; k < locks_->Paths.size(); ++k)
-        if (!stillPinned(locks_->Paths[k], locks_->Pins[k]))
+    for (const TReadFile& file : locks_->Files)
+        if (file.Folder != TReadFile::NoFolder && !stillOpened(locks_->Folders[file.Folder], file))
             return false;
     return true;
 }

@@ -56,11 +56,20 @@ void RecoverUnfinishedCommitsBelow(const std::string& folder);
 std::set<std::string> JournaledNames(const std::string& folder, const std::vector<std::string>& listing,
                                      int folderFd = -1);
 
+// Called by a reading between the walks of its files' names, so that a
+// test can exchange a folder there.
+extern void (*BetweenPairWalksForTest)();
+
 // Files read together, while it lives: no commit of them is under way or
-// cut short (where a folder cannot be locked, ReadAsOne tells whether one
-// came between the reads). It finishes or undoes one cut short and holds
-// the folders' locks shared; what it has to tell is told once they are
-// let go.
+// cut short (where a folder is not locked, ReadAsOne tells whether one came
+// between the reads). Each folder the paths name is walked once, by the
+// rule for links (LinkRule.h), and the files are opened there: what is read
+// of them comes from the folders held, whatever their paths lead to
+// meanwhile. It finishes or undoes a commit cut short and holds the
+// folders' locks shared; what it has to tell is told once they are let go.
+// A folder reached through a link that the rule refuses for a write
+// (another user's, in a folder all users share) is read as one this user
+// may not write: nothing is made or removed there, no lock and no recovery.
 class TPairReading {
 public:
     explicit TPairReading(std::span<const std::string> nativePaths);
@@ -75,10 +84,19 @@ public:
     // be put right: why, and where the old files are. Nothing read now is
     // sure to be one save.
     const std::string& Unsettled() const { return unsettled_; }
+    // The file `k` of those given, open for reading in the folder held
+    // (not through a link put in its name's place after the walk), where
+    // its name holds a regular file: the pair is read from these. -1 where
+    // it holds none, or the reading was cancelled or refused.
+    int File(size_t k) const;
+    // Whether the name of file `k` holds a regular file that could not be
+    // opened (this user may not read it).
+    bool Unreadable(size_t k) const;
     // Whether what was read while it lives is one save's, to be asked after
-    // the reads. Always where every folder is locked; in a folder this user
-    // may not write, where no lock can be made, a save may have come
-    // between the reads: then false, and the files are to be read again.
+    // the reads. Always where every folder is locked; in a folder not locked
+    // (this user may not write it, or another user's link leads there), a
+    // save may have come between the openings of the files: then false, and
+    // the files are to be read again.
     bool ReadAsOne() const;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "CutSaveJournals.h"
 #include "DumpSaves.h"
+#include "OpenWatch.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 #include "platform/Files.h"
@@ -1536,6 +1537,128 @@ TEST(DumpPair, APairsFoldersExchangedBetweenItsWalksAreNeverSplit)
     EXPECT_EQ(PairOnDisk(b + "/d.bin", 4096), 1);
     EXPECT_EQ(LeftBehind(a, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
     EXPECT_EQ(LeftBehind(b, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+}
+
+// Root loads a dump through another user's link in a folder all users
+// share, to a folder of root's: the link to the folder, or links to the
+// dump and to its markers. The pair is read, and nothing is made or
+// removed where the links lead (no lock), nor is a save of another pair
+// cut short there acted on: that is for root's own next access.
+TEST(DumpPair, ALoadThroughAnotherUsersLinkMakesNothingWhereItLeads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link is made only when the tests run as root";
+    constexpr int64_t Size = 4096;
+    struct TCase {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name in the shared folder, what it leads to
+        std::string load;
+    };
+    const TCase cases[] = {
+        {"a link to the folder", {{"L", ""}}, "L/d.bin"},
+        {"links to the dump and to its markers", {{"d.bin", "/d.bin"}, {"d.bin.mrk", "/d.bin.mrk"}}, "d.bin"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir shared, roots;
+        ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), roots.file("d.bin"), "", error)) << error;
+        std::string kept;
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(roots.file("z.bin"), Size, kept));
+        for (const auto& [name, leads] : c.links)
+            ASSERT_TRUE(testsupport::LinkAsAnotherUser(roots.path() + leads, shared.file(name)));
+        BoxCatcher boxes;
+        testsupport::TOpenWatch watch(roots.path(),
+                                      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB);
+        EXPECT_EQ(LoadedBytesAndMarkers(shared.file(c.load), Size, &error), std::make_pair(1, 1)) << error;
+        EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << "made, removed or changed where the links lead";
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+        // Root's own access there puts the save cut short right, and says so.
+        int loaded = 0;
+        ASSERT_NO_FATAL_FAILURE(LoadedSave(roots.file("z.bin"), Size, loaded));
+        EXPECT_EQ(loaded, 1);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        // A save of the pair itself cut short there: the load is refused,
+        // saying why, and nothing is put right.
+        ASSERT_NO_FATAL_FAILURE(CutBetweenTheRenames(roots.file("d.bin"), Size, kept));
+        (void)watch.Opened();
+        EXPECT_EQ(LoadedBytesAndMarkers(shared.file(c.load), Size, &error), std::make_pair(-1, -1));
+        EXPECT_NE(error.find("was not read"), std::string::npos) << error;
+        EXPECT_EQ(watch.Opened(), std::vector<std::string>{}) << "made, removed or changed where the links lead";
+    }
+}
+
+namespace {
+std::string exchangedA, exchangedB;
+}
+
+// A pair is loaded while its folder is exchanged with another holding
+// another save (as a tool that syncs folders swaps "current" and "next"),
+// between the walks of the dump's and the markers' names, or between their
+// reads: both are read from the folder the load holds.
+TEST(DumpPair, ALoadReadsBothFilesOfAPairInTheFolderItHolds)
+{
+    constexpr int64_t Size = 4096;
+    const struct {
+        const char* what;
+        void (**hook)();
+    } moments[] = {
+        {"between the walks", &BetweenPairWalksForTest},
+        {"between the reads", &BetweenPairReadsForTest},
+    };
+    const struct {
+        const char* what;
+        TDumpBuffer next;
+    } cases[] = {
+        {"with a pair", SaveOf(2, Size)},
+        {"with a dump saved without markers", SaveWithoutMarkers(2, Size)},
+    };
+    for (const auto& m : moments)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+            TempDir top;
+            exchangedA = top.file("current");
+            exchangedB = top.file("next");
+            fs::create_directory(exchangedA);
+            fs::create_directory(exchangedB);
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), exchangedA + "/d.bin", "", error)) << error;
+            ASSERT_TRUE(SaveDumpFile(c.next, exchangedB + "/d.bin", "", error)) << error;
+            static void (**hook)() = nullptr;
+            hook = m.hook;
+            *hook = [] {
+                *hook = nullptr;
+                EXPECT_EQ(::renameat2(AT_FDCWD, exchangedA.c_str(), AT_FDCWD, exchangedB.c_str(), RENAME_EXCHANGE),
+                          0);
+            };
+            EXPECT_EQ(LoadedBytesAndMarkers(exchangedA + "/d.bin", Size, &error), std::make_pair(1, 1)) << error;
+            EXPECT_FALSE(*hook) << "never exchanged";
+            *hook = nullptr;
+        }
+}
+
+// A file of the pair that the user may not read: the load is refused,
+// naming it, and never gives the dump without its markers.
+TEST(DumpPair, AFileOfThePairThatCannotBeReadRefusesTheLoad)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file another user may not read is made only when the tests run as root";
+    for (const char* unreadable : {"d.bin", "d.bin.mrk"}) {
+        SCOPED_TRACE(unreadable);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), dir.file("d.bin"), "", error)) << error;
+        for (const char* name : {"d.bin", "d.bin.mrk"})
+            ASSERT_EQ(::chmod(dir.file(name).c_str(), std::string(name) == unreadable ? 0600 : 0644), 0);
+        EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      std::string why;
+                      const auto loaded = LoadedBytesAndMarkers(dir.file("d.bin"), 4096, &why);
+                      return std::to_string(loaded.first) + "/" + std::to_string(loaded.second) + " " + why;
+                  }),
+                  "-1/-1 Cannot read the file \"" + dir.file(unreadable) + "\".");
+    }
 }
 
 // A save without markers removes the empty marker file its commit put in

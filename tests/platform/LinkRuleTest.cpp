@@ -3,6 +3,7 @@
 // root), and the one for links to folders in listings.
 #include "platform/LinkRule.h"
 
+#include "platform/FileTemporaries.h"
 #include "platform/Files.h"
 #include "platform/LinkWalk.h"
 
@@ -207,6 +208,35 @@ TEST(LinkRule, TheWalkFromAHeldFolderJudgesAndLeadsAsTheWalkOfThePath)
             EXPECT_EQ(ReadFileBytes(dir.file(c.Written)), "new");
         else
             EXPECT_EQ(ReadFileBytes(dir.file("out/victim")), "victim");
+    });
+    if (skipped)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+}
+
+// A read's walk follows every link, as the kernel's walk of a name it
+// opens does, and tells the link a write would not follow, so that the
+// reader makes nothing where it leads; a folder walked to as one is held.
+TEST(LinkRule, AReadsWalkLeadsWhereTheNameDoesAndTellsTheLinkAWriteRefuses)
+{
+    const bool skipped = ForEachCase([](const TempDir& dir, const TLinkCase& c) {
+        const std::string read = dir.file(c.Written);
+        const TWritePlace place(read, TLinkUse::Read);
+        EXPECT_EQ(place.Refused(), WriteThroughLinkRefused(read));
+        if (fs::exists(read)) {
+            EXPECT_GE(place.FolderFd(), 0);
+            EXPECT_TRUE(place.Exists());
+            EXPECT_EQ(place.Path(), fs::canonical(read).string());
+        }
+        TWritePlace folder(NativeFolderOf(read) + "/.", TLinkUse::Read);
+        std::string path;
+        const int held = folder.TakeReachedFolder(path);
+        ASSERT_GE(held, 0);
+        struct stat heldSt {}, named {};
+        EXPECT_EQ(::fstat(held, &heldSt), 0);
+        ::close(held);
+        ASSERT_EQ(::stat(NativeFolderOf(read).c_str(), &named), 0);
+        EXPECT_EQ(heldSt.st_ino, named.st_ino);
+        EXPECT_EQ(path, fs::canonical(NativeFolderOf(read)).string());
     });
     if (skipped)
         GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
