@@ -118,9 +118,9 @@ bool TChipImage::Fail(const std::string& failure)
 std::string TChipImage::Look(bool& missing) const
 {
     missing = false;
-    const TWritePlace place(file_);
+    const TWritePlace place(file_, TLinksFollowed::OwnOrRoot);
     // Changes go into the file the name leads to: never through another
-    // user's link in a shared folder.
+    // user's link, which could lead a programmer run as root to any file.
     if (!place.Refused().empty())
         return place.Refused();
     if (place.DanglingLink())
@@ -153,13 +153,14 @@ TWalkedFile TChipImage::Open(std::string& why, const std::vector<uint8_t>* makeW
     // or is cut (no FIFO blocks an open without waiting, nothing is
     // truncated), and what was opened is asked what it is before use.
     const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY;
-    TWalkedFile image = OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666);
+    TWalkedFile image =
+        OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666, TLinksFollowed::OwnOrRoot);
     if (missing && image.Fd >= 0) {
         why = MakeWith(image, *makeWith);
         if (!why.empty())
             return TWalkedFile();
     } else if (missing && image.Errno == EEXIST) {
-        image = OpenByOneWalk(file_, flags);
+        image = OpenByOneWalk(file_, flags, 0, TLinksFollowed::OwnOrRoot);
     }
     struct stat st {};
     if (!image.Refused.empty())
