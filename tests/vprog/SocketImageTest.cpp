@@ -607,13 +607,25 @@ struct THisLinkCase {
     // Whether his link leads to a file of the user's (else to a name
     // missing in a folder only the user may write).
     bool ToAFile;
+    // Whether he moves it to the image's name only after the programmer
+    // looked at it (where there was none) and before it opens the image.
+    bool Swapped;
 };
 
-const THisLinkCase HisLinkCases[] = {{"to_a_file_of_the_user", true}, {"to_a_missing_name", false}};
+const THisLinkCase HisLinkCases[] = {
+    {"to_a_file_of_the_user", true, false},
+    {"to_a_missing_name", false, false},
+    {"to_a_file_of_the_user_swapped_in_before_the_open", true, true},
+};
+
+std::string hisLink, hisImage;
 
 void PrintTo(const THisLinkCase& c, std::ostream* os) { *os << c.Name; }
 
-class ImageInAnotherUsersFolder : public ::testing::TestWithParam<THisLinkCase> {};
+class ImageInAnotherUsersFolder : public ::testing::TestWithParam<THisLinkCase> {
+protected:
+    void TearDown() override { ImageOpenForTest = nullptr; }
+};
 
 // Another user's link at the image's name in a folder of his own, which
 // only he may write: not followed, wherever it leads, so a programmer run
@@ -630,12 +642,21 @@ TEST_P(ImageInAnotherUsersFolder, IsNotReachedThroughHisLink)
     const std::string bytes = testsupport::RandomBytes(256, 5);
     if (GetParam().ToAFile)
         testsupport::WriteFileBytes(own, bytes);
-    if (!testsupport::FolderOfAnotherUser(his) || !testsupport::LinkAsAnotherUser(own, image))
+    hisLink = his + "/planted";
+    hisImage = image;
+    if (!testsupport::FolderOfAnotherUser(his) ||
+        !testsupport::LinkAsAnotherUser(own, GetParam().Swapped ? hisLink : image))
         GTEST_SKIP() << "another user's folders are made only when the tests run as root";
     TChipImage chip(256, 0xFF, image);
     const uint8_t change = 0x11;
     for (const bool claim : {true, false}) {
+        if (GetParam().Swapped)
+            ImageOpenForTest = [] { ::rename(hisLink.c_str(), hisImage.c_str()); };
         EXPECT_FALSE(claim ? chip.Claim() : chip.Change(0, &change, 1));
+        ImageOpenForTest = nullptr;
+        // Back where he made it, for the next look.
+        if (GetParam().Swapped)
+            ::rename(hisImage.c_str(), hisLink.c_str());
         EXPECT_NE(chip.Failure().find("The chip image " + image), std::string::npos) << chip.Failure();
         EXPECT_NE(chip.Failure().find("\"" + image + "\" is a link to \"" + own + "\" that " +
                                       UserText(testsupport::AnotherUser) + " made"),

@@ -231,7 +231,8 @@ struct TFolderCase {
     bool Linked;
     // Empty for a folder that is served; else what follows "vprog: PATH is
     // not served: ", "{N}" standing for the other user, "{U}" for the user
-    // running, "{P}" for the path and "{R}" for the folder it leads to.
+    // running, "{P}" for the path, "{R}" for the folder it leads to and
+    // "{D}" for the folder the case is made in.
     const char* Said;
 };
 
@@ -273,6 +274,16 @@ const TFolderCase FolderCases[] = {
          return made ? path : std::string();
      },
      true, "\"{P}\" is a link to \"{R}\" that {N} made: nothing is written through another user's link"},
+    // A folder to make, named through his link to a folder of the user's.
+    {"made_through_another_users_link",
+     [](const std::string& dir) {
+         const std::string his = dir + "/his";
+         const bool made = !FolderWithMode(dir, "real", 0700).empty() && testsupport::FolderOfAnotherUser(his) &&
+                           testsupport::LinkAsAnotherUser(RealFolder(dir), his + "/link");
+         return made ? his + "/link/pipes" : std::string();
+     },
+     true,
+     "\"{D}/his/link\" is a link to \"{R}\" that {N} made: nothing is written through another user's link"},
 };
 
 void PrintTo(const TFolderCase& c, std::ostream* os) { *os << c.Name; }
@@ -309,6 +320,7 @@ TEST_P(ServedFolder, OnlyWhenNoOtherUserCanPutANameInIt)
     }
     std::string expected = Replaced(c.Said, "{N}", UserText(testsupport::AnotherUser));
     expected = Replaced(Replaced(Replaced(expected, "{U}", UserText(::geteuid())), "{P}", path), "{R}", real);
+    expected = Replaced(expected, "{D}", dir.path());
     EXPECT_EQ(status, 1);
     EXPECT_EQ(said, "vprog: " + path + " is not served: " + expected + "\n");
     EXPECT_EQ(ListFolder(real, true, true), before) << "a file was made in the folder";
