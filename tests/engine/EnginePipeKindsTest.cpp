@@ -49,6 +49,9 @@ enum class TKind {
     // The pipe folder another user's link (in a folder of his) to a folder
     // of the user's with FIFOs, held by a reader.
     HisLinkToAFolderOfFifos,
+    // The user's links to FIFOs, held by a reader, that lead on through
+    // another user's link (in a folder of his) to a folder of the user's.
+    OwnLinksThroughHisLinkToFifos,
 };
 
 struct TKindCase {
@@ -56,7 +59,8 @@ struct TKindCase {
     TKind Kind;
     // Empty for a kind the link opens; else the refusal, "{P}" standing for
     // the pipe folder, "{D}" for the device, "{R}" for the folder a link
-    // leads to, "{U}" for the user running and "{N}" for the other user.
+    // leads to, "{H}" for the other user's link, "{U}" for the user running
+    // and "{N}" for the other user.
     std::string Said;
 };
 
@@ -89,6 +93,11 @@ const TKindCase Cases[] = {
     {"another_users_link_to_a_folder_of_fifos", TKind::HisLinkToAFolderOfFifos,
      "The pipe folder {P} is not opened: \"{P}\" is a link to \"{R}\" that {N} made: nothing is written through "
      "another user's link."},
+    {"the_users_links_through_another_users_link_to_fifos", TKind::OwnLinksThroughHisLinkToFifos,
+     "The pipe file {P}/01 is not opened: \"{H}\" is a link to \"{R}\" that {N} made: nothing is written through "
+     "another user's link.\nThe pipe file {P}/00 is not opened: \"{H}\" is a link to \"{R}\" that {N} made: nothing "
+     "is written through another user's link.\nThe pipe file {P}/02 is not opened: \"{H}\" is a link to \"{R}\" that "
+     "{N} made: nothing is written through another user's link."},
 };
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -108,10 +117,13 @@ class TPipeFolder {
 public:
     explicit TPipeFolder(TKind kind)
         : Path(kind == TKind::HisLinkToAFolderOfFifos ? dir_.path() + "/his/pipes" : dir_.path() + "/pipes"),
-          Real(kind == TKind::HisLinkToAFolderOfFifos ? dir_.path() + "/real" : Path)
+          Real(kind == TKind::HisLinkToAFolderOfFifos || kind == TKind::OwnLinksThroughHisLinkToFifos
+                   ? dir_.path() + "/real"
+                   : Path),
+          His(dir_.path() + "/his/link")
     {
         const bool his = kind == TKind::HisFolderOfLinksToCharDevice || kind == TKind::HisFolderOfFifos ||
-                         kind == TKind::HisLinkToAFolderOfFifos;
+                         kind == TKind::HisLinkToAFolderOfFifos || kind == TKind::OwnLinksThroughHisLinkToFifos;
         if (his || kind == TKind::OtherUsersLinkToCharDevice)
             chmod(dir_.path().c_str(), 0755);
         if (kind == TKind::HisFolderOfLinksToCharDevice || kind == TKind::HisFolderOfFifos)
@@ -121,6 +133,9 @@ public:
         if (kind == TKind::HisLinkToAFolderOfFifos)
             OtherUser = testsupport::FolderOfAnotherUser(dir_.path() + "/his") &&
                         testsupport::LinkAsAnotherUser(Real, Path);
+        if (kind == TKind::OwnLinksThroughHisLinkToFifos)
+            OtherUser = mkdir(Path.c_str(), 0700) == 0 && testsupport::FolderOfAnotherUser(dir_.path() + "/his") &&
+                        testsupport::LinkAsAnotherUser(Real, His);
         if (his && !OtherUser)
             return;
         if (kind == TKind::CharDevice || kind == TKind::OtherUsersLinkToCharDevice ||
@@ -155,6 +170,9 @@ public:
                 testsupport::WriteFileBytes(Path + "/user-" + pipe, text);
                 EXPECT_EQ(symlink(("user-" + std::string(pipe)).c_str(), at.c_str()), 0);
                 break;
+            case TKind::OwnLinksThroughHisLinkToFifos:
+                EXPECT_EQ(symlink((His + "/" + pipe).c_str(), (Path + "/" + pipe).c_str()), 0);
+                [[fallthrough]];
             case TKind::Fifo:
             case TKind::HisFolderOfFifos:
             case TKind::FolderAllMayWriteOfFifos:
@@ -201,8 +219,9 @@ public:
         return got;
     }
 
-    // The pipe folder, and the folder it is or leads to.
-    const std::string Path, Real;
+    // The pipe folder, the folder it is or its pipe files are in, and the
+    // other user's link to that one, where a case has it.
+    const std::string Path, Real, His;
     std::string Device;
     // Another user's links or folders could be made (the tests run as root).
     bool OtherUser = false;
@@ -222,7 +241,8 @@ TEST_P(PipeKinds, OnlyPipesAreOpenedAndNothingElseIsWritten)
     const TKindCase& c = GetParam();
     TPipeFolder folder(c.Kind);
     const bool hisFiles = c.Kind == TKind::OtherUsersLinkToCharDevice || c.Kind == TKind::HisFolderOfLinksToCharDevice ||
-                          c.Kind == TKind::HisFolderOfFifos || c.Kind == TKind::HisLinkToAFolderOfFifos;
+                          c.Kind == TKind::HisFolderOfFifos || c.Kind == TKind::HisLinkToAFolderOfFifos ||
+                          c.Kind == TKind::OwnLinksThroughHisLinkToFifos;
     if (hisFiles && !folder.OtherUser)
         GTEST_SKIP() << "another user's links and folders are made only when the tests run as root";
     const auto before = testsupport::FolderContents(folder.Real);
@@ -244,6 +264,7 @@ TEST_P(PipeKinds, OnlyPipesAreOpenedAndNothingElseIsWritten)
     EXPECT_FALSE(opened);
     std::string expected = Replaced(Replaced(c.Said, "{P}", folder.Path), "{D}", folder.Device);
     expected = Replaced(Replaced(expected, "{R}", folder.Real), "{U}", UserText(geteuid()));
+    expected = Replaced(expected, "{H}", folder.His);
     EXPECT_EQ(said, Replaced(expected, "{N}", UserText(testsupport::AnotherUser)));
     EXPECT_EQ(testsupport::FolderContents(folder.Real), before) << "a file that is no pipe was written";
     EXPECT_EQ(folder.DeviceGot(), "") << "bytes went through another user's link";

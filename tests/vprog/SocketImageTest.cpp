@@ -608,14 +608,18 @@ struct THisLinkCase {
     // missing in a folder only the user may write).
     bool ToAFile;
     // Whether he moves it to the image's name only after the programmer
-    // looked at it (where there was none) and before it opens the image.
+    // looked at it and before it opens the image.
     bool Swapped;
+    // Whether an image of his own is at the name when it is looked at (else
+    // nothing is).
+    bool HisImageLookedAt;
 };
 
 const THisLinkCase HisLinkCases[] = {
-    {"to_a_file_of_the_user", true, false},
-    {"to_a_missing_name", false, false},
-    {"to_a_file_of_the_user_swapped_in_before_the_open", true, true},
+    {"to_a_file_of_the_user", true, false, false},
+    {"to_a_missing_name", false, false, false},
+    {"to_a_file_of_the_user_swapped_in_for_his_image", true, true, true},
+    {"to_a_file_of_the_user_swapped_in_where_there_was_none", true, true, false},
 };
 
 std::string hisLink, hisImage;
@@ -650,6 +654,13 @@ TEST_P(ImageInAnotherUsersFolder, IsNotReachedThroughHisLink)
     TChipImage chip(256, 0xFF, image);
     const uint8_t change = 0x11;
     for (const bool claim : {true, false}) {
+        if (GetParam().HisImageLookedAt) {
+            ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                          testsupport::WriteFileBytes(image, std::string(256, '\x3C'));
+                          return std::string("made");
+                      }),
+                      "made");
+        }
         if (GetParam().Swapped)
             ImageOpenForTest = [] { ::rename(hisLink.c_str(), hisImage.c_str()); };
         EXPECT_FALSE(claim ? chip.Claim() : chip.Change(0, &change, 1));

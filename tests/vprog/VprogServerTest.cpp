@@ -179,12 +179,16 @@ TEST_F(ServerFolder, AFolderMovedAsItIsOpenedIsNotServed)
 }
 
 // The folder is moved away as its first FIFO is made, and its name given
-// to a link to another folder of the user's that holds FIFOs of its own:
-// every FIFO is made, looked at, replaced, checked and given its mode in
-// the folder held, which is served; the other folder is left as it was.
+// to a link to another folder of the user's that holds FIFOs of its own
+// (with another mode): every FIFO is looked at, removed, made, checked and
+// given its mode in the folder held, which is served; the other folder is
+// left as it was.
 TEST_F(ServerFolder, AFolderMovedAndLinkedElsewhereAtTheFirstFifoIsServedWhereHeld)
 {
+    // FIFOs of a server before, which the new ones replace: "00" new.
     ASSERT_EQ(::unlink(fifo.c_str()), 0);
+    for (const char* name : {"/01", "/02"})
+        ASSERT_EQ(::mkfifo((folder + name).c_str(), 0600), 0);
     static std::string moved, other;
     moved = dir.file("moved");
     other = dir.file("other");
@@ -324,6 +328,27 @@ TEST_P(ServedFolder, OnlyWhenNoOtherUserCanPutANameInIt)
     EXPECT_EQ(status, 1);
     EXPECT_EQ(said, "vprog: " + path + " is not served: " + expected + "\n");
     EXPECT_EQ(ListFolder(real, true, true), before) << "a file was made in the folder";
+}
+
+// The user's own link at the lock file's name, in his own folder, that
+// leads on through another user's link: the lock is not made where that
+// link leads, and the folder is not served.
+TEST(ServedFolderLock, IsNotReachedThroughAnotherUsersLink)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir.file("pipes"), real = dir.file("real"), his = dir.file("his");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((his + "/link/vprog.lock").c_str(), (folder + "/" + ServerLockFileName).c_str()), 0);
+    if (!testsupport::FolderOfAnotherUser(his) || !testsupport::LinkAsAnotherUser(real, his + "/link"))
+        GTEST_SKIP() << "another user's files are made only when the tests run as root";
+    std::string said;
+    EXPECT_EQ(ServeOnce(folder, said), 1);
+    EXPECT_EQ(said, "vprog: the lock file is not opened: \"" + his + "/link\" is a link to \"" + real + "\" that " +
+                        UserText(testsupport::AnotherUser) + " made: nothing is written through another user's link\n");
+    EXPECT_EQ(ListFolder(real, true, true), std::vector<std::string>{}) << "a lock was made through his link";
+    EXPECT_EQ(ListFolder(folder, true, true), std::vector<std::string>{ServerLockFileName}) << "FIFOs were made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServedFolder, ::testing::ValuesIn(FolderCases),
