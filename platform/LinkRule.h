@@ -78,6 +78,8 @@ public:
     bool DanglingLink() const { return dangling_; }
     // Why the rule refuses the write, as WriteThroughLinkRefused says it.
     const std::string& Refused() const { return refused_; }
+    // Whose links the walk follows.
+    TLinksFollowed Followed() const { return followed_; }
     // The path ends in a folder of its own ("." or ".." last, or the root),
     // which the walk reached: no name in a folder, so no FolderFd.
     bool AtFolder() const { return atFolder_; }

@@ -57,9 +57,9 @@ TWalkedFile& TWalkedFile::operator=(TWalkedFile&& other) noexcept
 namespace {
 
 // A link that leads nowhere, and a name swapped for a link after the walk,
-// are walked on from the folder the walk holds: the same walk, judged in
-// its turn, never the path again.
-TWalkedFile OpenFromPlace(std::unique_ptr<TWritePlace> place, int flags, mode_t mode, TLinksFollowed followed)
+// are walked on from the folder the walk holds: the same walk, under the
+// same rule, judged in its turn, never the path again.
+TWalkedFile OpenFromPlace(std::unique_ptr<TWritePlace> place, int flags, mode_t mode)
 {
     TWalkedFile walked;
     walked.Errno = ELOOP;
@@ -81,12 +81,13 @@ TWalkedFile OpenFromPlace(std::unique_ptr<TWritePlace> place, int flags, mode_t 
             const ssize_t n = ::readlinkat(place->FolderFd(), place->Name().c_str(), text, sizeof text);
             if (n <= 0 || size_t(n) >= sizeof text)
                 continue;
-            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, std::string(text, size_t(n)), followed);
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, std::string(text, size_t(n)),
+                                                   place->Followed());
             continue;
         }
         const int fd = ::openat(place->FolderFd(), place->Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno == ELOOP) {
-            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, place->Name(), followed);
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, place->Name(), place->Followed());
             continue;
         }
         if (fd < 0) {
@@ -107,13 +108,13 @@ TWalkedFile OpenFromPlace(std::unique_ptr<TWritePlace> place, int flags, mode_t 
 
 TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode, TLinksFollowed followed)
 {
-    return OpenFromPlace(std::make_unique<TWritePlace>(nativePath, followed), flags, mode, followed);
+    return OpenFromPlace(std::make_unique<TWritePlace>(nativePath, followed), flags, mode);
 }
 
 TWalkedFile OpenByOneWalk(int folderFd, const std::string& folderPath, const std::string& name, int flags,
                           mode_t mode, TLinksFollowed followed)
 {
-    return OpenFromPlace(std::make_unique<TWritePlace>(folderFd, folderPath, name, followed), flags, mode, followed);
+    return OpenFromPlace(std::make_unique<TWritePlace>(folderFd, folderPath, name, followed), flags, mode);
 }
 
 std::string FolderWalkPath(std::string nativePath)
