@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "platform/LinkRule.h"
 #include "platform/LinkWalk.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -97,7 +98,7 @@ std::string LinkRefusedText(const std::string& path, const std::string& refused)
 // file among them.
 std::string PipeFileFault(const std::string& path)
 {
-    const TWritePlace place(path);
+    const TWritePlace place(path, TLinksFollowed::OwnOrRoot);
     if (!place.Refused().empty())
         return LinkRefusedText(path, place.Refused());
     if (place.Exists() && !IsPipe(place.Seen().st_mode))
@@ -120,18 +121,42 @@ std::string OpenErrorText(const std::string& folder, const std::string& path, in
     return "Cannot open " + path + ": " + std::strerror(error) + ".";
 }
 
+// Why the pipe folder `folder`, as the walk `held` found it, is not one to
+// open the pipe file `path` in; empty when it is.
+std::string PipeFolderFault(const std::string& folder, const std::string& path, const TWalkedFile& held)
+{
+    if (!held.Refused.empty())
+        return "The pipe folder " + folder + " is not opened: " + held.Refused + ".";
+    if (held.Fd < 0)
+        return OpenErrorText(folder, path, held.Errno);
+    if (const std::string notPrivate = FolderNotPrivate(held.Fd); !notPrivate.empty())
+        return "The pipe folder " + folder + " is not used: " + notPrivate + ".";
+    return {};
+}
+
 } // namespace
 
 TEnginePipes::TEnginePipes(std::string folder, int drainWaitMs) : folder_(std::move(folder)), drainWaitMs_(drainWaitMs)
 {}
 
-int TEnginePipes::OpenPipeFile(const std::string& path, int flags, struct stat& st)
+int TEnginePipes::OpenPipeFile(const std::string& name, int flags, struct stat& st)
 {
+    const std::string path = folder_ + "/" + name;
     // The walk that judges the links on the way is the one that opens, so
-    // no link another user swaps into a shared pipe folder is followed.
-    // Asked of the file opened, which is the one used: a name may lead
-    // elsewhere by the time it is asked again.
-    TWalkedFile walked = OpenByOneWalk(path, flags | O_NONBLOCK | O_NOCTTY);
+    // no other user's link is followed: it may lead to any device. The
+    // pipe is opened in the folder that walk holds, and only in one where
+    // nobody but the user or root can put a name. Asked of the file
+    // opened, which is the one used: a name may lead elsewhere by the time
+    // it is asked again.
+    const TWalkedFile folder =
+        OpenByOneWalk(FolderWalkPath(folder_), O_PATH | O_DIRECTORY, 0, TLinksFollowed::OwnOrRoot);
+    // A folder that is not opened has no pipe files to name.
+    if (const std::string fault = PipeFolderFault(folder_, path, folder); !fault.empty()) {
+        openError_ = fault;
+        return -1;
+    }
+    TWalkedFile walked =
+        OpenByOneWalk(folder.Fd, folder.Path, name, flags | O_NONBLOCK | O_NOCTTY, 0, TLinksFollowed::OwnOrRoot);
     std::string why;
     if (!walked.Refused.empty())
         why = LinkRefusedText(path, walked.Refused);
@@ -145,8 +170,8 @@ int TEnginePipes::OpenPipeFile(const std::string& path, int flags, struct stat& 
         return std::exchange(walked.Fd, -1);
     // Whatever kept this pipe from opening, the user has to put right every
     // pipe file that is no pipe, so each is named.
-    for (const char* name : {"00", "01", "02"})
-        if (const std::string other = folder_ + "/" + name; other != path)
+    for (const char* pipe : {"00", "01", "02"})
+        if (const std::string other = folder_ + "/" + pipe; other != path)
             if (const std::string fault = PipeFileFault(other); !fault.empty())
                 why += "\n" + fault;
     openError_ = why;
@@ -165,7 +190,7 @@ bool TEnginePipes::Claim()
     if (lockFd_ >= 0)
         ::close(lockFd_);
     struct stat st {};
-    lockFd_ = OpenPipeFile(command, O_WRONLY, st);
+    lockFd_ = OpenPipeFile("01", O_WRONLY, st);
     // A pipe that cannot be opened has nobody to share it with; the open of
     // the pipes after says why, and runs nothing without the lock.
     if (lockFd_ < 0)
@@ -199,7 +224,7 @@ int TEnginePipes::Open(const std::string& pipeName)
     if (pipeName == "01" && claimed_ && lockFd_ < 0)
         return -1;
     struct stat opened {};
-    const int fd = OpenPipeFile(path, flags, opened);
+    const int fd = OpenPipeFile(pipeName, flags, opened);
     if (fd < 0)
         return -1;
     if (pipeName == "01" && claimed_ && !SameFile(lockFd_, opened)) {

@@ -65,10 +65,11 @@ public:
     void Release() override;
     int Open(const std::string& pipeName) override;
     // Names the folder and what was missing: the folder, the pipe file, or
-    // a server holding the pipes; or the pipe file that is no pipe, and
-    // what it is. Every other pipe file of the folder that is no pipe, or
-    // that is another user's link a write does not follow (LinkRule.h), is
-    // named after it.
+    // a server holding the pipes; or the folder that is another user's or
+    // one other users may write (PrivateFolder.h), and its owner; or the
+    // pipe file that is no pipe, and what it is. Every other pipe file of
+    // the folder that is no pipe, or that is another user's link (LinkRule.h,
+    // OwnOrRoot), is named after it.
     std::string OpenError() const override { return openError_; }
     void Close(int handle) override;
     int Write(int handle, const uint8_t* data, int count) override;
@@ -79,14 +80,14 @@ public:
     std::string Programmer() const override { return programmer_; }
 
 private:
-    // The pipe file opened without waiting and without making it; -1, with
-    // OpenError saying why, for one that cannot be opened, that is no
-    // FIFO or device file (a regular file or a folder, which would take
-    // the commands over the user's bytes or give its bytes as replies), or
-    // that only another user's link in a shared folder leads to (which may
-    // lead anywhere, a device among them); `st` gets what the file opened
-    // is.
-    int OpenPipeFile(const std::string& path, int flags, struct stat& st);
+    // The pipe file `name` of the folder opened without waiting and
+    // without making it; -1, with OpenError saying why, for one that
+    // cannot be opened, that is no FIFO or device file (a regular file or a
+    // folder, which would take the commands over the user's bytes or give
+    // its bytes as replies), that only another user's link leads to (which
+    // may lead anywhere, a device among them), or in a folder another user
+    // can put a name in; `st` gets what the file opened is.
+    int OpenPipeFile(const std::string& name, int flags, struct stat& st);
     int WriteAll(int handle, const uint8_t* data, int count);
     int WriteControl(int handle, const uint8_t* data, int count);
     // Until the reader has taken all of fd, or the wait runs out and the

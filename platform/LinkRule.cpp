@@ -1,6 +1,7 @@
 #include "platform/LinkRule.h"
 
 #include "platform/Cp1251.h"
+#include "platform/Users.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,19 +62,27 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+// The link and where it leads, as a refusal names them.
+std::string LinkAndTarget(const std::string& link, const std::string& folder, const std::string& text)
+{
+    const std::string leads = text.empty() || text[0] == '/' ? text : folder + "/" + text;
+    return "\"" + NativeNameToCp1251(link) + "\" is a link to \"" + NativeNameToCp1251(leads) + "\"";
+}
+
 } // namespace
 
-bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link)
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link, TLinksFollowed followed)
 {
     const mode_t shared = S_ISVTX | S_IWOTH;
+    if (followed == TLinksFollowed::OwnOrRoot && link.st_uid != ::geteuid() && link.st_uid != 0)
+        return false;
     return (folder.st_mode & shared) != shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
 std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text)
 {
-    const std::string leads = text.empty() || text[0] == '/' ? text : folder + "/" + text;
-    return "\"" + NativeNameToCp1251(link) + "\" is a link to \"" + NativeNameToCp1251(leads) +
-           "\" that another user made in a folder all users may write: nothing is written through it";
+    return LinkAndTarget(link, folder, text) +
+           " that another user made in a folder all users may write: nothing is written through it";
 }
 
 // For texts shown only: the walk reads each link it follows itself.
@@ -173,9 +182,14 @@ bool TWritePlace::TWalk::Link(int fd, const std::string& name, bool last, const 
         Place.errno_ = Links > MaxLinks ? ELOOP : text.empty() ? ENOENT : errno;
         return false;
     }
-    if (!LinkMayBeFollowed(here, st)) {
+    if (!LinkMayBeFollowed(here, st, Place.followed_)) {
+        // Said as the rule for shared folders says it where that rule
+        // refuses the link too.
         if (Place.refused_.empty())
-            Place.refused_ = LinkRefusal(Done + "/" + name, Done, text);
+            Place.refused_ = !LinkMayBeFollowed(here, st)
+                                 ? LinkRefusal(Done + "/" + name, Done, text)
+                                 : LinkAndTarget(Done + "/" + name, Done, text) + " that " + UserText(st.st_uid) +
+                                       " made: nothing is written through another user's link";
         if (Place.use_ == TLinkUse::Write) {
             Place.errno_ = EACCES;
             return false;
@@ -215,7 +229,8 @@ bool TWritePlace::TWalk::Reached(int fd, const std::string& name, bool last, con
     return true;
 }
 
-TWritePlace::TWritePlace(const std::string& nativePath, TLinkUse use) : use_(use)
+TWritePlace::TWritePlace(const std::string& nativePath, TLinksFollowed followed, TLinkUse use)
+    : followed_(followed), use_(use)
 {
     if (nativePath.empty())
         return;
@@ -226,8 +241,9 @@ TWritePlace::TWritePlace(const std::string& nativePath, TLinkUse use) : use_(use
          nativePath);
 }
 
-TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name, TLinkUse use)
-    : use_(use)
+TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name,
+                         TLinksFollowed followed, TLinkUse use)
+    : followed_(followed), use_(use)
 {
     if (name.empty())
         return;

@@ -6,10 +6,23 @@
 // What the link at `path` holds, as written; empty where it is none.
 std::string LinkText(const std::string& path);
 
+// Whose links a walk follows for a write.
+enum class TLinksFollowed {
+    // Any but those the rule below refuses in a folder all users share.
+    NotPlanted,
+    // Besides, only the user's own and root's, wherever they are: for the
+    // files a programmer opens, which a user may run as root beside other
+    // users; another user's link in a folder of his own would lead root's
+    // writes, or a device's bytes, wherever he likes.
+    OwnOrRoot,
+};
+
 // The rule below for one link, of status `link`, in a folder of status
 // `folder`: followed for a write anywhere but in a world-writable sticky
-// folder, and there only when the user or the folder's owner made it.
-bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link);
+// folder, and there only when the user or the folder's owner made it. With
+// OwnOrRoot, only the user's or root's link is followed.
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link,
+                       TLinksFollowed followed = TLinksFollowed::NotPlanted);
 // Why the link at `link` in `folder` (its real path), holding `text`, is
 // not followed: a clause naming it and where it leads (code page 1251).
 std::string LinkRefusal(const std::string& link, const std::string& folder, const std::string& text);
@@ -38,12 +51,14 @@ enum class TLinkUse { Write, Read };
 // link put in place of that name meanwhile is replaced, never followed.
 class TWritePlace {
 public:
-    explicit TWritePlace(const std::string& nativePath, TLinkUse use = TLinkUse::Write);
+    explicit TWritePlace(const std::string& nativePath, TLinksFollowed followed = TLinksFollowed::NotPlanted,
+                         TLinkUse use = TLinkUse::Write);
     // The same walk of `name` (a name, or a path relative to the folder;
     // one from the root is walked from the root, as a link's text is) begun
     // in the folder held at `folderFd`, whatever `folderPath` leads to by
     // now: `folderPath` (the folder's real path) only names the place.
-    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name, TLinkUse use = TLinkUse::Write);
+    TWritePlace(int folderFd, const std::string& folderPath, const std::string& name,
+                TLinksFollowed followed = TLinksFollowed::NotPlanted, TLinkUse use = TLinkUse::Write);
     ~TWritePlace();
     TWritePlace(const TWritePlace&) = delete;
     TWritePlace& operator=(const TWritePlace&) = delete;
@@ -71,6 +86,8 @@ public:
     // Why the rule refuses the write, as WriteThroughLinkRefused says it.
     // A read's walk went on through the link.
     const std::string& Refused() const { return refused_; }
+    // Whose links the walk follows.
+    TLinksFollowed Followed() const { return followed_; }
     // The path ends in a folder of its own ("." or ".." last, or the root),
     // which the walk reached: no name in a folder, so no FolderFd.
     bool AtFolder() const { return atFolder_; }
@@ -85,6 +102,7 @@ private:
     // is `done`.
     void walk(int dir, std::string done, const std::string& path);
 
+    TLinksFollowed followed_;
     TLinkUse use_;
     int folderFd_ = -1, reachedFd_ = -1;
     std::string folder_, name_, refused_;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,14 +54,15 @@ TWalkedFile& TWalkedFile::operator=(TWalkedFile&& other) noexcept
     return *this;
 }
 
+namespace {
+
 // A link that leads nowhere, and a name swapped for a link after the walk,
-// are walked on from the folder the walk holds: the same walk, judged in
-// its turn, never the path again.
-TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
+// are walked on from the folder the walk holds: the same walk, under the
+// same rule, judged in its turn, never the path again.
+TWalkedFile OpenFromPlace(std::unique_ptr<TWritePlace> place, int flags, mode_t mode)
 {
     TWalkedFile walked;
     walked.Errno = ELOOP;
-    auto place = std::make_unique<TWritePlace>(nativePath);
     for (int swaps = 0; swaps <= MaxSwaps; ++swaps) {
         walked.Refused = place->Refused();
         if (place->FolderFd() < 0) {
@@ -79,12 +81,13 @@ TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
             const ssize_t n = ::readlinkat(place->FolderFd(), place->Name().c_str(), text, sizeof text);
             if (n <= 0 || size_t(n) >= sizeof text)
                 continue;
-            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, std::string(text, size_t(n)));
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, std::string(text, size_t(n)),
+                                                   place->Followed());
             continue;
         }
         const int fd = ::openat(place->FolderFd(), place->Name().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno == ELOOP) {
-            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, place->Name());
+            place = std::make_unique<TWritePlace>(place->FolderFd(), folder, place->Name(), place->Followed());
             continue;
         }
         if (fd < 0) {
@@ -99,6 +102,28 @@ TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode)
         break;
     }
     return walked;
+}
+
+} // namespace
+
+TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode, TLinksFollowed followed)
+{
+    return OpenFromPlace(std::make_unique<TWritePlace>(nativePath, followed), flags, mode);
+}
+
+TWalkedFile OpenByOneWalk(int folderFd, const std::string& folderPath, const std::string& name, int flags,
+                          mode_t mode, TLinksFollowed followed)
+{
+    return OpenFromPlace(std::make_unique<TWritePlace>(folderFd, folderPath, name, followed), flags, mode);
+}
+
+std::string FolderWalkPath(std::string nativePath)
+{
+    if (const std::string last = std::filesystem::path(nativePath).filename(); last == "." || last == "..")
+        nativePath = std::filesystem::absolute(nativePath).lexically_normal();
+    while (nativePath.size() > 1 && nativePath.back() == '/')
+        nativePath.pop_back();
+    return nativePath;
 }
 
 bool StillHolds(const TWalkedFile& walked, const struct stat& st)

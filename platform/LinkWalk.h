@@ -6,6 +6,8 @@
 // it was met; the last name is opened without following a link. So what
 // was judged is what is opened: a link put in a name's place after it was
 // looked at is judged in its turn, never followed unseen.
+#include "platform/LinkRule.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -37,8 +39,20 @@ public:
 
 // Walks `nativePath` and opens what it leads to with `flags` (as for
 // open(2); O_NOFOLLOW and O_CLOEXEC are added). With O_CREAT a missing file
-// is made, in the folder the walk reached, with `mode`.
-TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode = 0);
+// is made, in the folder the walk reached, with `mode`. `followed` says
+// whose links the walk follows.
+TWalkedFile OpenByOneWalk(const std::string& nativePath, int flags, mode_t mode = 0,
+                          TLinksFollowed followed = TLinksFollowed::NotPlanted);
+// The same walk of `name` begun in the folder held at `folderFd`, whose
+// real path is `folderPath` (as TWritePlace's).
+TWalkedFile OpenByOneWalk(int folderFd, const std::string& folderPath, const std::string& name, int flags,
+                          mode_t mode, TLinksFollowed followed);
+
+// `nativePath` as a walk to the folder it names takes it: without the
+// slashes at its end, and, when it ends in "." or "..", which name no entry
+// of a folder to walk to, as written from the current folder's own path
+// (which follows no link).
+std::string FolderWalkPath(std::string nativePath);
 
 // Whether the walked file's folder still holds, under its name and not as
 // a link, the file `st` was taken of.

@@ -464,7 +464,7 @@ struct TPairReading::TLocks {
             const std::string text = NativeFolderOf(path);
             auto at = std::find_if(named.begin(), named.end(), [&](const TNamed& n) { return n.Text == text; });
             if (at == named.end()) {
-                TWritePlace place(text + "/.", TLinkUse::Read);
+                TWritePlace place(text + "/.", TLinksFollowed::NotPlanted, TLinkUse::Read);
                 std::string reached;
                 const int fd = place.TakeReachedFolder(reached);
                 at = named.insert(named.end(), TNamed{text, fd, reached, !place.Refused().empty()});
@@ -472,7 +472,7 @@ struct TPairReading::TLocks {
             TReadFile file;
             file.Target = CanonicalPath(path);
             if (at->Fd >= 0) {
-                TWritePlace place(at->Fd, at->Path, BaseName(path), TLinkUse::Read);
+                TWritePlace place(at->Fd, at->Path, BaseName(path), TLinksFollowed::NotPlanted, TLinkUse::Read);
                 if (place.FolderFd() >= 0) {
                     file.Name = place.Name();
                     file.Target = CanonicalPath(place.Path());

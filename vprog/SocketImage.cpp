@@ -71,6 +71,10 @@ std::string UnusableAs(const struct stat& st, size_t size)
     return std::string();
 }
 
+// Changes go into the file the name leads to: never through another
+// user's link, which could lead a programmer run as root to any file.
+constexpr TLinksFollowed ImageLinks = TLinksFollowed::OwnOrRoot;
+
 // Whether the folder held open at `folderFd` takes new files, asked of its
 // mode bits as well as of the permissions, as of an image's own.
 bool FolderWritable(int folderFd)
@@ -118,9 +122,7 @@ bool TChipImage::Fail(const std::string& failure)
 std::string TChipImage::Look(bool& missing) const
 {
     missing = false;
-    const TWritePlace place(file_);
-    // Changes go into the file the name leads to: never through another
-    // user's link in a shared folder.
+    const TWritePlace place(file_, ImageLinks);
     if (!place.Refused().empty())
         return place.Refused();
     if (place.DanglingLink())
@@ -153,13 +155,13 @@ TWalkedFile TChipImage::Open(std::string& why, const std::vector<uint8_t>* makeW
     // or is cut (no FIFO blocks an open without waiting, nothing is
     // truncated), and what was opened is asked what it is before use.
     const int flags = O_RDWR | O_NONBLOCK | O_NOCTTY;
-    TWalkedFile image = OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666);
+    TWalkedFile image = OpenByOneWalk(file_, missing ? flags | O_CREAT | O_EXCL : flags, 0666, ImageLinks);
     if (missing && image.Fd >= 0) {
         why = MakeWith(image, *makeWith);
         if (!why.empty())
             return TWalkedFile();
     } else if (missing && image.Errno == EEXIST) {
-        image = OpenByOneWalk(file_, flags);
+        image = OpenByOneWalk(file_, flags, 0, ImageLinks);
     }
     struct stat st {};
     if (!image.Refused.empty())

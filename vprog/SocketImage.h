@@ -8,7 +8,8 @@
 // The image is a regular file of exactly the chip's size. Anything else (a
 // FIFO, a device, a folder, a dump of another size) is refused, never
 // waited on and never cut; so is a file that cannot be written, or one
-// reached through another user's link in a shared folder (LinkRule.h):
+// reached through another user's link (not root's), wherever it is
+// (LinkRule.h):
 // the image is opened, or made, by the walk that judges its name
 // (LinkWalk.h), never by the name again.
 // Nothing is made beside an image, and nothing is made for one that is

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
 #include "platform/LinkWalk.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <utility>
 
 #include <vector>
@@ -34,27 +34,28 @@ constexpr int IdleWaitMs = 20;
 // by the walk that judges its name: the lock and the FIFOs are found and
 // made in it, never by its path again. Made in the folder the walk of its
 // name holds, and walked again: a link put in its place meanwhile is
-// judged, never followed unseen. No folder (Fd -1) when it cannot be held,
+// judged, never followed unseen. Only the user's own links and root's are
+// followed on the way, and only a folder no other user can put a name in
+// is served. No folder (Fd -1) when it cannot be held or is not served,
 // said on stderr.
-TWalkedFile HoldFolder(std::string folder)
+TWalkedFile HoldFolder(const std::string& given)
 {
-    // A name that ends in "." or ".." names no entry of a folder to walk
-    // to: it is taken as written (from the current folder's own path),
-    // which follows no link.
-    if (const std::string last = std::filesystem::path(folder).filename(); last == "." || last == "..")
-        folder = std::filesystem::absolute(folder).lexically_normal();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    if (const TWritePlace place(folder); place.FolderFd() >= 0 && !place.Exists() && !place.DanglingLink() &&
-                                         ::mkdirat(place.FolderFd(), place.Name().c_str(), 0700) != 0 &&
-                                         errno != EEXIST) {
+    const std::string folder = FolderWalkPath(given);
+    const TWritePlace place(folder, TLinksFollowed::OwnOrRoot);
+    if (place.FolderFd() >= 0 && !place.Exists() && !place.DanglingLink() &&
+        ::mkdirat(place.FolderFd(), place.Name().c_str(), 0700) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "vprog: cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
         return TWalkedFile();
     }
-    TWalkedFile served = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
-    if (!served.Refused.empty())
-        std::fprintf(stderr, "vprog: %s is not served: %s\n", folder.c_str(), served.Refused.c_str());
-    else if (served.Fd < 0)
+    TWalkedFile served = OpenByOneWalk(folder, O_PATH | O_DIRECTORY, 0, TLinksFollowed::OwnOrRoot);
+    std::string refused = served.Refused;
+    if (refused.empty() && served.Fd >= 0)
+        refused = FolderNotPrivate(served.Fd);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "vprog: %s is not served: %s\n", folder.c_str(), refused.c_str());
+        return TWalkedFile();
+    }
+    if (served.Fd < 0)
         std::fprintf(stderr, "vprog: cannot open %s: %s\n", folder.c_str(), std::strerror(served.Errno));
     return served;
 }
@@ -79,7 +80,8 @@ int LockFolder(const TWalkedFile& served, const std::string& folder)
     // Walked from where the walk of the folder led, so no link is met on
     // the way but one at the lock's own name.
     const std::string walkedPath = served.Path + "/" + ServerLockFileName;
-    TWalkedFile walked = OpenByOneWalk(walkedPath, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600);
+    TWalkedFile walked =
+        OpenByOneWalk(walkedPath, O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY, 0600, TLinksFollowed::OwnOrRoot);
     if (!walked.Refused.empty()) {
         std::fprintf(stderr, "vprog: the lock file is not opened: %s\n", walked.Refused.c_str());
         return -1;

@@ -13,9 +13,11 @@
 // replugged device) and serves until *stop becomes non-zero (looked at
 // every few milliseconds); `ready`, when given, is called once the FIFOs
 // are held, so a host can open them. 0 after a clean stop; 1 when the
-// FIFOs cannot be made or opened, another server holds the folder's lock
-// file, or the socket's chip cannot be claimed (its image in use or not
-// usable; the reason goes to stderr). The chips stay claimed while it
+// folder is another user's, or one other users may write, or is reached
+// through another user's link (PrivateFolder.h), when the FIFOs cannot be
+// made or opened, another server holds the folder's lock file, or the
+// socket's chip cannot be claimed (its image in use or not usable; the
+// reason goes to stderr). The chips stay claimed while it
 // serves, and are let go when it returns. Device faults, among them a change a chip's image did not take,
 // are reported on stderr as they happen. `applyDelayMs` slows the server for tests of the host's
 // waits: that long between reading commands and applying them.

@@ -9,6 +9,7 @@
 #include "engine/uExecuteLock.h"
 #include "engine/uHost.h"
 #include "platform/Files.h"
+#include "platform/Users.h"
 #include "vprog/VprogServer.h"
 
 #include "OtherProgram.h"
@@ -27,6 +28,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,51 +99,103 @@ TEST_F(LinkVprogTest, ASecondToolOnTheSameFolderRefusesToStart)
     EXPECT_TRUE(ReadDeviceStatus(status));
 }
 
-// A pipe folder all users share, where another user has made the tool's
-// lock file a link to a file that is not there: the tool makes no file of
-// its own wherever the link leads, says which link it refused and where it
-// leads, and serves nothing. The user's own link is followed, as anywhere.
-TEST_F(LinkVprogTest, AnotherUsersLinkAsTheLockFileInASharedFolderRefusesToStart)
+// The user's own link at the name of the tool's lock file is followed, as
+// anywhere: the lock is kept where it leads.
+TEST_F(LinkVprogTest, TheUsersOwnLinkAsTheLockFileIsFollowed)
 {
-    MakeSharedFolder();
-    const std::string lock = folder() + "/" + ServerLockFileName;
+    ASSERT_EQ(mkdir(folder().c_str(), 0700), 0);
     const std::string target = dir.file("made-through-the-link");
-    if (!testsupport::LinkAsAnotherUser(target, lock))
-        GTEST_SKIP() << "another user's links are planted only when the tests run as root";
-    EXPECT_NE(RefusalOfTool({folder()}).find("\"" + lock + "\" is a link to \"" + target + "\""), std::string::npos);
-    EXPECT_FALSE(NameTaken(target)) << "the tool made a file through another user's link";
-    EXPECT_FALSE(OpenDevice());
-
-    ASSERT_EQ(unlink(lock.c_str()), 0);
-    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), (folder() + "/" + ServerLockFileName).c_str()), 0);
     auto tool = StartTool();
     EXPECT_TRUE(OpenDevice()) << UsbOpenError();
     EXPECT_TRUE(NameTaken(target));
 }
 
-// A pipe folder all users share, where another user has put at the name of
-// the chip's image a link to a file of the user's: the tool does not start,
-// names the image and the link it refused and where it leads, and the
-// user's file is neither written nor touched.
-TEST_F(LinkVprogTest, AnotherUsersLinkAsTheChipImageInASharedFolderRefusesToStart)
+struct TPlantedCase {
+    const char* Name;
+    // The pipe folder is one of the other user's own (else one of the
+    // user's that all users share).
+    bool HisFolder;
+    // His link is at the lock file's name, leading to a name missing in a
+    // folder only the user may write (else at the chip image's, leading to
+    // a file of the user's).
+    bool AtTheLock;
+};
+
+const TPlantedCase PlantedCases[] = {
+    {"lock_in_his_folder", true, true},
+    {"image_in_his_folder", true, false},
+    {"lock_in_a_shared_folder", false, true},
+    {"image_in_a_shared_folder", false, false},
+};
+
+void PrintTo(const TPlantedCase& c, std::ostream* os) { *os << c.Name; }
+
+class LinkVprogPlanted : public LinkVprogTest, public ::testing::WithParamInterface<TPlantedCase> {};
+
+// A pipe folder another user can put names in, where he has put a link at
+// a name the tool opens for writing: the tool does not serve the folder,
+// says so naming it and its owner, and neither makes a file where his link
+// leads nor touches the user's file there.
+TEST_P(LinkVprogPlanted, TheFolderIsNotServed)
 {
-    MakeSharedFolder();
-    const std::string image = folder() + "/24C02.bin", own = dir.file("own.bin");
+    const TPlantedCase& c = GetParam();
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    if (c.HisFolder && !testsupport::FolderOfAnotherUser(folder()))
+        GTEST_SKIP() << "another user's folders are made only when the tests run as root";
+    if (!c.HisFolder)
+        MakeSharedFolder();
+    ASSERT_EQ(mkdir(dir.file("private").c_str(), 0700), 0);
+    const std::string target = c.AtTheLock ? dir.file("private/made-through-the-link") : dir.file("own.bin");
     const std::string bytes = testsupport::RandomBytes(256, 7);
-    testsupport::WriteFileBytes(own, bytes);
     const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, own.c_str(), longAgo, 0), 0);
-    if (!testsupport::LinkAsAnotherUser(own, image))
+    if (!c.AtTheLock) {
+        testsupport::WriteFileBytes(target, bytes);
+        ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), longAgo, 0), 0);
+    }
+    const std::string link = folder() + "/" + (c.AtTheLock ? ServerLockFileName : "24C02.bin");
+    if (!testsupport::LinkAsAnotherUser(target, link))
         GTEST_SKIP() << "another user's links are planted only when the tests run as root";
+    const std::string owner = c.HisFolder ? "it belongs to " + UserText(testsupport::AnotherUser) +
+                                                ", who may put anything in it"
+                                          : "it belongs to " + UserText(geteuid()) +
+                                                " and other users may write it too (mode 1777)";
     const std::string errors = RefusalOfTool({folder()});
-    EXPECT_NE(errors.find("The chip image " + image + " cannot be used: \"" + image + "\" is a link to \"" + own + "\""),
+    EXPECT_NE(errors.find("vprog: " + folder() + " is not served: " + owner + "\n"), std::string::npos) << errors;
+    EXPECT_FALSE(OpenDevice());
+    if (c.AtTheLock) {
+        EXPECT_FALSE(NameTaken(target)) << "the tool made a file through another user's link";
+        return;
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(target), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, longAgo[1].tv_sec) << "the user's file was written";
+    EXPECT_EQ(st.st_mtim.tv_nsec, 0) << "the user's file was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkVprogPlanted, ::testing::ValuesIn(PlantedCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A socket file that names an image in another user's folder, where he has
+// put at its name a link to a file of the user's: the tool does not start,
+// names the image, the link and whose it is, and the user's file is
+// neither written nor locked.
+TEST_F(LinkVprogTest, AnotherUsersLinkAsTheChipImageInHisFolderRefusesToStart)
+{
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string his = dir.file("his"), image = his + "/24C02.bin", own = dir.file("own.bin");
+    const std::string bytes = testsupport::RandomBytes(256, 8);
+    testsupport::WriteFileBytes(own, bytes);
+    if (!testsupport::FolderOfAnotherUser(his) || !testsupport::LinkAsAnotherUser(own, image))
+        GTEST_SKIP() << "another user's folders are made only when the tests run as root";
+    std::ofstream(dir.file("socket.ini")) << "[Socket]\nChip=24C02\nImage=" << image << "\n";
+    const std::string errors = RefusalOfTool({folder(), dir.file("socket.ini")});
+    EXPECT_NE(errors.find("The chip image " + image + " cannot be used: \"" + image + "\" is a link to \"" + own +
+                          "\" that " + UserText(testsupport::AnotherUser) + " made"),
               std::string::npos)
         << errors;
     EXPECT_EQ(testsupport::ReadFileBytes(own), bytes);
-    struct stat st {};
-    ASSERT_EQ(stat(own.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtim.tv_sec, longAgo[1].tv_sec) << "the user's file was written";
-    EXPECT_EQ(st.st_mtim.tv_nsec, 0) << "the user's file was written";
     EXPECT_FALSE(OpenDevice());
 }
 

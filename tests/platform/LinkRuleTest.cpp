@@ -220,14 +220,14 @@ TEST(LinkRule, AReadsWalkLeadsWhereTheNameDoesAndTellsTheLinkAWriteRefuses)
 {
     const bool skipped = ForEachCase([](const TempDir& dir, const TLinkCase& c) {
         const std::string read = dir.file(c.Written);
-        const TWritePlace place(read, TLinkUse::Read);
+        const TWritePlace place(read, TLinksFollowed::NotPlanted, TLinkUse::Read);
         EXPECT_EQ(place.Refused(), WriteThroughLinkRefused(read));
         if (fs::exists(read)) {
             EXPECT_GE(place.FolderFd(), 0);
             EXPECT_TRUE(place.Exists());
             EXPECT_EQ(place.Path(), fs::canonical(read).string());
         }
-        TWritePlace folder(NativeFolderOf(read) + "/.", TLinkUse::Read);
+        TWritePlace folder(NativeFolderOf(read) + "/.", TLinksFollowed::NotPlanted, TLinkUse::Read);
         std::string path;
         const int held = folder.TakeReachedFolder(path);
         ASSERT_GE(held, 0);

@@ -50,7 +50,7 @@ void watch(int fan, int stop, int report, const std::function<void()>& act)
 
 } // namespace
 
-TAtOpen::TAtOpen(const std::string& path, const std::function<void()>& act)
+TAtOpen::TAtOpen(const std::string& path, const std::function<void()>& act, bool inFolder)
 {
     int report[2], stop[2];
     if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0) {
@@ -64,7 +64,8 @@ TAtOpen::TAtOpen(const std::string& path, const std::function<void()>& act)
         ::close(report[0]);
         ::close(stop[1]);
         const int fan = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
-        const bool armed = fan >= 0 && ::fanotify_mark(fan, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) == 0;
+        const uint64_t mask = inFolder ? FAN_OPEN_PERM | FAN_EVENT_ON_CHILD : FAN_OPEN_PERM;
+        const bool armed = fan >= 0 && ::fanotify_mark(fan, FAN_MARK_ADD, mask, AT_FDCWD, path.c_str()) == 0;
         (void)!::write(report[1], armed ? &ArmedWord : &NotArmedWord, 1);
         if (armed)
             watch(fan, stop[0], report[1], act);

@@ -13,7 +13,10 @@ class TAtOpen {
 public:
     // Watches the file `path` now names (the file, whatever name it has
     // later) from a child process, which runs `act` at its first open.
-    TAtOpen(const std::string& path, const std::function<void()>& act);
+    // With `inFolder`, `path` names a folder, and the open watched is that
+    // of any file in it, one the open makes among them (the file is there,
+    // at its name, when `act` runs). `act` must open nothing there itself.
+    TAtOpen(const std::string& path, const std::function<void()>& act, bool inFolder = false);
     // Ends the watch; opens after it go on as usual.
     ~TAtOpen();
     TAtOpen(const TAtOpen&) = delete;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,6 @@ constexpr int CannotTakeTheUserOn = 2;
 pid_t startChild(const std::function<std::string()>& work, bool unprivileged, int& channelOut,
                  const TWorkCeiling* ceiling = nullptr)
 {
-    constexpr uid_t Nobody = 65534;
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe to the child";
@@ -81,7 +81,7 @@ pid_t startChild(const std::function<std::string()>& work, bool unprivileged, in
     if (child == 0) {
         ::close(channel[0]);
         if (unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            (::setgroups(0, nullptr) != 0 || ::setgid(AnotherUser) != 0 || ::setuid(AnotherUser) != 0))
             ::_exit(CannotTakeTheUserOn);
         if (ceiling)
             keepWithin(*ceiling);
@@ -163,6 +163,16 @@ std::string TUserAlongside::Join()
     const pid_t child = pid_;
     pid_ = -1;
     return finishChild(child, channel_);
+}
+
+bool FolderOfAnotherUser(const std::string& path)
+{
+    if (::geteuid() != 0 || ::mkdir(path.c_str(), 0755) != 0)
+        return false;
+    if (::chmod(path.c_str(), 0755) == 0 && ::chown(path.c_str(), AnotherUser, AnotherUser) == 0)
+        return true;
+    ::rmdir(path.c_str());
+    return false;
 }
 
 bool LinkAsAnotherUser(const std::string& target, const std::string& link)

@@ -3,8 +3,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
+
+// The user whom AsUnprivilegedUser takes on when the tests run as root:
+// `nobody`.
+constexpr uid_t AnotherUser = 65534;
 
 // Runs `work` in a child process as a user whom permissions bind: `nobody`
 // when the tests run as root (who enters and writes any folder), this user
@@ -47,6 +52,12 @@ struct TWorkCeiling {
 // the calling test fails naming what it passed, instead of hanging or
 // filling the disk.
 std::string WithinCeiling(const TWorkCeiling& ceiling, const std::function<std::string()>& work);
+
+// Makes `path` a folder of another user's (AsUnprivilegedUser's), which he
+// alone may write (mode 0755), as one he made for himself; false, with
+// nothing made, where the tests do not run as root. Its parent must be open
+// to that user for him to put anything in it.
+bool FolderOfAnotherUser(const std::string& path);
 
 // Makes `link` a link to `target` as another user (AsUnprivilegedUser's),
 // as one planted in a shared folder; false, with nothing made, where the

@@ -4,6 +4,7 @@
 #include "vprog/SocketImage.h"
 
 #include "platform/Files.h"
+#include "platform/Users.h"
 
 #include "AtOpen.h"
 #include "TestSupport.h"
@@ -525,5 +526,164 @@ TEST(ImageClaim, AnImageMadeThatTakesNoContentsIsNotLeft)
     EXPECT_EQ(said, "The chip image " + path + " cannot be used: " + std::strerror(EFBIG) + ".");
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{});
 }
+
+struct TMadeMeanwhileCase {
+    const char* Name;
+    // Whether the programmer claims the image (else it changes it unclaimed).
+    bool Claim;
+};
+
+const TMadeMeanwhileCase MadeMeanwhileCases[] = {{"claim", true}, {"change_unclaimed", false}};
+
+void PrintTo(const TMadeMeanwhileCase& c, std::ostream* os) { *os << c.Name; }
+
+std::string meanwhilePath, meanwhileBytes;
+
+class ImageMadeMeanwhile : public ::testing::TestWithParam<TMadeMeanwhileCase> {
+protected:
+    void TearDown() override { ImageOpenForTest = nullptr; }
+};
+
+// No image is there when the programmer looks, and the user puts his own
+// there before it is opened: that one is opened, never made over, so his
+// bytes are the chip's (and, unclaimed, take the change in place).
+TEST_P(ImageMadeMeanwhile, IsOpenedNotMadeOver)
+{
+    testsupport::TempDir dir;
+    meanwhilePath = dir.file("24C02.bin");
+    meanwhileBytes = testsupport::RandomBytes(256, 3);
+    TChipImage image(256, 0xFF, meanwhilePath);
+    ImageOpenForTest = [] { testsupport::WriteFileBytes(meanwhilePath, meanwhileBytes); };
+    const uint8_t change = 0x11;
+    const bool done = GetParam().Claim ? image.Claim() : image.Change(0x10, &change, 1);
+    ImageOpenForTest = nullptr;
+    ASSERT_TRUE(done) << image.Failure();
+    std::string expected = meanwhileBytes;
+    if (!GetParam().Claim)
+        expected[0x10] = char(change);
+    EXPECT_EQ(testsupport::ReadFileBytes(meanwhilePath), expected) << "the user's image was made over";
+    if (GetParam().Claim) {
+        EXPECT_EQ(std::string(image.Data().begin(), image.Data().end()), expected) << "the chip holds another image";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageMadeMeanwhile, ::testing::ValuesIn(MadeMeanwhileCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// An image made that takes no contents (a file size limit below the chip's
+// size), whose name is given to the user's own file as it is opened: the
+// file made is removed only while its name holds it, so the user's file
+// stays.
+TEST(ImageClaim, AnImageMadeThatTakesNoContentsIsRemovedOnlyWhileItsNameHoldsIt)
+{
+    testsupport::TempDir dir, elsewhere;
+    const std::string path = dir.file("24C02.bin"), made = dir.file("made.bin"), users = elsewhere.file("users.bin");
+    const std::string bytes = testsupport::RandomBytes(256, 4);
+    testsupport::WriteFileBytes(users, bytes);
+    testsupport::TAtOpen atOpen(
+        dir.path(),
+        [&] {
+            ::rename(path.c_str(), made.c_str());
+            ::rename(users.c_str(), path.c_str());
+        },
+        true);
+    if (!atOpen.Armed())
+        GTEST_SKIP() << "the kernel holds opens for a test only when the tests run as root";
+    const std::string said = testsupport::InChildProcess([&] {
+        const rlimit small{100, 100};
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return std::string("no limit");
+        TChipImage image(256, 0xFF, path);
+        return image.Claim() ? std::string("claimed") : image.Failure();
+    });
+    ASSERT_TRUE(atOpen.Acted());
+    EXPECT_EQ(said, "The chip image " + path + " cannot be used: " + std::strerror(EFBIG) + ".");
+    EXPECT_EQ(testsupport::ReadFileBytes(path), bytes) << "the user's file at the name was removed or written";
+}
+
+struct THisLinkCase {
+    const char* Name;
+    // Whether his link leads to a file of the user's (else to a name
+    // missing in a folder only the user may write).
+    bool ToAFile;
+    // Whether he moves it to the image's name only after the programmer
+    // looked at it and before it opens the image.
+    bool Swapped;
+    // Whether an image of his own is at the name when it is looked at (else
+    // nothing is).
+    bool HisImageLookedAt;
+};
+
+const THisLinkCase HisLinkCases[] = {
+    {"to_a_file_of_the_user", true, false, false},
+    {"to_a_missing_name", false, false, false},
+    {"to_a_file_of_the_user_swapped_in_for_his_image", true, true, true},
+    {"to_a_file_of_the_user_swapped_in_where_there_was_none", true, true, false},
+};
+
+std::string hisLink, hisImage;
+
+void PrintTo(const THisLinkCase& c, std::ostream* os) { *os << c.Name; }
+
+class ImageInAnotherUsersFolder : public ::testing::TestWithParam<THisLinkCase> {
+protected:
+    void TearDown() override { ImageOpenForTest = nullptr; }
+};
+
+// Another user's link at the image's name in a folder of his own, which
+// only he may write: not followed, wherever it leads, so a programmer run
+// as root neither writes nor locks the file it leads to, nor makes one
+// where it leads. The refusal names the link, where it leads and whose it
+// is.
+TEST_P(ImageInAnotherUsersFolder, IsNotReachedThroughHisLink)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string his = dir.file("his"), image = his + "/24C02.bin";
+    const std::string own = GetParam().ToAFile ? dir.file("own.bin") : dir.file("private/made.bin");
+    ASSERT_EQ(::mkdir(dir.file("private").c_str(), 0700), 0);
+    const std::string bytes = testsupport::RandomBytes(256, 5);
+    if (GetParam().ToAFile)
+        testsupport::WriteFileBytes(own, bytes);
+    hisLink = his + "/planted";
+    hisImage = image;
+    if (!testsupport::FolderOfAnotherUser(his) ||
+        !testsupport::LinkAsAnotherUser(own, GetParam().Swapped ? hisLink : image))
+        GTEST_SKIP() << "another user's folders are made only when the tests run as root";
+    TChipImage chip(256, 0xFF, image);
+    const uint8_t change = 0x11;
+    for (const bool claim : {true, false}) {
+        if (GetParam().HisImageLookedAt) {
+            ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                          testsupport::WriteFileBytes(image, std::string(256, '\x3C'));
+                          return std::string("made");
+                      }),
+                      "made");
+        }
+        if (GetParam().Swapped)
+            ImageOpenForTest = [] { ::rename(hisLink.c_str(), hisImage.c_str()); };
+        EXPECT_FALSE(claim ? chip.Claim() : chip.Change(0, &change, 1));
+        ImageOpenForTest = nullptr;
+        // Back where he made it, for the next look.
+        if (GetParam().Swapped)
+            ::rename(hisImage.c_str(), hisLink.c_str());
+        EXPECT_NE(chip.Failure().find("The chip image " + image), std::string::npos) << chip.Failure();
+        EXPECT_NE(chip.Failure().find("\"" + image + "\" is a link to \"" + own + "\" that " +
+                                      UserText(testsupport::AnotherUser) + " made"),
+                  std::string::npos)
+            << chip.Failure();
+    }
+    if (!GetParam().ToAFile) {
+        EXPECT_FALSE(NameTaken(own)) << "a file was made through his link";
+        return;
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(own), bytes);
+    TChipImage user(256, 0xFF, own);
+    EXPECT_TRUE(user.Claim()) << "the user's file was left locked: " << user.Failure();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageInAnotherUsersFolder, ::testing::ValuesIn(HisLinkCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

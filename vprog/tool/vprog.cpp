@@ -46,6 +46,8 @@ int main(int argc, char** argv)
                      "Serves the virtual programmer on the FIFOs FOLDER/00 (replies), FOLDER/01 (commands)\n"
                      "and FOLDER/02 (control), made afresh at start, until interrupted; a program still\n"
                      "holding those of a vprog before this one finds its link lost, as after a replug.\n"
+                     "FOLDER, made when missing, must belong to the user or root, and no other user may\n"
+                     "write it; no other user's link is followed to it, into it or to the image.\n"
                      "The socket holds the chip that SOCKET-FILE names, else the chip that vprog.ini\n"
                      "beside the tool names, if that file exists, else a 24C02 whose contents are kept\n"
                      "in FOLDER/24C02.bin. A relative image file is taken from the socket file's folder.\n"
