@@ -63,12 +63,14 @@ public:
     // /WP (line 3) and /HOLD (line 7).
     uint8_t Pins = 0;
 
-    // A chip left sending holds SDA low: clocked with SDA released it sees
-    // no acknowledge and lets go. Then a stop leaves every chip idle.
+    // A chip left sending (a read the master ended with a stop, which the
+    // chip does not see while it holds SDA low) takes nine clocks with SDA
+    // released for the rest of its byte and a refused acknowledge, and lets
+    // go. Then a stop leaves every chip idle.
     void I2cIdle()
     {
         I2c(true, true);
-        for (int i = 0; i < 9 && !Sda(); ++i) {
+        for (int i = 0; i < 9; ++i) {
             I2c(true, false);
             I2c(true, true);
         }
