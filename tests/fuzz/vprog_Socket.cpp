@@ -52,10 +52,10 @@ private:
     size_t at_ = 0;
 };
 
-// The programmer's side of the two buses on the socket's lines. I2C: SDA
-// and SCL released (high) when idle, address pins A0..A2 and WP as `Pins`
-// says. SPI mode 0: /CS high and SCK low when idle, SO released, /WP and
-// /HOLD as `Pins` says.
+// The programmer's side of the two buses on the socket's lines. Between
+// transfers SDA and SCL (SI and SCK) rest released. I2C: address pins
+// A0..A2 (A0 is the SPI chip's /CS) and WP as `Pins` says. SPI mode 0: SCK
+// low while /CS is low, SO released, /WP and /HOLD as `Pins` says.
 class TBus {
 public:
     explicit TBus(TLineModel& lines) : lines_(lines) {}
@@ -63,10 +63,10 @@ public:
     // /WP (line 3) and /HOLD (line 7).
     uint8_t Pins = 0;
 
-    // A chip left sending (a read the master ended with a stop, which the
-    // chip does not see while it holds SDA low) takes nine clocks with SDA
-    // released for the rest of its byte and a refused acknowledge, and lets
-    // go. Then a stop leaves every chip idle.
+    // A chip left sending (a stop right after a read's device byte goes
+    // unseen while the chip holds SDA low for a 0 bit) takes nine clocks
+    // with SDA released for the rest of its byte and a refused
+    // acknowledge, and lets go. Then a stop leaves every chip idle.
     void I2cIdle()
     {
         I2c(true, true);
