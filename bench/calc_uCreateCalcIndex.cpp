@@ -1,16 +1,20 @@
 // The calculators index of many folders and calculators: making the tree
 // from the scan's entries, and checking the two index files against each
 // other, take time linear in the number of entries. Each run does both for
-// N and for 4N entries and reports an error where 4N takes ten times as
-// long as N or longer: linear work gives about 4, a name looked up by a
-// scan of its section about 16. Each time is the process's processor time,
-// the least of three runs, so that a loaded machine or one slow run
-// cannot make a linear index look quadratic.
+// N and for 8N entries and reports an error where 8N takes 32 times as long
+// as N or longer: linear work gives about 8 (a little more as the sorts and
+// the caches feel the size), a name looked up by a scan of its section
+// about 64. The names share a long beginning, so that comparing two costs
+// what it would for long names and a scan outweighs everything else even
+// at N. Each time is the process's processor time, the least of three
+// runs, so that a loaded machine or one slow run cannot make a linear
+// index look quadratic.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,16 +27,18 @@
 
 namespace {
 
-constexpr double MostRatio = 10;
+constexpr int Growth = 8;
+constexpr double MostRatio = 32;
 
 // Every other calculator in a folder of its own, the rest at the top: the
 // top section holds a child per entry.
 std::vector<TCalcIndexEntry> Entries(int count)
 {
+    const std::string common = "A calculator among very many of the benchmark ";
     std::vector<TCalcIndexEntry> entries;
     for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        entries.push_back({i % 2 ? "F" + n + "\\C" : "C" + n, "c" + n + ".cal"});
+        const std::string n = std::to_string(1000000 + i);
+        entries.push_back({i % 2 ? common + "folder " + n + "\\C" : common + n, "c" + n + ".cal"});
     }
     return entries;
 }
@@ -94,18 +100,21 @@ void BM_IndexOfManyFoldersInLinearTime(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const TTimes small = TimeIndex(count, calculators);
-        const TTimes large = TimeIndex(4 * count, calculators);
-        state.counters["tree_ratio"] = large.Tree / small.Tree;
-        state.counters["check_ratio"] = large.Check / small.Check;
+        const TTimes large = TimeIndex(Growth * count, calculators);
+        const double treeRatio = large.Tree / small.Tree, checkRatio = large.Check / small.Check;
+        state.counters["tree_ratio"] = treeRatio;
+        state.counters["check_ratio"] = checkRatio;
+        char why[160];
+        std::snprintf(why, sizeof why, "%d times the entries took %.1f times as long to make the tree and %.1f "
+                                       "times as long to check (less than %.0f expected)",
+                      Growth, treeRatio, checkRatio, MostRatio);
         if (!small.Agrees || !large.Agrees)
             state.SkipWithError("the index made does not agree with its file list");
-        else if (large.Tree >= MostRatio * small.Tree)
-            state.SkipWithError("the tree of four times the entries takes ten times as long or longer");
-        else if (large.Check >= MostRatio * small.Check)
-            state.SkipWithError("the check of four times the entries takes ten times as long or longer");
+        else if (treeRatio >= MostRatio || checkRatio >= MostRatio)
+            state.SkipWithError(why);
     }
     SetProgramFolder(saved);
 }
-BENCHMARK(BM_IndexOfManyFoldersInLinearTime)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOfManyFoldersInLinearTime)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
