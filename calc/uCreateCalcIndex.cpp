@@ -20,6 +20,7 @@
 
 bool FoldersFirst = false;
 TCalcIndexProgress CalcIndexProgress;
+void (*CalcIndexFolderHeldForTest)() = nullptr;
 
 namespace {
 
@@ -194,6 +195,8 @@ bool CreateCalculatorsIndex(TStringList* notes)
     // Both are made in the one folder a walk holds, so that a folder moved
     // or exchanged meanwhile cannot part them.
     const TWalkedFile held = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
+    if (CalcIndexFolderHeldForTest)
+        CalcIndexFolderHeldForTest();
     TSafeFileWriter txtFile(held.Fd, held.Path, NativeNameOf(NativePath(IndexTxt)));
     TSafeFileWriter iniFile(held.Fd, held.Path, NativeNameOf(NativePath(IndexIni)));
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&

@@ -32,6 +32,11 @@ extern TCalcIndexProgress CalcIndexProgress;
 // written.
 bool CreateCalculatorsIndex(TStringList* notes = nullptr);
 
+// Called once the rebuild holds the calculators folder and before it makes
+// the index files' writers there, so that a test can move the folder in
+// between.
+extern void (*CalcIndexFolderHeldForTest)();
+
 // The tree paths "index.txt" gives a file for, in its order; empty when it
 // is missing.
 TStringList IndexedCalculators();

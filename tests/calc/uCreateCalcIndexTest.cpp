@@ -272,34 +272,49 @@ TEST_F(CalcIndexTest, FolderLinkLoopIsScannedOnce)
 
 std::string exchangedA, exchangedB;
 bool exchanged = false;
-// Exchanges the two folders at the first system call of a save.
-void ExchangeAtFirstCall()
+// Exchanges the two folders the first time it is called.
+void ExchangeOnce()
 {
     if (!exchanged)
         exchanged = ::renameat2(AT_FDCWD, exchangedA.c_str(), AT_FDCWD, exchangedB.c_str(), RENAME_EXCHANGE) == 0;
 }
 
-// The calculators folder exchanged with another once the first index file
-// is being written: both files go into the one folder the rebuild walked
-// to, never one into each.
+// The calculators folder exchanged with another once the rebuild holds it
+// and before it makes its writers there, or once the first index file is
+// being written: both files go into the one folder the rebuild walked to,
+// never one into each, nor into the folder its name leads to by then.
 TEST_F(CalcIndexTest, BothIndexFilesGoIntoOneFolderWhateverItsNameLeadsTo)
 {
-    Script("a.cal", "[A]\r\n");
-    fs::create_directory(dir_.file("Spare"));
-    exchangedA = Calc("");
-    exchangedA.pop_back();
-    exchangedB = dir_.file("Spare");
-    exchanged = false;
-    FileCallForTest = ExchangeAtFirstCall;
-    const bool written = CreateCalculatorsIndex();
-    FileCallForTest = nullptr;
-    ASSERT_TRUE(exchanged);
-    EXPECT_TRUE(written);
-    // The folder the rebuild walked to is now named Spare.
-    EXPECT_EQ(ReadFileBytes(dir_.file("Spare/index.txt")), "[A]\r\nFile=a.cal\r\n");
-    EXPECT_TRUE(fs::exists(dir_.file("Spare/index.ini")));
-    EXPECT_FALSE(fs::exists(Calc("index.txt")));
-    EXPECT_FALSE(fs::exists(Calc("index.ini")));
+    const struct {
+        const char* When;
+        void (**Hook)();
+    } cases[] = {
+        {"between the walk and the writers", &CalcIndexFolderHeldForTest},
+        {"at the first system call of the save", &FileCallForTest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.When);
+        fs::remove_all(Calc(""));
+        fs::remove_all(dir_.file("Spare"));
+        Script("a.cal", "[A]\r\n");
+        fs::create_directory(dir_.file("Spare"));
+        exchangedA = Calc("");
+        exchangedA.pop_back();
+        exchangedB = dir_.file("Spare");
+        exchanged = false;
+        *c.Hook = ExchangeOnce;
+        const bool written = CreateCalculatorsIndex();
+        *c.Hook = nullptr;
+        ASSERT_TRUE(exchanged);
+        EXPECT_TRUE(written);
+        // The folder the rebuild walked to is now named Spare.
+        EXPECT_TRUE(fs::exists(dir_.file("Spare/index.txt")));
+        EXPECT_TRUE(fs::exists(dir_.file("Spare/index.ini")));
+        if (fs::exists(dir_.file("Spare/index.txt")))
+            EXPECT_EQ(ReadFileBytes(dir_.file("Spare/index.txt")), "[A]\r\nFile=a.cal\r\n");
+        EXPECT_FALSE(fs::exists(Calc("index.txt")));
+        EXPECT_FALSE(fs::exists(Calc("index.ini")));
+    }
 }
 
 TEST_F(CalcIndexTest, FailedWriteKeepsTheOldIndex)

@@ -1,5 +1,6 @@
 #include "platform/IniFiles.h"
 
+#include "platform/Cp1251.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
@@ -294,6 +295,73 @@ TEST(IniFiles, LookupsAfterChangesAgreeWithTheFileWritten)
         }
         EXPECT_EQ(changed.ReadSections(), written.ReadSections());
     }
+}
+
+// A key deleted after the section's keys were looked up: the keys after it
+// are still found on their own lines, and a write changes its own key.
+TEST(IniFiles, AKeyDeletedAfterALookupLeavesTheOthersFoundOnTheirOwnLines)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.ini");
+    WriteFileBytes(path, "[S]\r\na=1\r\nb=2\r\nc=3\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "a", "-"), "1");
+    ini.DeleteKey("S", "a");
+    EXPECT_EQ(ini.ReadString("S", "a", "-"), "-");
+    EXPECT_EQ(ini.ReadString("S", "b", "-"), "2");
+    ini.WriteString("S", "b", "x");
+    EXPECT_EQ(ini.ReadString("S", "c", "-"), "3");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadFileBytes(path), "[S]\r\nb=x\r\nc=3\r\n");
+}
+
+// Blanks and tabs around a name are no part of it, in a lookup as in the
+// file, for names the file had and names a write just gave it alike.
+TEST(IniFiles, NamesWithBlanksOrATabAroundThemAreFoundAfterAWrite)
+{
+    TempDir dir;
+    const std::string path = dir.file("b.ini");
+    WriteFileBytes(path, "[S]\r\nk=1\r\n");
+    TIniFile ini(path);
+    ini.WriteString("S", "j", "2");
+    ini.WriteString(" T\t", "\tm ", "3");
+    const struct {
+        const char* Section;
+        const char* Key;
+        const char* Value;
+    } lookups[] = {
+        {" S", "k", "1"},   {"S\t", "\tk", "1"}, {"\tS ", " j", "2"}, {"S", "j\t", "2"},
+        {"T", "m", "3"},    {" T ", "m ", "3"},  {"\tT", "\tm\t", "3"},
+    };
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(testing::PrintToString(std::string(l.Section) + "/" + l.Key));
+        EXPECT_EQ(ini.ReadString(l.Section, l.Key, "-"), l.Value);
+        EXPECT_TRUE(ini.SectionExists(l.Section));
+        EXPECT_TRUE(ini.ValueExists(l.Section, l.Key));
+    }
+    ini.WriteString("\tS", "k ", "4");
+    EXPECT_EQ(ini.ReadSectionValues("S"), (TStringList{"k=4", "j=2"}));
+    ini.DeleteKey(" T", "\tm");
+    EXPECT_EQ(ini.ReadSection("T").Count(), 0);
+}
+
+// A mark byte that marks nothing, then the byte 1 and a backslash, beside
+// a kept backslash in its long form: their case keys differ only by the
+// zero after the lone mark, and they are two names, never one.
+TEST(IniFiles, ALoneMarkAndAKeptByteAreTwoNames)
+{
+    const std::string lone = "\x98\x01\\", kept = "\x98\xED\xB1\x9C";
+    ASSERT_FALSE(AnsiSameText(lone, kept));
+    TempDir dir;
+    const std::string path = dir.file("k.ini");
+    WriteFileBytes(path, "[S]\r\n" + lone + "=lone\r\n" + kept + "=kept\r\n[" + lone + "]\r\nk=lone\r\n[" + kept +
+                             "]\r\nk=kept\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", lone, "-"), "lone");
+    EXPECT_EQ(ini.ReadString("S", kept, "-"), "kept");
+    EXPECT_EQ(ini.ReadString(lone, "k", "-"), "lone");
+    EXPECT_EQ(ini.ReadString(kept, "k", "-"), "kept");
+    EXPECT_EQ(ini.ReadSections(), (TStringList{"S", lone, kept}));
 }
 
 // A file of many sections, or of one section of many keys, within the
