@@ -214,8 +214,10 @@ bool TWritePlace::TWalk::Reached(int fd, const std::string& name, bool last, con
 
 TWritePlace::TWritePlace(const std::string& nativePath)
 {
-    if (nativePath.empty())
+    if (nativePath.empty()) {
+        errno_ = ENOENT;
         return;
+    }
     const bool absolute = nativePath[0] == '/';
     // The walk starts at the root or the current folder, which no swap of a
     // name can change; every step after is made from the folder before it.
@@ -225,8 +227,10 @@ TWritePlace::TWritePlace(const std::string& nativePath)
 
 TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std::string& name)
 {
-    if (name.empty())
+    if (name.empty()) {
+        errno_ = ENOENT;
         return;
+    }
     if (name[0] == '/') {
         // An absolute name is walked from the root, which no swap of a name
         // can change.
