@@ -683,8 +683,9 @@ TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
          },
          ".mrk", EACCES},
         {"a read-only dump", true, [](const std::string& name) { ::chmod(name.c_str(), 0444); }, "", EACCES},
-        {"a read-only folder", true, [](const std::string& name) { ::chmod(std::filesystem::path(name).parent_path().c_str(), 0555); },
-         "", EACCES},
+        {"a read-only folder", true,
+         [](const std::string& name) { ::chmod(std::filesystem::path(name).parent_path().c_str(), 0555); }, "",
+         EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
