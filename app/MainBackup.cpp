@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace {
@@ -36,33 +37,40 @@ std::string noteText(const std::string& chip, const std::string& command, const 
 // The first of "<base>", "<base> (2)", "<base> (3)" ... that names nothing
 // yet as note or data file in the folder held at `folderFd`, claimed by
 // creating its note: two programs backing up in one second never take the
-// same name. Empty when none can be made.
-std::string claimBaseName(int folderFd, const std::string& base)
+// same name. Empty when none can be made, `error` telling why.
+std::string claimBaseName(int folderFd, const std::string& base, int& error)
 {
     std::string candidate = base;
+    error = EEXIST;
     for (int n = 2; n < 10000; candidate = base + " (" + IntToStr(n++) + ")") {
         if (NameTaken(candidate + ".bin", folderFd))
             continue;
         if (CreateNewFile(candidate + ".txt", folderFd))
             return candidate;
+        error = errno;
         if (!NameTaken(candidate + ".txt", folderFd))
             break;
     }
     return {};
 }
 
-bool reportFailure(const std::string& what, const std::string& nativePath)
+// Tells what was not made, with the system's reason `error`.
+bool reportFailure(const std::string& what, const std::string& nativePath, int error)
 {
-    ShowMessageBox(what + " \"" + Utf8ToCp1251(nativePath) + "\"." + LinkRefusalLine(nativePath), "Tarku",
-                   MB_OK | MB_ICONERROR);
+    ShowMessageBox(what + " \"" + Utf8ToCp1251(nativePath) + "\"." + SystemReasonLine(error) +
+                       LinkRefusalLine(nativePath),
+                   "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }
 
-// Writes `name` in the folder held by `folder`.
-bool writeFile(const TWalkedFile& folder, const std::string& name, const void* data, size_t size)
+// Writes `name` in the folder held by `folder`; where it fails, `error`
+// tells why.
+bool writeFile(const TWalkedFile& folder, const std::string& name, const void* data, size_t size, int& error)
 {
     TSafeFileWriter writer(folder.Fd, folder.Path, name);
-    return writer.Write(data, size) && writer.Commit();
+    const bool written = writer.Write(data, size) && writer.Commit();
+    error = writer.Errno();
+    return written;
 }
 
 } // namespace
@@ -85,26 +93,29 @@ bool AutoBackup(const TBackupSource& source, const TBackupMoment& moment)
 {
     const std::string folder =
         NativePath(source.ProgramFolder + "\\Dumps\\Backup\\" + ValidFileName(moment.Date));
-    if (!ForceDirectories(folder))
-        return reportFailure("Cannot create folder", folder);
+    if (!ForceDirectories(folder)) {
+        const int why = errno;
+        return reportFailure("Cannot create folder", folder, why);
+    }
     // The note and the data belong side by side: both are made in the one
     // folder a walk holds, whatever its path leads to meanwhile.
     const TWalkedFile held = OpenByOneWalk(folder, O_PATH | O_DIRECTORY);
     if (held.Fd < 0)
-        return reportFailure("Cannot create folder", folder);
+        return reportFailure("Cannot create folder", folder, held.Errno);
     const std::string chip = chipNameOf(source.CurrentChip);
     const std::string wanted = Cp1251ToUtf8(ValidFileName(chip + " " + moment.Time));
-    const std::string base = claimBaseName(held.Fd, wanted);
+    int error = 0;
+    const std::string base = claimBaseName(held.Fd, wanted, error);
     if (base.empty())
-        return reportFailure("Cannot create file", folder + "/" + wanted + ".txt");
+        return reportFailure("Cannot create file", folder + "/" + wanted + ".txt", error);
     const std::string note = noteText(chip, source.LastCommand, moment);
-    if (!writeFile(held, base + ".txt", note.data(), note.size())) {
+    if (!writeFile(held, base + ".txt", note.data(), note.size(), error)) {
         RemoveSaveFileAt(held.Fd, base + ".txt");
-        return reportFailure("Cannot create file", folder + "/" + base + ".txt");
+        return reportFailure("Cannot create file", folder + "/" + base + ".txt", error);
     }
-    if (!writeFile(held, base + ".bin", source.Data.data(), source.Data.size())) {
+    if (!writeFile(held, base + ".bin", source.Data.data(), source.Data.size(), error)) {
         RemoveSaveFileAt(held.Fd, base + ".txt");
-        return reportFailure("Cannot create file", folder + "/" + base + ".bin");
+        return reportFailure("Cannot create file", folder + "/" + base + ".bin", error);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -166,10 +167,11 @@ bool CreateCalculatorsIndex(TStringList* notes)
 {
     const std::string folder = NativePath("Calculators");
     if (!ForceDirectories(folder)) {
+        const int why = errno;
         const std::string refused = WriteThroughLinkRefused(folder);
         if (notes)
             notes->Add("The folder " + NativeNameToCp1251(folder) + " cannot be made" +
-                       (refused.empty() ? "" : ": " + refused));
+                       (refused.empty() ? "" : ": " + refused) + SystemReasonLine(why));
         return false;
     }
     PumpMessages();
@@ -202,7 +204,9 @@ bool CreateCalculatorsIndex(TStringList* notes)
     const bool written = txtFile.Write(txt.data(), txt.size()) && iniFile.Write(ini.data(), ini.size()) &&
                          txtFile.Finish() && iniFile.Finish() && txtFile.Commit() && iniFile.Commit();
     if (!written && notes) {
-        notes->Add("The index files in " + NativeNameToCp1251(folder) + " cannot be written");
+        // The first failure, the text file's before the other's.
+        const int why = txtFile.Errno() != 0 ? txtFile.Errno() : iniFile.Errno();
+        notes->Add("The index files in " + NativeNameToCp1251(folder) + " cannot be written" + SystemReasonLine(why));
         for (const char* file : {IndexTxt, IndexIni})
             if (const std::string refused = WriteThroughLinkRefused(NativePath(file)); !refused.empty())
                 notes->Add(refused);

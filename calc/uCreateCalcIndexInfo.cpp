@@ -208,6 +208,6 @@ bool SaveCalculatorDescription(const std::string& path, const TStringList& memo,
         return refuse("Cannot write the description into " + file + over);
     TSafeFileWriter writer(walked.FolderFd, NativeFolderOf(walked.Path), walked.Name);
     if (!writer.Write(out.data(), out.size()) || !writer.Finish() || !writer.Replaces(read) || !writer.Commit())
-        return refuse("Cannot write the description into " + file);
+        return refuse("Cannot write the description into " + file + SystemReasonLine(writer.Errno()));
     return true;
 }

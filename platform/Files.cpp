@@ -21,7 +21,7 @@
 // FileSize, FileAge, FileWritable, and NameTaken without a folder) only
 // answer a question asked before a save or a read: a save decides nothing
 // on them, since the safe writer walks the name itself and judges what its
-// walk holds (replaceable below), so a name swapped after such a look is
+// walk holds (refusalOf below), so a name swapped after such a look is
 // judged there.
 bool FileExists(const std::string& nativePath)
 {
@@ -58,25 +58,32 @@ bool ForceDirectories(const std::string& nativePath)
     std::string path = nativePath;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    if (path.empty())
+    // Each refusal is told as mkdir(2) tells it.
+    const auto refuse = [](int why) {
+        errno = why;
         return false;
+    };
+    if (path.empty())
+        return refuse(ENOENT);
     for (int tries = 0; tries < 40; ++tries) {
         const TWritePlace place(path);
         if (!place.Refused().empty())
-            return false;
+            return refuse(place.Errno());
         if (place.AtFolder())
             return true;
         if (place.FolderFd() < 0) {
             // A folder missing on the way is made first, by a walk of its own.
             const std::string parent = NativeFolderOf(path);
-            if (place.Errno() != ENOENT || parent.empty() || parent == path || !ForceDirectories(parent))
+            if (place.Errno() != ENOENT || parent.empty() || parent == path)
+                return refuse(place.Errno());
+            if (!ForceDirectories(parent))
                 return false;
             continue;
         }
         if (place.Exists())
-            return S_ISDIR(place.Seen().st_mode);
+            return S_ISDIR(place.Seen().st_mode) || refuse(EEXIST);
         if (place.DanglingLink())
-            return false;
+            return refuse(EEXIST);
         BeforeFileCall();
         if (::mkdirat(place.FolderFd(), place.Name().c_str(), 0777) != 0 && errno != EEXIST)
             return false;
@@ -268,22 +275,37 @@ bool writableMode(const struct stat& st)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Whether a save may put a file at the place walked to: not over a folder
-// or anything but a regular file (or the link that leads nowhere it
-// replaces), not over a read-only file, not into a read-only folder. The
-// mode bits are asked as well as access(), so that a user whom permissions
-// do not bind still leaves read-only files alone.
-bool replaceable(const TWritePlace& place)
+// Why a save may not put a file at the place walked to, as the system's
+// error; 0 where it may. Not over a folder (EISDIR, as the rename over it
+// would say) or anything else but a regular file (EACCES, as the system
+// says of running one) bar the link that leads nowhere it replaces, not
+// over a read-only file, not into a read-only folder. The mode bits are asked as well as access(), so that a user whom
+// permissions do not bind still leaves read-only files alone: refused by
+// that rule, such a file or folder is told as access() tells it to anyone
+// they bind (EACCES); where access() itself refuses, its reason is told (a
+// read-only file system).
+int refusalOf(const TWritePlace& place)
 {
     const int folder = place.FolderFd();
-    const std::string name = NativeNameOf(place.Path());
-    if (place.Exists() &&
-        (!S_ISREG(place.Seen().st_mode) || !writableMode(place.Seen()) ||
-         ::faccessat(folder, name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0))
-        return false;
+    if (place.Exists()) {
+        const struct stat& st = place.Seen();
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (!S_ISREG(st.st_mode))
+            return EACCES;
+        if (::faccessat(folder, NativeNameOf(place.Path()).c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        if (!writableMode(st))
+            return EACCES;
+    }
     struct stat dir {};
-    return ::fstat(folder, &dir) == 0 && S_ISDIR(dir.st_mode) && writableMode(dir) &&
-           ::faccessat(folder, ".", W_OK | X_OK, 0) == 0;
+    if (::fstat(folder, &dir) != 0)
+        return errno;
+    if (!S_ISDIR(dir.st_mode))
+        return ENOTDIR;
+    if (::faccessat(folder, ".", W_OK | X_OK, 0) != 0)
+        return errno;
+    return writableMode(dir) ? 0 : EACCES;
 }
 
 // ListFolder of the folder held at `folderFd`, whose path `nativePath` is
@@ -323,8 +345,16 @@ TSafeFileWriter::TSafeFileWriter(int folderFd, const std::string& folderPath, co
 
 void TSafeFileWriter::Open(TWritePlace& place)
 {
-    if (place.FolderFd() < 0 || !replaceable(place))
+    // Refused before any temporary: the reason is the walk's (a folder
+    // missing on the way, one the user may not enter), or the place's.
+    if (place.FolderFd() < 0) {
+        errno_ = place.AtFolder() ? EISDIR : place.Errno();
         return;
+    }
+    if (const int refused = refusalOf(place); refused != 0) {
+        errno_ = refused;
+        return;
+    }
     target_ = place.Path();
     folderFd_ = place.TakeFolderFd();
     const std::string folder = NativeFolderOf(target_);

@@ -23,7 +23,8 @@ bool DirectoryExists(const std::string& nativePath);
 // without replacing anything else.
 bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists
-// afterwards. Never through a link that a write does not follow (LinkRule.h).
+// afterwards, else false with errno telling why, as mkdir(2) tells it.
+// Never through a link that a write does not follow (LinkRule.h).
 bool ForceDirectories(const std::string& nativePath);
 
 // What kind of file a mode is, to follow "is" in a message: "a regular
@@ -130,9 +131,11 @@ public:
     bool InFolderOf(const TSafeFileWriter& other) const;
     // Whether its walk found no file at the name: the save replaces none.
     bool ReplacesNothing() const { return !replacing_; }
-    // The system's error (errno) of the first failure: the temporary not
-    // made, a write, the flush, the close or the rename; 0 where none was
-    // met, or where the program's own rule refused the target.
+    // The system's error (errno) of the first failure: the walk to the
+    // target (a folder missing on the way: ENOENT), the target refused (a
+    // folder: EISDIR; a read-only file or folder, also by the program's own
+    // rule: EACCES), the temporary not made, a write, the flush, the close
+    // or the rename; 0 where none was met.
     int Errno() const { return errno_; }
     // The folder it holds, and the file it replaces there (its real path).
     int FolderFd() const { return folderFd_; }

@@ -232,8 +232,10 @@ bool TWritePlace::TWalk::Reached(int fd, const std::string& name, bool last, con
 TWritePlace::TWritePlace(const std::string& nativePath, TLinksFollowed followed, TLinkUse use)
     : followed_(followed), use_(use)
 {
-    if (nativePath.empty())
+    if (nativePath.empty()) {
+        errno_ = ENOENT;
         return;
+    }
     const bool absolute = nativePath[0] == '/';
     // The walk starts at the root or the current folder, which no swap of a
     // name can change; every step after is made from the folder before it.
@@ -245,8 +247,10 @@ TWritePlace::TWritePlace(int folderFd, const std::string& folderPath, const std:
                          TLinksFollowed followed, TLinkUse use)
     : followed_(followed), use_(use)
 {
-    if (name.empty())
+    if (name.empty()) {
+        errno_ = ENOENT;
         return;
+    }
     if (name[0] == '/') {
         // An absolute name is walked from the root, which no swap of a name
         // can change.

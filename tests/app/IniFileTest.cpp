@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 using testsupport::FixturePath;
 using testsupport::ReadFileBytes;
@@ -416,18 +417,36 @@ TEST_F(Settings, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(messages_.size(), 1u);
 }
 
-// Settings that cannot be written say why, where the system told it.
-// Mended: only the name.
+// Settings that cannot be written say why, as the system tells it, also
+// where the program's own rule refuses the file (a read-only one, which
+// permissions do not keep root from). Mended: only the name.
 TEST_F(Settings, AFailedSaveTellsTheSystemsReason)
 {
+    const struct {
+        const char* Name;
+        std::function<void(const std::string& folder)> Make, Undo;
+        int Errno;
+    } cases[] = {
+        {"a full disk", [](const std::string&) { FailWritesForTest = [] { return true; }; },
+         [](const std::string&) { FailWritesForTest = nullptr; }, ENOSPC},
+        {"a read-only file", [](const std::string& f) { ::chmod((f + "/TARKU.INI").c_str(), 0444); },
+         [](const std::string& f) { ::chmod((f + "/TARKU.INI").c_str(), 0644); }, EACCES},
+        {"a read-only folder", [](const std::string& f) { ::chmod(f.c_str(), 0555); },
+         [](const std::string& f) { ::chmod(f.c_str(), 0755); }, EACCES},
+    };
     const std::string old = "[Parameters]\r\nComName=COM2\r\n";
-    LoadSettingsFrom(old);
-    FailWritesForTest = [] { return true; };
-    EXPECT_FALSE(SaveSettings());
-    FailWritesForTest = nullptr;
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Can not save the settings to " + iniPath() + ".\r\n" + std::strerror(ENOSPC) + ".");
-    EXPECT_EQ(ReadFileBytes(iniPath()), old);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoadSettingsFrom(old);
+        messages_.clear();
+        c.Make(dir_.path());
+        EXPECT_FALSE(SaveSettings());
+        c.Undo(dir_.path());
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text,
+                  "Can not save the settings to " + iniPath() + ".\r\n" + std::strerror(c.Errno) + ".");
+        EXPECT_EQ(ReadFileBytes(iniPath()), old);
+    }
 }
 
 // On a disk whose file entries are all taken no temporary can be made: the

@@ -9,6 +9,7 @@
 #include "UnprivilegedUser.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -141,7 +142,7 @@ TEST_F(MainBackup, AFolderThatCannotBeMadeIsReported)
     testsupport::WriteFileBytes(dir.file("Dumps"), "a file where the folder belongs");
     EXPECT_FALSE(AutoBackup(Source("24C02", {1}), moment));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Tarku: Cannot create folder \"", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0], "Tarku: Cannot create folder \"" + DayFolder() + "\".\r\n" + std::strerror(ENOTDIR) + ".");
 }
 
 TEST_F(MainBackup, AFailedDataWriteIsReportedAndLeavesNoNoteWithoutData)
@@ -231,29 +232,50 @@ TEST_F(MainBackup, TheDataGoesBesideItsNoteWhateverTheFolderNameLeadsTo)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A folder the backup may not write into is reported with the system's
+// reason, and nothing is left there: for a user whom permissions bind, and
+// for one they do not bind (root), whom the writer's own rule refuses alike.
+// The same folder open to the user takes the backup. A Backup folder the
+// user may not write, whose day folder is still to be made, is reported so
+// too. Mended: no reason was told.
 TEST_F(MainBackup, AReadOnlyFolderIsReported)
 {
-    fs::create_directories(DayFolder());
     ::chmod(dir.path().c_str(), 0755);
+    const std::string denied = ".\r\n" + std::string(std::strerror(EACCES)) + ".";
+    const std::string noNote = "Tarku: Cannot create file \"" + DayFolder() + "/24C02 14-05-09.txt\"" + denied;
+    const std::string noDay = "Tarku: Cannot create folder \"" + DayFolder() + "\"" + denied;
     const struct {
-        mode_t mode;
-        const char* seen;
+        const char* Name;
+        std::string Folder; // made read-only (or open) for the backup
+        mode_t Mode;
+        bool DayFolderMade;      // before the backup
+        bool PermissionsBind;    // on whoever backs up
+        std::string Seen;
     } cases[] = {
-        {0555, "not saved, 1 box, Cannot create file, 0 files"},
-        {0777, "saved, 0 boxes, 2 files"},
+        {"a day folder the user may not write", DayFolder(), 0555, true, true, "not saved; " + noNote + "; 0 files"},
+        {"a read-only day folder, for root", DayFolder(), 0555, true, false, "not saved; " + noNote + "; 0 files"},
+        {"a day folder open to the user", DayFolder(), 0777, true, true, "saved; no box; 2 files"},
+        {"a Backup folder the user may not write", dir.file("Dumps/Backup"), 0555, false, true,
+         "not saved; " + noDay + "; no day folder"},
     };
     for (const auto& c : cases) {
-        ::chmod(DayFolder().c_str(), c.mode);
-        const std::string seen = testsupport::AsUnprivilegedUser([&] {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(DayFolder());
+        fs::create_directories(c.DayFolderMade ? DayFolder() : dir.file("Dumps/Backup"));
+        ::chmod(c.Folder.c_str(), c.Mode);
+        boxes.clear();
+        const auto backUp = [&] {
             const bool saved = AutoBackup(Source("24C02", {1}), moment);
-            std::string text = saved ? "saved, " : "not saved, ";
-            text += boxes.size() == 1 ? "1 box, " : std::to_string(boxes.size()) + " boxes, ";
-            if (!boxes.empty() && boxes[0].find("Cannot create file") != std::string::npos)
-                text += "Cannot create file, ";
-            return text + std::to_string(DayFiles().size()) + " files";
-        });
-        ::chmod(DayFolder().c_str(), 0755);
-        EXPECT_EQ(seen, c.seen) << std::oct << c.mode;
+            std::string text = saved ? "saved; " : "not saved; ";
+            for (const std::string& box : boxes)
+                text += box + "; ";
+            if (boxes.empty())
+                text += "no box; ";
+            return text + (fs::exists(DayFolder()) ? std::to_string(DayFiles().size()) + " files" : "no day folder");
+        };
+        const std::string seen = c.PermissionsBind ? testsupport::AsUnprivilegedUser(backUp) : backUp();
+        ::chmod(c.Folder.c_str(), 0755);
+        EXPECT_EQ(seen, c.Seen);
     }
 }
 

@@ -645,7 +645,8 @@ int Flushes = 0; // the flushes of a save so far, for the case that fails the se
 
 // A save that fails says why, where the system told it: the name, then the
 // system's reason on a line of its own; a file the program's own rule
-// refuses (a read-only one) is told without one. Mended: only the name.
+// refuses is told as the system tells it (a read-only one: EACCES, a folder:
+// EISDIR). Mended: only the name, and none for a refused file.
 TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
 {
     const struct {
@@ -680,7 +681,11 @@ TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
              WriteFileBytes(name + ".mrk", "old mrks");
              ::chmod((name + ".mrk").c_str(), 0444);
          },
-         ".mrk", 0},
+         ".mrk", EACCES},
+        {"a read-only dump", true, [](const std::string& name) { ::chmod(name.c_str(), 0444); }, "", EACCES},
+        {"a read-only folder", true,
+         [](const std::string& name) { ::chmod(std::filesystem::path(name).parent_path().c_str(), 0555); }, "",
+         EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -694,6 +699,7 @@ TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
         EXPECT_FALSE(SaveDumpFile(buffer, name, "", error));
         FailWritesForTest = nullptr;
         FailCommitForTest = nullptr;
+        ::chmod(dir.path().c_str(), 0755);
         const std::string reason = c.Errno ? "\r\n" + std::string(std::strerror(c.Errno)) + "." : "";
         EXPECT_EQ(error, "Cannot write the file \"" + name + c.Failed + "\"." + reason);
         EXPECT_EQ(ReadFileBytes(name), "old dump");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -144,6 +145,25 @@ TEST_F(CalcInfoTest, ADescriptionThatWouldOutgrowTheScriptsReadBoundIsRefused)
     EXPECT_NE(error.find("more than the " + std::to_string(MaxCalculatorFileSize) + " bytes"), std::string::npos)
         << error;
     EXPECT_TRUE(ReadFileBytes(Calc("crc.cal")) == full) << "the script was changed";
+}
+
+// A description that cannot be written says why, as the system tells it,
+// also where the program's own rule refuses the script (a read-only one,
+// which permissions do not keep root from).
+TEST_F(CalcInfoTest, ADescriptionThatCannotBeWrittenSaysWhy)
+{
+    const std::string script = Crlf({"[Tools\\Crc]", "SIZE(1,1);"});
+    for (const std::string& readOnly : {Calc("crc.cal"), Calc("")}) {
+        SCOPED_TRACE(readOnly);
+        Script(script);
+        ::chmod(readOnly.c_str(), 0555);
+        std::string error;
+        EXPECT_FALSE(SaveCalculatorDescription("Tools\\Crc", {"D"}, &error));
+        ::chmod(readOnly.c_str(), 0755);
+        EXPECT_TRUE(error.starts_with("Cannot write the description into ")) << error;
+        EXPECT_TRUE(error.ends_with("\r\n" + std::string(std::strerror(EACCES)) + ".")) << error;
+        EXPECT_EQ(ReadFileBytes(Calc("crc.cal")), script);
+    }
 }
 
 TEST_F(CalcInfoTest, SavingForAPathNotInTheIndexChangesNothing)

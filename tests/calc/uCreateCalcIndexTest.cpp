@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -328,6 +329,25 @@ TEST_F(CalcIndexTest, FailedWriteKeepsTheOldIndex)
     EXPECT_NE(notes.Text().find("cannot be written"), std::string::npos);
 }
 
+// A calculators folder that cannot be made says why, as the system does:
+// a file at its name, and a program folder the user may not write.
+TEST_F(CalcIndexTest, AFolderThatCannotBeMadeSaysWhy)
+{
+    const auto notesOfARebuild = [] {
+        TStringList notes;
+        EXPECT_FALSE(CreateCalculatorsIndex(&notes));
+        return notes.Text();
+    };
+    const std::string folder = "The folder " + dir_.file("Calculators") + " cannot be made\r\n";
+    WriteFileBytes(dir_.file("Calculators"), "a file where the folder belongs");
+    EXPECT_EQ(notesOfARebuild(), folder + std::strerror(EEXIST) + ".\r\n");
+    fs::remove(dir_.file("Calculators"));
+    ::chmod(dir_.path().c_str(), 0555);
+    const std::string told = testsupport::AsUnprivilegedUser(notesOfARebuild);
+    ::chmod(dir_.path().c_str(), 0755);
+    EXPECT_EQ(told, folder + std::strerror(EACCES) + ".\r\n");
+}
+
 bool FailSecondFlush()
 {
     static int flushes = 0;
@@ -344,19 +364,22 @@ TEST_F(CalcIndexTest, EitherIndexFileRefusedKeepsBothOldFiles)
         const char* name;
         std::function<void(const std::string& folder)> fault; // given the calculators folder, with "/"
         bool (*failWrites)();
+        int why; // the system's reason told
     } cases[] = {
-        {"index.txt read-only", [](const std::string& f) { fs::permissions(f + "index.txt", perms::owner_read); }, nullptr},
-        {"index.ini read-only", [](const std::string& f) { fs::permissions(f + "index.ini", perms::owner_read); }, nullptr},
+        {"index.txt read-only", [](const std::string& f) { fs::permissions(f + "index.txt", perms::owner_read); }, nullptr,
+         EACCES},
+        {"index.ini read-only", [](const std::string& f) { fs::permissions(f + "index.ini", perms::owner_read); }, nullptr,
+         EACCES},
         {"index.ini a folder",
          [](const std::string& f) {
              fs::remove(f + "index.ini");
              fs::create_directory(f + "index.ini");
          },
-         nullptr},
-        {"disk full", nullptr, FailEveryFlush},
-        {"disk full at the second file", nullptr, FailSecondFlush},
+         nullptr, EISDIR},
+        {"disk full", nullptr, FailEveryFlush, ENOSPC},
+        {"disk full at the second file", nullptr, FailSecondFlush, ENOSPC},
         {"folder read-only", [](const std::string& f) { fs::permissions(f, perms::owner_read | perms::owner_exec); },
-         nullptr},
+         nullptr, EACCES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +394,9 @@ TEST_F(CalcIndexTest, EitherIndexFileRefusedKeepsBothOldFiles)
         EXPECT_FALSE(CreateCalculatorsIndex(&notes));
         FailWritesForTest = nullptr;
         fs::permissions(Calc(""), fs::perms::owner_all);
-        EXPECT_NE(notes.Text().find("cannot be written"), std::string::npos) << notes.Text();
+        EXPECT_NE(notes.Text().find("cannot be written\r\n" + std::string(std::strerror(c.why)) + ".\r\n"),
+                  std::string::npos)
+            << notes.Text();
         EXPECT_EQ(ReadFileBytes(Calc("index.txt")), oldTxt);
         if (fs::is_regular_file(Calc("index.ini"))) {
             EXPECT_EQ(ReadFileBytes(Calc("index.ini")), oldIni);

@@ -119,13 +119,15 @@ TEST(SafeWrite, AFullFileSystemKeepsTheOldFile)
 
 // A failed save keeps the system's reason for its first failure, for the
 // message that tells it; a save refused by the program's own rule (a
-// read-only file) has none.
+// read-only file) is told as the system tells it to a user it binds.
 TEST(SafeWrite, AFailedSaveKeepsTheSystemsReason)
 {
     const struct {
         TFaultCase Fault;
         bool Saved;
         int Errno;
+        // Known once the writer is made, before anything is written.
+        int AtOpen = 0;
     } cases[] = {
         {{"saved", [](const TempDir&, const std::string&) {}, [](const TempDir&, const std::string&) {}}, true, 0},
         {{"a full disk at the flush",
@@ -141,7 +143,8 @@ TEST(SafeWrite, AFailedSaveKeepsTheSystemsReason)
         {{"a read-only file", [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0444); },
           [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0644); }},
          false,
-         0},
+         EACCES,
+         EACCES},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fault.Name);
@@ -154,7 +157,7 @@ TEST(SafeWrite, AFailedSaveKeepsTheSystemsReason)
         EXPECT_EQ(error, c.Errno);
         {
             TSafeFileWriter pieces(target);
-            EXPECT_EQ(pieces.Errno(), 0);
+            EXPECT_EQ(pieces.Errno(), c.AtOpen);
             pieces.Write("new", 3);
             pieces.Commit();
             EXPECT_EQ(pieces.Errno(), c.Errno);
@@ -189,6 +192,129 @@ TEST(SafeWrite, AReallyFullDiskIsTheReason)
     }
     EXPECT_EQ(ReadFileBytes(target), "old");
     EXPECT_TRUE(temporariesIn(disk.Folder()).empty());
+}
+
+namespace {
+
+// A save refused, as the user who makes it sees it.
+struct TRefusedSave {
+    const char* Name;
+    // Makes the fault in `folder`, which holds "dump.bin" ("old"): the name
+    // then saved to.
+    std::function<std::string(const std::string& folder)> Make;
+    int Errno;
+    // Refused when the writer is made, before any temporary; else only the
+    // rename finds the fault.
+    bool AtOpen;
+};
+
+// An errno by its name, the same in any locale.
+std::string errnoName(int error)
+{
+    const char* const name = error == 0 ? nullptr : ::strerrorname_np(error);
+    return name ? name : std::to_string(error);
+}
+
+// Makes `folder` and the fault there and saves: the reason a whole save
+// keeps, a writer's before and after its writes, and whether the old file
+// stayed.
+std::string refusedSave(const TRefusedSave& c, const std::string& folder)
+{
+    ::mkdir(folder.c_str(), 0755);
+    WriteFileBytes(folder + "/dump.bin", "old");
+    const std::string target = c.Make(folder);
+    int error = -1;
+    std::string seen = WriteWholeFileSafely(target, "new", &error) ? "saved, " : "refused, ";
+    seen += errnoName(error);
+    {
+        TSafeFileWriter pieces(target);
+        seen += ", at open " + errnoName(pieces.Errno());
+        pieces.Write("new", 3);
+        pieces.Commit();
+        seen += ", kept " + errnoName(pieces.Errno());
+    }
+    ::chmod(folder.c_str(), 0755);
+    ::chmod((folder + "/dump.bin").c_str(), 0644);
+    return seen + (ReadFileBytes(folder + "/dump.bin") == "old" ? ", old file kept" : ", old file lost");
+}
+
+} // namespace
+
+// Every refused save says why, the refusals before any temporary is made
+// included: as the system says it, and where the program's own rule
+// refuses (a read-only file or folder, which permissions do not keep root
+// from), as the system tells it to a user whom they bind, so that root and
+// any other user are told alike. Mended: a refusal before the temporary
+// had no reason at all.
+TEST(SafeWrite, EveryRefusedSaveSaysWhy)
+{
+    const TRefusedSave cases[] = {
+        {"a read-only file",
+         [](const std::string& f) {
+             ::chmod((f + "/dump.bin").c_str(), 0444);
+             return f + "/dump.bin";
+         },
+         EACCES, true},
+        {"a folder the user may not write",
+         [](const std::string& f) {
+             ::chmod(f.c_str(), 0555);
+             return f + "/dump.bin";
+         },
+         EACCES, true},
+        {"a folder at the name",
+         [](const std::string& f) {
+             ::mkdir((f + "/folder").c_str(), 0755);
+             return f + "/folder";
+         },
+         EISDIR, true},
+        {"a name that ends in a folder", [](const std::string& f) { return f + "/."; }, EISDIR, true},
+        {"a FIFO at the name",
+         [](const std::string& f) {
+             ::mkfifo((f + "/fifo").c_str(), 0666);
+             return f + "/fifo";
+         },
+         EACCES, true},
+        {"a folder that does not exist", [](const std::string& f) { return f + "/missing/dump.bin"; }, ENOENT,
+         true},
+        {"a file on the way", [](const std::string& f) { return f + "/dump.bin/dump.bin"; }, ENOTDIR, true},
+        {"no name", [](const std::string&) { return std::string(); }, ENOENT, true},
+        {"a name too long", [](const std::string& f) { return f + "/" + std::string(256, 'n'); }, ENAMETOOLONG,
+         false},
+    };
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    int n = 0;
+    for (const TRefusedSave& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string expected = "refused, " + errnoName(c.Errno) + ", at open " +
+                                     errnoName(c.AtOpen ? c.Errno : 0) + ", kept " + errnoName(c.Errno) +
+                                     ", old file kept";
+        const std::string mine = dir.file("mine" + std::to_string(n));
+        const std::string theirs = dir.file("theirs" + std::to_string(n++));
+        EXPECT_EQ(refusedSave(c, mine), expected);
+        EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return refusedSave(c, theirs); }), expected)
+            << "as a user whom permissions bind";
+        EXPECT_TRUE(temporariesIn(mine).empty());
+    }
+}
+
+// On a file system mounted read-only the system's own reason is told, for a
+// file there and for a new one alike.
+TEST(SafeWrite, AReadOnlyFileSystemIsTheReason)
+{
+    TempDir dir;
+    testsupport::TSmallDisk disk(dir.file("small"), "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    WriteFileBytes(disk.Folder() + "/dump.bin", "old");
+    ASSERT_TRUE(disk.MakeReadOnly());
+    for (const char* name : {"/dump.bin", "/new.bin"}) {
+        SCOPED_TRACE(name);
+        int error = 0;
+        EXPECT_FALSE(WriteWholeFileSafely(disk.Folder() + name, "new", &error));
+        EXPECT_EQ(error, EROFS) << std::strerror(error);
+    }
+    EXPECT_EQ(ReadFileBytes(disk.Folder() + "/dump.bin"), "old");
 }
 
 // A folder that cannot be flushed after the rename: the file is saved and
@@ -268,6 +394,45 @@ TEST(SafeWrite, ATemporaryOfAKilledSaveIsRemovedByTheNextSave)
     ASSERT_TRUE(WriteWholeFileSafely(target, "new"));
     EXPECT_EQ(ReadFileBytes(target), "new");
     EXPECT_EQ(temporariesIn(dir.path()), std::vector<std::string>{".big.bin.notes.tarku~"});
+}
+
+namespace {
+
+std::string deadName, otherName;
+bool swapped = false;
+// Renames the other file over the dead temporary's name, once: at the lock
+// that tells the clean-up the temporary is dead, after it was looked at.
+bool SwapAtTheLock()
+{
+    if (!swapped)
+        swapped = std::rename(otherName.c_str(), deadName.c_str()) == 0;
+    return false;
+}
+
+} // namespace
+
+// A dead temporary is removed only while its name holds the file judged
+// dead: another file renamed over the name meanwhile (here one a program
+// holds) stays.
+TEST(SafeWrite, ADeadTemporaryIsRemovedOnlyWhileItsNameHoldsIt)
+{
+    TempDir dir;
+    deadName = dir.file(".999999999.1.tarku~");
+    otherName = dir.file("other");
+    WriteFileBytes(deadName, "left by a killed save");
+    WriteFileBytes(otherName, "another program's");
+    const int held = ::open(otherName.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    swapped = false;
+    LocksFailForTest = SwapAtTheLock;
+    const bool saved = WriteWholeFileSafely(dir.file("ours.bin"), "ours");
+    LocksFailForTest = nullptr;
+    ::close(held);
+    EXPECT_TRUE(saved);
+    ASSERT_TRUE(swapped);
+    ASSERT_TRUE(fs::exists(deadName)) << "the other program's file was removed";
+    EXPECT_EQ(ReadFileBytes(deadName), "another program's");
 }
 
 TEST(SafeWrite, TwoProgramsSavingOneFileLeaveExactlyOneOfTheSaves)

@@ -30,6 +30,11 @@ public:
     TSmallDisk& operator=(const TSmallDisk&) = delete;
 
     bool Mounted() const { return mounted_; }
+    // Mounts it again read-only, what is there kept.
+    bool MakeReadOnly() const
+    {
+        return mounted_ && ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     const std::string& Folder() const { return folder_; }
 
     // Takes every free file entry (inode) of a disk mounted with few with
