@@ -18,10 +18,6 @@ bool FileExists(const std::string& nativePath);
 // looked up there.
 bool NameTaken(const std::string& nativePath, int folderFd = AT_FDCWD);
 bool DirectoryExists(const std::string& nativePath);
-// Whether the name holds a regular file (through links) or nothing, being
-// a name its folder can hold (not too long): where a save may put a file
-// without replacing anything else.
-bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists
 // afterwards. Never through a link that a write does not follow (LinkRule.h).
 bool ForceDirectories(const std::string& nativePath);
@@ -123,8 +119,6 @@ public:
     // Whether this writer and `other` write into one folder (files that
     // belong together are committed in one folder only: PairCommit.h).
     bool InFolderOf(const TSafeFileWriter& other) const;
-    // Whether its walk found no file at the name: the save replaces none.
-    bool ReplacesNothing() const { return !replacing_; }
     // The system's error (errno) of the first failure: the temporary not
     // made, a write, the flush, the close or the rename; 0 where none was
     // met, or where the program's own rule refused the target.
@@ -149,7 +143,6 @@ private:
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
-    bool replacing_ = false;
     int errno_ = 0;
 };
 
