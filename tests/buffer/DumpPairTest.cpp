@@ -1116,7 +1116,8 @@ TEST(DumpPair, AReaderWhoCannotLockTheFolderReadsOneSave)
     };
     const TCase cases[] = {
         {"a save with markers", 'm', false, "2/2"},
-        {"a save without markers", 'n', false, "2/0"},
+        // The marker file stands: it takes the buffer's markers all the same.
+        {"a save without markers", 'n', false, "2/2"},
         {"a save at every reading", 'm', true, "refused"},
     };
     for (const bool lockless : {false, true}) {

@@ -418,6 +418,8 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
          {"m.bin.mrk already exists."}, false, {"m.bin.mrk"}, {}, false},
         {"a marker beside no dump, replaced by a dump without markers", {"m.bin.mrk"}, "m", 1, IDYES,
          {"m.bin.mrk already exists."}, true, {}, {"m.bin", "m.bin.mrk"}, false},
+        {"a dump and its marker, saved without markers", {"d.bin", "d.bin.mrk"}, "d.bin", 1, IDYES,
+         {"d.bin already exists."}, true, {}, {"d.bin", "d.bin.mrk"}, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -447,8 +449,9 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
             ASSERT_TRUE(std::filesystem::exists(dir.file(name))) << c.Name << ": " << name;
             EXPECT_NE(testsupport::ReadFileBytes(dir.file(name)), "old") << c.Name << ": " << name;
         }
-        if (c.Saved && std::filesystem::exists(dir.file(c.Typed) + ".bin.mrk")) {
-            EXPECT_EQ(testsupport::ReadFileBytes(dir.file(c.Typed) + ".bin.mrk"), std::string(4, '\0')) << c.Name;
+        // A marker file of the dump saved holds the buffer's markers.
+        if (c.Saved && std::filesystem::exists(fileName + ".mrk")) {
+            EXPECT_EQ(testsupport::ReadFileBytes(fileName + ".mrk"), std::string(4, '\0')) << c.Name;
         }
     }
 }
