@@ -449,7 +449,8 @@ namespace {
 bool nameInFolderOf(const std::string& nativePath, const TSafeFileWriter& dump)
 {
     const int fd = ::open(NativeFolderOf(nativePath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat named {}, held{};
+    struct stat named {};
+    struct stat held {};
     const bool same = fd >= 0 && ::fstat(fd, &named) == 0 && ::fstat(dump.FolderFd(), &held) == 0 &&
                       named.st_dev == held.st_dev && named.st_ino == held.st_ino;
     if (fd >= 0)
