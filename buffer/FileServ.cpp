@@ -7,7 +7,6 @@
 #include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
-#include "platform/FolderLock.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 #include "platform/Paths.h"
@@ -16,7 +15,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 std::string OpenedFileChip;
 TDumpSizeQuestion ConfirmDumpSize;
@@ -450,6 +454,35 @@ bool WriteEefFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     return WriteDumpText(nativePath, dumpProducer(buffer, nativePath, description), error);
 }
 
+namespace {
+
+// Whether the folder that holds the name is the one the dump's walk holds:
+// not so where the name is the user's link into another folder. A look by
+// path, fooled by nothing unsafe: where it errs the marker file chosen is
+// walked by its own writer and the commit holds one folder (PairCommit.h),
+// or a marker file is made where no load of the name reads it.
+bool nameInFolderOf(const std::string& nativePath, const TSafeFileWriter& dump)
+{
+    const int fd = ::open(NativeFolderOf(nativePath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat named {};
+    struct stat held {};
+    const bool same = fd >= 0 && ::fstat(fd, &named) == 0 && ::fstat(dump.FolderFd(), &held) == 0 &&
+                      named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    if (fd >= 0)
+        ::close(fd);
+    return same;
+}
+
+// Whether a load reads a marker file at `name` in the folder held at
+// `folderFd`: a regular file, a link counting as what it leads to.
+bool loadReadsAt(int folderFd, const std::string& name)
+{
+    struct stat st {};
+    return ::fstatat(folderFd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, const std::string& eefDescription,
                   std::string& error)
 {
@@ -464,47 +497,60 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     TSafeFileWriter dump(nativePath);
     if (!PrepareDumpText(dump, nativePath, dumpProducer(buffer, nativePath, eefDescription), error))
         return false;
+    // Every marker file a load of this dump reads belongs to it: the save
+    // writes the buffer's markers into each one that stands, with markers in
+    // use or not, committed with the dump as one, so that the markers shown
+    // are never lost unasked nor another save's left to the new dump. The
+    // use of markers decides only whether one is made where none stands. A
+    // load reads the marker file of the name it is given: that of the name
+    // saved and, where the name is the user's link, that of the file it
+    // leads to, in the folder the dump's walk holds (where one is made when
+    // the link leads into another folder). The name's own one standing
+    // outside that folder goes into the commit all the same, which refuses
+    // a pair over two folders and says why: it is never overwritten apart
+    // from the dump, nor left to go with it. A name that holds nothing a
+    // load reads (a folder, a FIFO, a link to nowhere) or that no file can
+    // have (too long) is left alone.
     const std::string markerPath = nativePath + ".mrk";
-    // Saved without markers, the dump still replaces the marker file of an
-    // earlier save, which a load would give it: by an empty one, committed
-    // with it, which then goes (an empty marker file and none load alike).
-    // A name that holds nothing a load reads (a folder, a link to nowhere)
-    // or that no file can have (too long) is left alone.
-    if (!buffer.UseMarkersFile && !FileOrNothingAt(markerPath)) {
+    const bool inFolder = nameInFolderOf(nativePath, dump);
+    const std::string realMarkers = NativeNameOf(dump.Target()) + ".mrk";
+    const std::string realMarkerPath = dump.Target() + ".mrk";
+    const bool named = FileExists(markerPath) || (inFolder && buffer.UseMarkersFile);
+    std::optional<TSafeFileWriter> markers, beside;
+    if (named)
+        markers.emplace(markerPath);
+    // Not the same file twice: the name's marker file may be a link to it.
+    const bool linked = !inFolder || NativeNameOf(dump.Target()) != NativeNameOf(nativePath);
+    if (linked && (loadReadsAt(dump.FolderFd(), realMarkers) || (!inFolder && buffer.UseMarkersFile)) &&
+        !(markers && markers->InFolderOf(dump) && NativeNameOf(markers->Target()) == realMarkers))
+        beside.emplace(dump.FolderFd(), NativeFolderOf(dump.Target()), realMarkers);
+    if (!markers && !beside) {
         if (dump.Commit())
             return true;
         error = CannotWriteMessage(nativePath, dump.Errno());
         return false;
     }
-    TSafeFileWriter markers(markerPath);
     const auto produce = [&](const TTextSink& sink) {
-        return sink(reinterpret_cast<const char*>(buffer.Markers.data()),
-                    buffer.UseMarkersFile ? size_t(buffer.GetSize()) : 0);
+        return sink(reinterpret_cast<const char*>(buffer.Markers.data()), size_t(buffer.GetSize()));
     };
-    if (!PrepareDumpText(markers, markerPath, produce, error))
-        return false;
-    // The files of a pair are committed in one folder only. A dump that the
-    // user's own link leads into another folder than its marker file's name
-    // still saves without markers where that name holds no file: no load
-    // gives it markers, and no save with markers can come between, since
-    // none is made across two folders.
-    if (!buffer.UseMarkersFile && markers.ReplacesNothing() && !markers.InFolderOf(dump)) {
-        if (dump.Commit())
-            return true;
-        error = CannotWriteMessage(nativePath, dump.Errno());
-        return false;
+    std::vector<TSafeFileWriter*> pair{&dump};
+    std::vector<std::string> names{nativePath};
+    if (markers) {
+        pair.push_back(&*markers);
+        names.push_back(markerPath);
     }
-    TSafeFileWriter* const pair[] = {&dump, &markers};
+    if (beside) {
+        pair.push_back(&*beside);
+        names.push_back(realMarkerPath);
+    }
+    for (size_t k = 1; k < pair.size(); ++k)
+        if (!PrepareDumpText(*pair[k], names[k], produce, error))
+            return false;
     size_t failed = 0;
     std::string note;
-    if (CommitTogether(pair, &failed, &note)) {
-        // In the folder the commit held, whatever the path leads to by now.
-        if (!buffer.UseMarkersFile)
-            RemoveEmptyFileAt(markers.FolderFd(), NativeFolderOf(markers.Target()), NativeNameOf(markers.Target()));
+    if (CommitTogether(pair, &failed, &note))
         return true;
-    }
-    error = CannotWriteMessage(failed == 0 ? nativePath : markerPath, pair[failed]->Errno()) +
-            (note.empty() ? "" : "\r\n" + note);
+    error = CannotWriteMessage(names[failed], pair[failed]->Errno()) + (note.empty() ? "" : "\r\n" + note);
     return false;
 }
 
@@ -512,8 +558,8 @@ bool SaveToFile(const TDumpBuffer& buffer, const std::string& nativePath, const 
 {
     // The user agreed to replace a dump and with it its markers; a marker
     // file beside a name that holds no dump is another's: left by a dump
-    // removed without it, or a file of the user's own. A save replaces it
-    // with markers or without.
+    // removed without it, or a file of the user's own. A save writes the
+    // buffer's markers into it, with markers in use or not.
     const std::string markerPath = nativePath + ".mrk";
     if (!FileExists(nativePath) && FileExists(markerPath) && !AskReplaceFile(markerPath))
         return false;

@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The looks by path below (FileExists, DirectoryExists, FileOrNothingAt,
-// FileSize, FileAge, FileWritable, and NameTaken without a folder) only
-// answer a question asked before a save or a read: a save decides nothing
-// on them, since the safe writer walks the name itself and judges what its
-// walk holds (refusalOf below), so a name swapped after such a look is
-// judged there.
+// The looks by path below (FileExists, DirectoryExists, FileSize, FileAge,
+// FileWritable, and NameTaken without a folder) only answer a question
+// asked before a save or a read, or choose the files a save writes: a save
+// decides nothing else on them, since the safe writer walks the name itself
+// and judges what its walk holds (refusalOf below), so a name swapped
+// after such a look is judged there.
 bool FileExists(const std::string& nativePath)
 {
     struct stat st {};
@@ -39,14 +39,6 @@ bool DirectoryExists(const std::string& nativePath)
 {
     struct stat st {};
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool FileOrNothingAt(const std::string& nativePath)
-{
-    struct stat st {};
-    if (::stat(nativePath.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode);
-    return ::lstat(nativePath.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // Each missing folder is made in the folder the walk holds open, and the
@@ -368,7 +360,6 @@ void TSafeFileWriter::Open(TWritePlace& place)
     ok_ = fd_ >= 0;
     if (!ok_)
         errno_ = errno;
-    replacing_ = place.Exists();
     // The new file keeps the owner, group and permissions of the one it
     // replaces. Only a user who may give a file away keeps a foreign owner;
     // anyone else saves under his own, as any new file of his.

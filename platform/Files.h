@@ -18,10 +18,6 @@ bool FileExists(const std::string& nativePath);
 // looked up there.
 bool NameTaken(const std::string& nativePath, int folderFd = AT_FDCWD);
 bool DirectoryExists(const std::string& nativePath);
-// Whether the name holds a regular file (through links) or nothing, being
-// a name its folder can hold (not too long): where a save may put a file
-// without replacing anything else.
-bool FileOrNothingAt(const std::string& nativePath);
 // Creates the folder with every missing parent; true when it exists
 // afterwards, else false with errno telling why, as mkdir(2) tells it.
 // Never through a link that a write does not follow (LinkRule.h).
@@ -129,8 +125,6 @@ public:
     // Whether this writer and `other` write into one folder (files that
     // belong together are committed in one folder only: PairCommit.h).
     bool InFolderOf(const TSafeFileWriter& other) const;
-    // Whether its walk found no file at the name: the save replaces none.
-    bool ReplacesNothing() const { return !replacing_; }
     // The system's error (errno) of the first failure: the walk to the
     // target (a folder missing on the way: ENOENT), the target refused (a
     // folder: EISDIR; a read-only file or folder, also by the program's own
@@ -157,7 +151,6 @@ private:
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
-    bool replacing_ = false;
     int errno_ = 0;
 };
 

@@ -342,12 +342,3 @@ void TFolderLock::takeOver(const std::string& held)
         (void)RenameNoReplace(aside, OwnerName, TNewName::Claimed, folderFd_);
     RemoveSaveFileAt(folderFd_, aside);
 }
-
-void RemoveEmptyFileAt(int folderFd, const std::string& folderPath, const std::string& name)
-{
-    const TFolderLock lock(folderFd, folderPath, TFolderLockMode::Exclusive);
-    struct stat st {};
-    if (!lock.Cancelled() && ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size == 0)
-        RemoveSaveFileAt(folderFd, name);
-}

@@ -62,10 +62,3 @@ private:
 std::string FolderHeldQuestion(const std::string& folder);
 std::string LockFileHeldQuestion(const std::string& folder);
 std::string FolderOwnedQuestion(const std::string& folder, const std::string& record);
-
-// Removes the file `name` in the folder held at `folderFd` (`folderPath`
-// names it in questions) when it is empty, not following a link, holding
-// the folder's lock, so that no commit or reading of the folder's files is
-// under way meanwhile and a file another program has just committed in its
-// place stays; whatever the folder's path leads to by now.
-void RemoveEmptyFileAt(int folderFd, const std::string& folderPath, const std::string& name);

@@ -164,12 +164,26 @@ TEST_F(SaveNames, EveryOperationWritesExactlyTheFileItNames)
              fs::create_symlink(r + "/out/x.bin", r + "/w/" + Day + "24C02 14-05-09.bin");
          },
          "24C02",
-         // A dump and its marker file are saved into one folder only: the
-         // dump a link into another, a save with markers is refused; one
-         // without them, where no marker file stands, is the dump's alone.
+         // A dump and its marker file are saved into one folder: the dump a
+         // link into another, its marker file is the one beside the file it
+         // leads to, made there only with markers.
          {true, {{"out/x.bin", File(DumpBytes())}}},
-         {false, {}},
+         {true, {{"out/x.bin", File(DumpBytes())}, {"out/x.bin.mrk", File(MarkerBytes())}}},
          {true, BackupFiles("w/" + Day, "24C02 14-05-09 (2)", "24C02")}},
+        {"a link to a file outside, beside a marker file", "w", "l.bin", FromWindow,
+         [](const std::string& r) {
+             fs::create_directories(r + "/out");
+             WriteFileBytes(r + "/out/x.bin", "outside");
+             WriteFileBytes(r + "/w/l.bin.mrk", "markers a load of l.bin reads");
+             fs::create_directories(r + "/w/" + Day);
+             fs::create_symlink(r + "/out/x.bin", r + "/w/l.bin");
+         },
+         "24C02",
+         // That marker file and the dump cannot be saved as one: neither
+         // is written, with markers or without.
+         {false, {}},
+         {false, {}},
+         {true, BackupFiles("w/" + Day, "24C02 14-05-09", "24C02")}},
         {"a dangling link and a folder", "w", "d.bin", FromWindow,
          [](const std::string& r) {
              fs::create_directories(r + "/w/" + Day + "24C02 14-05-09 (2).txt");

@@ -257,34 +257,61 @@ TEST(DumpPair, AKillWhileACutSaveIsMendedLeavesOneSave)
 }
 
 // A dump saved through a link to another file of its folder: a kill at any
-// call of the save still leaves one save there.
+// call of the save still leaves one save there, loaded by either name; also
+// where the file the link leads to has a marker file of its own, which is
+// saved with them, and where the link's marker file is a link to that one.
 TEST(DumpPair, AKillDuringASaveThroughALinkLeavesOneSave)
 {
     constexpr int64_t Size = 4096;
-    int mixedSeen = 0;
-    for (int at = 1; at < 200; ++at) {
-        SCOPED_TRACE("killed at call " + std::to_string(at));
-        TempDir dir;
-        testsupport::WriteFileBytes(dir.file("real.bin"), "x");
-        ASSERT_EQ(::symlink("real.bin", dir.file("pair.bin").c_str()), 0);
-        const std::string name = dir.file("pair.bin");
-        std::string error;
-        ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
-        ASSERT_TRUE(fs::is_symlink(name));
-        if (!KilledAt(at, [&] { SaveDumpFile(SaveOf(2, Size), name, "", error); }))
-            break;
-        mixedSeen += PairOnDisk(name, Size) == 0;
-        BoxCatcher boxes;
-        int after = 0;
-        ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
-        EXPECT_TRUE(after == 1 || after == 2);
-        EXPECT_EQ(after, PairOnDisk(name, Size));
-        ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
-        EXPECT_EQ(PairOnDisk(name, Size), 4);
-        EXPECT_TRUE(fs::is_symlink(name));
-        EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "real.bin"}), std::vector<std::string>{});
+    const struct {
+        const char* what;
+        bool realMarkers; // "real.bin.mrk" stands
+        bool markerLink;  // "pair.bin.mrk" is a link to it
+    } cases[] = {
+        {"the link's marker file alone", false, false},
+        {"a marker file of the file it leads to too", true, false},
+        {"the link's marker file a link to that one", true, true},
+    };
+    for (const auto& c : cases) {
+        int mixedSeen = 0;
+        for (int at = 1; at < 300; ++at) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at call " + std::to_string(at));
+            TempDir dir;
+            const std::string name = dir.file("pair.bin"), real = dir.file("real.bin");
+            testsupport::WriteFileBytes(real, "x");
+            if (c.realMarkers)
+                testsupport::WriteFileBytes(real + ".mrk", "y");
+            if (c.markerLink)
+                ASSERT_EQ(::symlink("real.bin.mrk", (name + ".mrk").c_str()), 0);
+            ASSERT_EQ(::symlink("real.bin", name.c_str()), 0);
+            std::string error;
+            ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error));
+            ASSERT_TRUE(fs::is_symlink(name));
+            if (!KilledAt(at, [&] { SaveDumpFile(SaveOf(2, Size), name, "", error); }))
+                break;
+            mixedSeen += PairOnDisk(name, Size) == 0 || (c.realMarkers && PairOnDisk(real, Size) == 0);
+            BoxCatcher boxes;
+            int after = 0;
+            ASSERT_NO_FATAL_FAILURE(LoadedSave(name, Size, after));
+            EXPECT_TRUE(after == 1 || after == 2);
+            EXPECT_EQ(after, PairOnDisk(name, Size));
+            if (c.realMarkers) {
+                int afterThere = 0;
+                ASSERT_NO_FATAL_FAILURE(LoadedSave(real, Size, afterThere));
+                EXPECT_EQ(afterThere, after);
+            }
+            ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
+            EXPECT_EQ(PairOnDisk(name, Size), 4);
+            if (c.realMarkers) {
+                EXPECT_EQ(PairOnDisk(real, Size), 4);
+            }
+            EXPECT_TRUE(fs::is_symlink(name));
+            EXPECT_EQ(fs::is_symlink(name + ".mrk"), c.markerLink);
+            EXPECT_EQ(LeftBehind(dir.path(), false, {"pair.bin", "pair.bin.mrk", "real.bin", "real.bin.mrk"}),
+                      std::vector<std::string>{});
+        }
+        EXPECT_GT(mixedSeen, 0) << c.what;
     }
-    EXPECT_GT(mixedSeen, 0);
 }
 
 // One program loads the pair while another saves it, round after round:
@@ -591,10 +618,11 @@ TDumpBuffer SaveWithoutMarkers(uint8_t id, int64_t n)
 
 } // namespace
 
-// A dump saved without markers over one with a marker file: a load gives
-// the new dump without markers, never with those of the save before, also
-// when the save is killed at any of its system calls (the old pair then, or
-// the new dump without markers); and nothing of it is left behind.
+// A dump saved without markers over one with a marker file writes the
+// buffer's markers into it, committed with the dump: a load gives the new
+// dump with the markers it was saved with, never with those of the save
+// before, also when the save is killed at any of its system calls (the old
+// pair then, or the new); and nothing of it is left behind.
 TEST(DumpPair, ASaveWithoutMarkersNeverLeavesTheOldMarkersToTheNewDump)
 {
     constexpr int64_t Size = 4096;
@@ -609,8 +637,8 @@ TEST(DumpPair, ASaveWithoutMarkersNeverLeavesTheOldMarkersToTheNewDump)
         ASSERT_TRUE(SaveDumpFile(SaveWithoutMarkers(2, Size), name, "", error)) << error;
         FileCallForTest = nullptr;
         total = calls;
-        EXPECT_EQ(LoadedBytesAndMarkers(name, Size), std::make_pair(2, 0));
-        EXPECT_EQ(LeftBehind(dir.path(), true, {"pair.bin"}), std::vector<std::string>{});
+        EXPECT_EQ(LoadedBytesAndMarkers(name, Size), std::make_pair(2, 2));
+        EXPECT_EQ(LeftBehind(dir.path(), true), std::vector<std::string>{});
     }
     int newSeen = 0;
     for (int at = 1; at <= total; ++at) {
@@ -622,7 +650,7 @@ TEST(DumpPair, ASaveWithoutMarkersNeverLeavesTheOldMarkersToTheNewDump)
         ASSERT_TRUE(KilledAt(at, [&] { SaveDumpFile(SaveWithoutMarkers(2, Size), name, "", error); }));
         BoxCatcher boxes;
         const auto loaded = LoadedBytesAndMarkers(name, Size);
-        EXPECT_TRUE(loaded == std::make_pair(1, 1) || loaded == std::make_pair(2, 0))
+        EXPECT_TRUE(loaded == std::make_pair(1, 1) || loaded == std::make_pair(2, 2))
             << "bytes of save " << loaded.first << " with markers of save " << loaded.second;
         newSeen += loaded.first == 2;
         ASSERT_TRUE(SaveDumpFile(SaveOf(4, Size), name, "", error)) << error;
@@ -630,6 +658,57 @@ TEST(DumpPair, ASaveWithoutMarkersNeverLeavesTheOldMarkersToTheNewDump)
         EXPECT_EQ(LeftBehind(dir.path(), false), std::vector<std::string>{});
     }
     EXPECT_GT(newSeen, 0);
+}
+
+// "Do not use markers file" in force: a dump opened with a marker file
+// beside it shows that file's markers, and a save over the dump (which the
+// user agreed to replace) writes the markers shown, edited since, into that
+// marker file, committed with the dump: a pair the program wrote, and a
+// marker file of the user's own, shorter than the dump.
+TEST(DumpPair, ASaveWithoutMarkersSavesTheMarkersShownIntoTheMarkerFileThatStands)
+{
+    constexpr int64_t Size = 64;
+    const struct {
+        const char* what;
+        std::function<void(const std::string& name)> make;
+    } cases[] = {
+        {"a pair the program wrote",
+         [](const std::string& name) {
+             std::string error;
+             ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
+         }},
+        {"a marker file of the user's",
+         [](const std::string& name) {
+             testsupport::WriteFileBytes(name, std::string(size_t(Size), '\1'));
+             testsupport::WriteFileBytes(name + ".mrk", std::string(10, '\5'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = dir.file("x.bin");
+        ASSERT_NO_FATAL_FAILURE(c.make(name));
+        const std::string before = ReadFileBytes(name + ".mrk");
+        TDumpBuffer shown;
+        shown.EditorMode = true;
+        shown.UseMarkersFile = false;
+        TDumpLoadInfo info;
+        ASSERT_TRUE(LoadDumpFile(shown, name, info)) << info.Error;
+        ASSERT_EQ(std::string(shown.Markers.begin(), shown.Markers.begin() + 10), before.substr(0, 10));
+        shown.Data[0] = 9;
+        shown.Markers[20] = 4;
+        const std::string markers(shown.Markers.begin(), shown.Markers.begin() + Size);
+        BoxCatcher boxes;
+        EXPECT_TRUE(SaveToFile(shown, name));
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+        EXPECT_EQ(ReadFileBytes(name + ".mrk"), markers);
+        TDumpBuffer loaded;
+        loaded.EditorMode = true;
+        ASSERT_TRUE(LoadDumpFile(loaded, name, info)) << info.Error;
+        EXPECT_EQ(loaded.Data[0], 9);
+        EXPECT_EQ(std::string(loaded.Markers.begin(), loaded.Markers.begin() + Size), markers);
+        EXPECT_EQ(LeftBehind(dir.path(), true, {"x.bin", "x.bin.mrk"}), std::vector<std::string>{});
+    }
 }
 
 namespace {
@@ -1017,7 +1096,8 @@ TEST(DumpPair, AReaderWhoCannotLockTheFolderReadsOneSave)
     };
     const TCase cases[] = {
         {"a save with markers", 'm', false, "2/2"},
-        {"a save without markers", 'n', false, "2/0"},
+        // The marker file stands: it takes the buffer's markers all the same.
+        {"a save without markers", 'n', false, "2/2"},
         {"a save at every reading", 'm', true, "refused"},
     };
     for (const bool lockless : {false, true}) {
@@ -1138,32 +1218,99 @@ TEST(DumpPair, ASaveWithoutMarkersLeavesAMarkerNameThatHoldsNoFileAlone)
     }
 }
 
-// A dump that is a link into another folder: its pair would span two
-// folders, and the save is refused on the marker file, saying why, with
-// nothing changed or left in either folder; a link within the folder saves
-// as ever.
+// A dump that is the user's link into another folder, beside a marker
+// file of the link's own name, which a load through the link reads: with
+// the dump that marker file would be a pair over two folders, and the save,
+// with markers or without, is refused on it, saying why, with nothing
+// changed or left in either folder. A link within the folder saves as ever.
 TEST(DumpPair, APairOverTwoFoldersIsRefused)
 {
-    constexpr int64_t Size = 4096;
+    constexpr int64_t Size = 16;
+    for (const bool markers : {true, false}) {
+        SCOPED_TRACE(markers ? "with markers" : "without markers");
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(SaveOf(7, Size), dir.file("sub/real.bin"), "", error)) << error;
+        const std::string name = dir.file("pair.bin");
+        ASSERT_EQ(::symlink("sub/real.bin", name.c_str()), 0);
+        testsupport::WriteFileBytes(name + ".mrk", "markers of another save");
+        const std::string here = FolderAsItIs(dir.path(), "sub"), there = FolderAsItIs(dir.file("sub"), "");
+        TDumpBuffer buffer = SaveOf(1, Size);
+        buffer.UseMarkersFile = markers;
+        EXPECT_FALSE(SaveDumpFile(buffer, name, "", error));
+        EXPECT_NE(error.find("Cannot write the file \"" + name + ".mrk\""), std::string::npos) << error;
+        EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
+        EXPECT_EQ(FolderAsItIs(dir.path(), "sub"), here);
+        EXPECT_EQ(FolderAsItIs(dir.file("sub"), ""), there);
+    }
+
     TempDir dir;
     fs::create_directory(dir.file("sub"));
-    testsupport::WriteFileBytes(dir.file("sub/real.bin"), "x");
     const std::string name = dir.file("pair.bin");
-    ASSERT_EQ(::symlink("sub/real.bin", name.c_str()), 0);
-    std::string error;
-    EXPECT_FALSE(SaveDumpFile(SaveOf(1, Size), name, "", error));
-    EXPECT_NE(error.find("Cannot write the file \"" + name + ".mrk\""), std::string::npos) << error;
-    EXPECT_NE(error.find("saved into one folder only"), std::string::npos) << error;
-    EXPECT_EQ(ReadFileBytes(dir.file("sub/real.bin")), "x");
-    EXPECT_FALSE(fs::exists(name + ".mrk"));
-    EXPECT_EQ(LeftBehind(dir.path(), true, {"pair.bin", "sub"}), std::vector<std::string>{});
-    EXPECT_EQ(LeftBehind(dir.file("sub"), true, {"real.bin"}), std::vector<std::string>{});
-
-    ASSERT_EQ(::unlink(name.c_str()), 0);
     ASSERT_EQ(::symlink("sub/../real.bin", name.c_str()), 0);
     testsupport::WriteFileBytes(dir.file("real.bin"), "x");
+    std::string error;
     EXPECT_TRUE(SaveDumpFile(SaveOf(1, Size), name, "", error)) << error;
     EXPECT_EQ(PairOnDisk(name, Size), 1);
+}
+
+// A dump saved through the user's link, where no marker file stands beside
+// the link into another folder: the file the link leads to and the marker
+// file beside it, which a load of that file reads, are the pair. A marker
+// file that stands there (that file's last save) takes the buffer's
+// markers, with markers in use or not; one is made there only with
+// markers, and none beside the link. Within one folder, the marker files
+// of the link and of the file it leads to are saved as one.
+TEST(DumpPair, ASaveThroughALinkWritesTheMarkerFileOfTheFileItLeadsTo)
+{
+    constexpr int64_t Size = 4096;
+    const struct {
+        const char* what;
+        const char* link; // below the test's folder, and what it holds
+        const char* text;
+        bool markersThere; // beside the file it leads to, "b/d.bin"
+        bool markers;      // the buffer saves its markers
+        int thereAfter;    // the markers a load of "b/d.bin" gives after
+        int linkAfter;     // and of the link
+        const char* markerLink = nullptr; // what the link's marker file is a link to
+    } cases[] = {
+        {"into another folder, over a pair, without markers", "a/d.bin", "../b/d.bin", true, false, 2, 0},
+        {"into another folder, over a pair, with markers", "a/d.bin", "../b/d.bin", true, true, 2, 0},
+        {"into another folder, over a dump alone, with markers", "a/d.bin", "../b/d.bin", false, true, 2, 0},
+        {"into another folder, over a dump alone, without markers", "a/d.bin", "../b/d.bin", false, false, 0, 0},
+        {"within its folder, over a pair, without markers", "b/l.bin", "d.bin", true, false, 2, 0},
+        {"within its folder, over a pair, with markers", "b/l.bin", "d.bin", true, true, 2, 2},
+        {"within its folder, over a dump alone, with markers", "b/l.bin", "d.bin", false, true, 0, 2},
+        {"within its folder, its marker file a link to the other", "b/l.bin", "d.bin", true, false, 2, 2, "d.bin.mrk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::create_directory(dir.file("a"));
+        fs::create_directory(dir.file("b"));
+        const std::string there = dir.file("b/d.bin"), link = dir.file(c.link);
+        TDumpBuffer old = SaveOf(7, Size);
+        old.UseMarkersFile = c.markersThere;
+        std::string error;
+        ASSERT_TRUE(SaveDumpFile(old, there, "", error)) << error;
+        ASSERT_EQ(::symlink(c.text, link.c_str()), 0);
+        if (c.markerLink)
+            ASSERT_EQ(::symlink(c.markerLink, (link + ".mrk").c_str()), 0);
+        TDumpBuffer buffer = SaveOf(2, Size);
+        buffer.UseMarkersFile = c.markers;
+        EXPECT_TRUE(SaveDumpFile(buffer, link, "", error)) << error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(LoadedBytesAndMarkers(there, Size), std::make_pair(2, c.thereAfter));
+        EXPECT_EQ(LoadedBytesAndMarkers(link, Size), std::make_pair(2, c.linkAfter));
+        EXPECT_EQ(fs::exists(there + ".mrk"), c.markersThere || c.thereAfter != 0);
+        EXPECT_EQ(fs::exists(link + ".mrk"), c.linkAfter != 0);
+        EXPECT_EQ(fs::is_symlink(link + ".mrk"), c.markerLink != nullptr);
+        for (const char* folder : {"a", "b"})
+            EXPECT_EQ(LeftBehind(dir.file(folder), true, {"d.bin", "d.bin.mrk", "l.bin", "l.bin.mrk"}),
+                      std::vector<std::string>{})
+                << folder;
+    }
 }
 
 namespace {
@@ -1661,11 +1808,11 @@ TEST(DumpPair, AFileOfThePairThatCannotBeReadRefusesTheLoad)
     }
 }
 
-// A save without markers removes the empty marker file its commit put in
-// place. The folder swapped for a link to another folder once the commit
-// is done, the removal is still made in the folder the commit held: the
-// other folder's empty file of that name stays.
-TEST(DumpPair, AnEmptyMarkerFileIsRemovedOnlyInTheFolderItWasCommittedIn)
+// A save without markers over a pair writes the marker file in the folder
+// its walks hold. The folder swapped for a link to another folder once its
+// temporaries are made, the commit is still made in the folder held: the
+// other folder's pair of that name stays as it was.
+TEST(DumpPair, ASaveWithoutMarkersWritesOnlyInTheFolderItsWalksHold)
 {
     TempDir top;
     const std::string held = top.file("held"), away = top.file("away"), other = top.file("other");
@@ -1673,13 +1820,9 @@ TEST(DumpPair, AnEmptyMarkerFileIsRemovedOnlyInTheFolderItWasCommittedIn)
     fs::create_directory(other);
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, 4096), held + "/d.bin", "", error)) << error;
-    const int empty = ::open((other + "/d.bin.mrk").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(empty, 0);
-    ::close(empty);
-    // Once the commit has put the empty marker file in place.
+    ASSERT_TRUE(SaveDumpFile(SaveOf(3, 4096), other + "/d.bin", "", error)) << error;
     swapWhenDue = [&] {
-        struct stat st {};
-        if (::lstat((held + "/d.bin.mrk").c_str(), &st) != 0 || st.st_size != 0)
+        if (TemporariesIn(held) < 2)
             return false;
         EXPECT_EQ(::rename(held.c_str(), away.c_str()), 0);
         EXPECT_EQ(::symlink(other.c_str(), held.c_str()), 0);
@@ -1694,7 +1837,8 @@ TEST(DumpPair, AnEmptyMarkerFileIsRemovedOnlyInTheFolderItWasCommittedIn)
     EXPECT_FALSE(swapWhenDue) << "never swapped";
     swapWhenDue = nullptr;
     EXPECT_TRUE(saved) << error;
-    EXPECT_TRUE(fs::exists(other + "/d.bin.mrk")) << "another folder's empty file was removed";
-    EXPECT_FALSE(fs::exists(away + "/d.bin.mrk")) << "the empty marker file committed was left";
-    EXPECT_EQ(LoadedBytesAndMarkers(away + "/d.bin", 4096), std::make_pair(2, 0));
+    EXPECT_EQ(PairOnDisk(away + "/d.bin", 4096), 2);
+    EXPECT_EQ(PairOnDisk(other + "/d.bin", 4096), 3);
+    EXPECT_EQ(LeftBehind(away, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
+    EXPECT_EQ(LeftBehind(other, true, {"d.bin", "d.bin.mrk"}), std::vector<std::string>{});
 }

@@ -412,11 +412,14 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
          {}, {"m.bin", "m.bin.mrk"}},
         {"a dump and its marker", {"d.bin", "d.bin.mrk"}, "d.bin", 1, IDYES, {"d.bin already exists."}, true, {},
          {"d.bin", "d.bin.mrk"}},
-        // Saved without markers, the dump would take those of that file.
+        // Saved without markers, the dump would take those of that file,
+        // which the save replaces with the buffer's markers.
         {"a marker beside no dump, kept from a dump without markers", {"m.bin.mrk"}, "m", 1, IDNO,
          {"m.bin.mrk already exists."}, false, {"m.bin.mrk"}, {}, false},
         {"a marker beside no dump, replaced by a dump without markers", {"m.bin.mrk"}, "m", 1, IDYES,
-         {"m.bin.mrk already exists."}, true, {}, {"m.bin"}, false},
+         {"m.bin.mrk already exists."}, true, {}, {"m.bin", "m.bin.mrk"}, false},
+        {"a dump and its marker, saved without markers", {"d.bin", "d.bin.mrk"}, "d.bin", 1, IDYES,
+         {"d.bin already exists."}, true, {}, {"d.bin", "d.bin.mrk"}, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -446,8 +449,9 @@ TEST_F(FileServDialogs, ASaveAsksOnlyAboutFilesItReplaces)
             ASSERT_TRUE(std::filesystem::exists(dir.file(name))) << c.Name << ": " << name;
             EXPECT_NE(testsupport::ReadFileBytes(dir.file(name)), "old") << c.Name << ": " << name;
         }
-        if (!c.Markers && c.Saved) {
-            EXPECT_FALSE(std::filesystem::exists(dir.file(c.Typed) + ".bin.mrk")) << c.Name;
+        // A marker file of the dump saved holds the buffer's markers.
+        if (c.Saved && std::filesystem::exists(fileName + ".mrk")) {
+            EXPECT_EQ(testsupport::ReadFileBytes(fileName + ".mrk"), std::string(4, '\0')) << c.Name;
         }
     }
 }
