@@ -1,12 +1,10 @@
 #pragma once
-// The message boxes a test raises (a recovery's notes), collected instead
-// of shown, each answered OK.
 #include "platform/MessageBox.h"
 
 #include <string>
 #include <vector>
 
-// Collects message boxes (a recovery's notes) instead of showing them.
+// Collects message boxes instead of showing them, each answered OK.
 struct BoxCatcher {
     std::vector<std::string> texts;
     MessageBoxHandler old;

@@ -1,6 +1,7 @@
 #include "skinwnd/forms/sFrameAdapter.h"
 
 #include "AdapterTestSkin.h"
+#include "BoxCatcher.h"
 #include "Screenshot.h"
 #include "platform/MessageBox.h"
 #include "skin/forms/acSkinCommand.h"
@@ -22,20 +23,6 @@ int Command(QWidget* w, uint16_t subCode)
     QCoreApplication::sendEvent(w, &m);
     return int(m.Result);
 }
-
-// Answers every message box at once and remembers its text.
-struct BoxCatcher {
-    std::vector<std::string> texts;
-    MessageBoxHandler old;
-    BoxCatcher()
-    {
-        old = SetMessageBoxHandler([this](const std::string& text, const std::string&, unsigned) {
-            texts.push_back(text);
-            return IDOK;
-        });
-    }
-    ~BoxCatcher() { SetMessageBoxHandler(old); }
-};
 
 // A form with a marked frame holding a button, in the middle of the form.
 struct FrameForm {
