@@ -223,6 +223,9 @@ TEST(IniFiles, AFileWithoutReadPermissionIsNeverReplaced)
     });
     EXPECT_NE(seen.find("secret.ini.own\" cannot be read: Permission denied."), std::string::npos) << seen;
     EXPECT_NE(seen.find(" kept"), std::string::npos) << seen;
+    // Readable again for the test itself, which is that user where the
+    // tests do not run as root.
+    ASSERT_EQ(::chmod((path + ".own").c_str(), 0600), 0);
     EXPECT_EQ(ReadFileBytes(path + ".own"), "[S]\r\nK=kept\r\n");
 }
 
