@@ -321,7 +321,7 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
 } // namespace
 
 // Each journal in turn before each access, in a child process (one that
-// aborts fails it): nothing outside the folder and none of the pair's
+// aborts, or waits past a ceiling, fails it): nothing outside the folder and none of the pair's
 // files change (but by the save), and the user is told of the journal.
 TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
 {
@@ -338,7 +338,7 @@ TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
                                                        : "start-up recovery"));
             TPlace p;
             c.make(p);
-            EXPECT_EQ(testsupport::InChildProcess([&] { return WhatWentWrong(p, access, c); }), "");
+            EXPECT_EQ(testsupport::WithinCeiling({}, [&] { return WhatWentWrong(p, access, c); }), "");
         }
     }
 }
