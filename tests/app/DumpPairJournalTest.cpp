@@ -22,7 +22,9 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +37,6 @@ using testsupport::WriteFileBytes;
 using namespace handjournals;
 
 namespace {
-
-// Names of the form a save gives its temporaries.
-constexpr const char* MadeTemp = ".1.0123456789abcdef.tarku~";
 
 enum class TAccess { Load, Listing, Save, StartUp };
 
@@ -58,7 +57,8 @@ void Outside(TPlace& p, const std::string& name)
     WriteFileBytes(p.out + "/" + name, "victim");
 }
 
-// The save's temporary of the markers named through `via`.
+// The save's temporary of the markers named through `via`, as the name of
+// a file there.
 void TempThrough(TPlace& p, const std::string& via)
 {
     TCut cut;
@@ -109,7 +109,8 @@ const std::vector<TCase>& Cases()
          }},
         {"a target named with .., of the identities of the file outside",
          [](TPlace& p) { TargetThrough(p, "../out/"); }},
-        {"a temporary through a folder link", [](TPlace& p) { TempThrough(p, "lnk/"); }},
+        // Led by "./", the name has a temporary's form.
+        {"a temporary through a folder link", [](TPlace& p) { TempThrough(p, "./lnk/"); }},
         {"a target through a folder link, of the identities of the file outside",
          [](TPlace& p) { TargetThrough(p, "lnk/"); }},
         {"a copy and a target through a folder link",
@@ -345,28 +346,62 @@ TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
 
 namespace {
 
-// Journals that, were they taken for saves cut short, would put `evil` in
-// place of `dump` and remove its marker file.
-void JournalsAgainst(const std::string& folder, const std::string& dump, const std::string& tag)
+// The journals in `folder`.
+std::set<std::string> JournalsIn(const std::string& folder)
 {
-    WriteFileBytes(folder + "/evil" + tag, "not the dump");
-    WriteFileBytes(folder + "/.t" + tag + ".tarku~", "");
-    const std::string one = "." + tag + "1.tarku~pair", two = "." + tag + "2.tarku~pair";
-    WriteFileBytes(folder + "/" + one, JournalText(2, folder,
-                                                   {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
-                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                                                   {one}));
-    WriteFileBytes(folder + "/" + two, JournalText(2, folder,
-                                                   {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
-                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                                                   {two}));
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (IsJournalName(e.path().filename().string()))
+            found.insert(e.path().filename().string());
+    return found;
 }
 
-// A load of `mine`, the file window's listing of the folder, then the
-// start-up recovery: what went wrong for `mine` and `theirs`.
+// A user's pairs in the shared folder: "<tag>.bin" over a save of its own,
+// "<tag>n.bin" new.
+std::vector<std::string> PairsOf(const std::string& tag)
+{
+    return {tag + ".bin", tag + "n.bin"};
+}
+
+// Saves of the user running of both his pairs, cut short between their
+// renames, each journal then given to `owner` (by root, who `give`s): as
+// journals of another user's that, were they his saves cut short, would
+// put back the old dump over the first pair and remove the second. Empty,
+// or what went wrong.
+std::string CutSavesOf(const std::string& folder, const std::string& tag,
+                       const std::function<std::string(const std::function<std::string()>&)>& as,
+                       uid_t owner)
+{
+    const std::string bytes(size_t(Size), '\3');
+    for (const std::string& pair : PairsOf(tag)) {
+        const std::string dump = folder + "/" + pair;
+        const auto before = JournalsIn(folder);
+        const std::string wrong = as([&] {
+            CommitKilledAtRenameInto(dump + ".mrk", dump, bytes, bytes);
+            return ReadFileBytes(dump) == bytes ? std::string() : "the save of " + pair + " was not cut short\n";
+        });
+        if (!wrong.empty())
+            return wrong;
+        const auto after = JournalsIn(folder);
+        std::vector<std::string> made;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+        if (made.size() != 1)
+            return "no journal of the save of " + pair + " cut short\n";
+        if (::lchown((folder + "/" + made[0]).c_str(), owner, owner) != 0)
+            return "the journal of " + pair + " could not be given away\n";
+    }
+    return {};
+}
+
+// A load of `mine`'s dump, the file window's listing of the folder, then
+// the start-up recovery: what went wrong for the pairs of `mine` and
+// `theirs`.
 std::string LoadAndList(const std::string& folder, const std::string& mine, const std::string& theirs)
 {
-    const std::string mineBefore = PairOf(folder + "/" + mine), theirsBefore = PairOf(folder + "/" + theirs);
+    std::map<std::string, std::string> before;
+    for (const std::string& tag : {mine, theirs})
+        for (const std::string& pair : PairsOf(tag))
+            before[pair] = PairOf(folder + "/" + pair);
     std::string told, wrong;
     SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
         told += text;
@@ -375,7 +410,7 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
     TDumpBuffer loaded;
     loaded.EditorMode = true;
     TDumpLoadInfo info;
-    if (LoadDumpFile(loaded, folder + "/" + mine, info) &&
+    if (LoadDumpFile(loaded, folder + "/" + mine + ".bin", info) &&
         std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) !=
             std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()))
         wrong += "a mixed pair loaded\n";
@@ -383,10 +418,9 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
     ListFileViewFolder(folder);
     RecoverUnfinishedCommitsBelow(folder);
     SetMessageBoxHandler(nullptr);
-    if (PairOf(folder + "/" + mine) != mineBefore)
-        wrong += "my pair changed\n";
-    if (PairOf(folder + "/" + theirs) != theirsBefore)
-        wrong += "the other user's pair changed\n";
+    for (const auto& [pair, was] : before)
+        if (PairOf(folder + "/" + pair) != was)
+            wrong += (pair.starts_with(mine) ? "my pair " : "the other user's pair ") + pair + " changed\n";
     if (told.find("left alone") == std::string::npos)
         wrong += "never told of the journals left alone: " + told + "\n";
     return wrong;
@@ -394,10 +428,12 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
 
 } // namespace
 
-// Two users with a dump each in a shared sticky folder (mode 1777), each
-// writing journals there that would replace or remove the other's files
-// were they saves cut short: neither's load, listing or start-up recovery
-// changes a file of his own or of the other's for the other's journals.
+// Two users with two pairs each in a shared sticky folder (mode 1777), each
+// pair's save cut short between its renames and its journal given to the
+// other user: journals of each that would put back or remove the other's
+// files were they saves cut short. Neither's load, listing or start-up
+// recovery changes a file of his own or of the other's for the other's
+// journals.
 TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
 {
     if (::geteuid() != 0)
@@ -411,21 +447,23 @@ TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
     EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
                   std::string e;
-                  if (!SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e))
-                      return "his save failed: " + e;
-                  JournalsAgainst(folder, "r.bin", "b");
-                  return std::string();
+                  return SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e) ? std::string() : "his save failed: " + e;
               }),
               "");
-    JournalsAgainst(folder, "b.bin", "r");
-    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b.bin", "r.bin"); }), "");
+    const auto asRoot = [](const std::function<std::string()>& work) { return work(); };
+    ASSERT_EQ(CutSavesOf(folder, "r", asRoot, testsupport::AnotherUser), "");
+    const std::set<std::string> against = JournalsIn(folder);
+    ASSERT_EQ(CutSavesOf(folder, "b", testsupport::AsUnprivilegedUser, 0), "");
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b", "r"); }), "");
     // A user's own journals are his to act on.
-    for (const char* mine : {".r1.tarku~pair", ".r2.tarku~pair"})
-        fs::remove(top.file("shared/") + mine);
-    EXPECT_EQ(LoadAndList(folder, "r.bin", "b.bin"), "");
+    for (const std::string& journal : JournalsIn(folder))
+        if (!against.contains(journal))
+            fs::remove(folder + "/" + journal);
+    EXPECT_EQ(LoadAndList(folder, "r", "b"), "");
 }
 
-// Another user's journal names a temporary of his dump that is not there,
+// Another user's save of a new pair cut short between its renames left a
+// journal naming the temporary of his dump, gone (renamed into the dump),
 // and he holds the shared folder's lock (reading, say): a load of my pair
 // there waits for the lock before it acts on his journal, and a third
 // user's file put under the temporary's name meanwhile is none of the
@@ -437,19 +475,24 @@ TEST(DumpPairJournal, AFileAppearingWhileTheRecoveryWaitsIsNotTheJournals)
     constexpr uid_t Third = 54321;
     TempDir top;
     ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
-    const std::string folder = top.file("shared"), appearing = folder + "/" + MadeTemp;
+    const std::string folder = top.file("shared");
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
     EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
-                  WriteFileBytes(folder + "/b.bin", "his dump");
-                  WriteFileBytes(folder + "/" + Journal,
-                                 JournalText(2, folder, {{"b.bin", MadeTemp, ""}}, {std::string(Journal)}));
-                  return std::string();
+                  CommitKilledAtRenameInto(folder + "/b.bin.mrk", folder + "/b.bin", "his dump", "his markers");
+                  return ReadFileBytes(folder + "/b.bin") == "his dump" ? std::string() : "his save was not cut short";
               }),
               "");
-    int ready[2], go[2];
+    const std::string journal = testsupport::JournalNameIn(folder);
+    ASSERT_FALSE(journal.empty()) << "his save left no journal";
+    TJournal j;
+    ASSERT_TRUE(ReadJournal(folder + "/" + journal, j));
+    const std::string appearing = folder + "/" + BaseName(j.Files.at(0).Temp);
+    ASSERT_FALSE(fs::exists(appearing));
+    const std::string hisDump = PairOf(folder + "/b.bin");
+int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
     const pid_t holder = ::fork();
@@ -502,8 +545,8 @@ TEST(DumpPairJournal, AFileAppearingWhileTheRecoveryWaitsIsNotTheJournals)
     ASSERT_EQ(::lstat(appearing.c_str(), &st), 0) << "the third user's file was removed; told: " << told;
     EXPECT_EQ(st.st_uid, Third);
     EXPECT_EQ(ReadFileBytes(appearing), "third user's");
-    EXPECT_EQ(ReadFileBytes(folder + "/b.bin"), "his dump");
-    EXPECT_NE(told.find(std::string(Journal) + "\", of"), std::string::npos) << told;
+    EXPECT_EQ(PairOf(folder + "/b.bin"), hisDump);
+    EXPECT_NE(told.find(journal + "\", of"), std::string::npos) << told;
     EXPECT_NE(told.find("left alone"), std::string::npos) << told;
     for (int fd : {ready[0], ready[1], go[0], go[1]})
         ::close(fd);
