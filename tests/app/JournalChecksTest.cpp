@@ -1,7 +1,7 @@
-// The checks a journal found has to pass before anything is done after it,
-// each on its own: every fixture here fails one check and passes all the
-// others, so that this one check alone keeps a load or a start-up recovery
-// from changing files on the word of a journal not to be acted on.
+// The checks a journal found has to pass before anything is done after it:
+// every fixture here fails the checks its row names and passes all the
+// others, so that they alone keep a load or a start-up recovery from
+// changing files on the word of a journal not to be acted on.
 #include "buffer/FileServ.h"
 
 #include "HandJournals.h"
@@ -54,7 +54,8 @@ const std::vector<TRow>& Rows()
              fs::create_symlink("../out/j", p.pair + "/" + p.journal);
          },
          true, true},
-        {"a journal that names only a copy of itself elsewhere, whole and alike: no save of this program",
+        {"a journal that names only a copy of itself elsewhere, whole and alike: names a file outside its folder, "
+         "and itself under another name",
          [](TPlace& p) {
              TCut cut;
              ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
@@ -71,7 +72,8 @@ const std::vector<TRow>& Rows()
              EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 0) = "../out/y.bin"; });
          },
          true, true},
-        {"a journal whose copy is gone from the folder of a file it would put back: no put-back there",
+        {"a journal whose copy is gone from the folder of a file it would put back: names a file outside its folder, "
+         "and itself under another name",
          [](TPlace& p) {
              TCut cut;
              ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
@@ -82,8 +84,8 @@ const std::vector<TRow>& Rows()
              });
          },
          true, true},
-        {"a journal whose copy is gone from the folder of a temporary it would remove: no clean-up there, "
-         "and since it names a file outside its own folder, nothing done after it",
+        {"a journal whose copy is gone from the folder of a temporary it would remove: names a file outside its "
+         "folder, and itself under another name",
          [](TPlace& p) {
              TCut cut;
              ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
@@ -94,7 +96,8 @@ const std::vector<TRow>& Rows()
              });
          },
          true, true},
-        {"a journal whose copy, whole and alike, is another user's: a copy of another user not taken",
+        {"a journal whose copy, whole and alike, is another user's: names a file outside its folder, and itself "
+         "under another name",
          [](TPlace& p) {
              TCut cut;
              ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
@@ -226,16 +229,17 @@ TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
     }
 }
 
-// Another user's journal in his folder of a shared sticky folder, naming
-// root's unreadable "../secret" as its target and his guess of its bytes as
-// the kept old file: a recovery by root reads neither (what it does and
-// tells is the same whether the guess is right or wrong), changes nothing,
-// and tells of the journal, which stays.
+// Another user's save of his pair in his folder of a shared sticky folder,
+// cut short between its renames, its journal then naming root's unreadable
+// "../secret" as its dump and his guess of its bytes, beside, as the dump's
+// kept old file (his own files of those names in his folder): a recovery
+// by root reads neither (what it does and tells is the same whether the
+// guess is right or wrong), changes nothing, and tells of the journal,
+// which stays.
 TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the journal to another user";
-    const std::string guessName = ".2.0123456789abcdef.tarku~";
     std::vector<std::string> toldEach;
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "the guess right" : "the guess wrong");
@@ -243,14 +247,29 @@ TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
         ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
         const std::string his = top.file("his");
         fs::create_directory(his);
+        ASSERT_EQ(::lchown(his.c_str(), Other, Other), 0);
         WriteFileBytes(top.file("secret"), "secret bytes");
         ASSERT_EQ(::chmod(top.file("secret").c_str(), 0600), 0);
+        ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      if (!CommitPair(his + "/secret", "his old bytes", "his old markers"))
+                          return std::string("his save failed");
+                      CommitKilledAtRenameInto(his + "/secret.mrk", his + "/secret", "his bytes", "his markers");
+                      return std::string();
+                  }),
+                  "");
+        const std::string journal = testsupport::JournalNameIn(his);
+        ASSERT_FALSE(journal.empty()) << "his save left no journal";
+        TJournal j;
+        ASSERT_TRUE(ReadJournal(his + "/" + journal, j));
+        const std::string guessName = BaseName(j.Files.at(0).Backup);
         WriteFileBytes(top.file(guessName), right ? "secret bytes" : "guessed bytes");
-        WriteFileBytes(his + "/" + Journal,
-                       JournalText(2, his, {{"../secret", "../.1.0123456789abcdef.tarku~", "../" + guessName, "", ".."}},
-                                   {Journal, std::string("../") + Journal}));
-        for (const std::string& name : {his, his + "/" + Journal, top.file(guessName)})
-            ASSERT_EQ(::lchown(name.c_str(), Other, Other), 0);
+        ASSERT_EQ(::lchown(top.file(guessName).c_str(), Other, Other), 0);
+        testsupport::ChangeJournal(his, journal, [&](const std::string& text) {
+            testsupport::TJournalFields fields(text);
+            fields.Of(0, 0) = "../secret";
+            fields.Of(0, 2) = "../" + guessName;
+            return fields.Text();
+        });
         const auto before = Tree(top.path());
         const std::string told = testsupport::InChildProcess([&] {
             std::string text;
@@ -263,10 +282,11 @@ TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
             return text;
         });
         EXPECT_EQ(Tree(top.path()), before);
-        EXPECT_NE(told.find(Journal), std::string::npos) << told;
+        EXPECT_NE(told.find(journal), std::string::npos) << told;
         std::string same = told;
-        for (size_t at; (at = same.find(top.path())) != std::string::npos;)
-            same.replace(at, top.path().size(), "<top>");
+        for (const std::string& named : {top.path(), journal})
+            for (size_t at; (at = same.find(named)) != std::string::npos;)
+                same.replace(at, named.size(), "<named>");
         toldEach.push_back(same);
     }
     EXPECT_EQ(toldEach.at(0), toldEach.at(1));
