@@ -1,7 +1,7 @@
 #pragma once
-// Journals of saves cut short written by hand, as a save would write them
-// or not, into a place that shows what their recovery touched: for the
-// tests of what a journal found may make the program do.
+// Journals that real saves cut short left, changed in one field, in a place
+// that shows what their recovery touched: for the tests of what a journal
+// found may make the program do.
 #include "../buffer/DumpSaves.h"
 #include "../platform/CutCommits.h"
 #include "CutSaveJournals.h"
@@ -25,52 +25,15 @@ using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 inline constexpr int64_t Size = 4096;
-inline constexpr const char* Journal = ".x.tarku~pair";
 inline constexpr uid_t Other = 65534;
-
-// A file a journal names, its identities taken (by stat) from the files at
-// `newFrom` and `folderFrom` (from the journal's folder; empty: none).
-struct THandFile {
-    std::string Target, Temp, Backup;
-    std::string NewFrom, FolderFrom;
-};
-
-inline std::string identityField(const std::string& folder, const std::string& from)
-{
-    struct stat st {};
-    if (from.empty() || ::stat((folder + "/" + from).c_str(), &st) != 0)
-        return std::string("0") + '\0' + "0" + '\0';
-    return std::to_string(st.st_dev) + '\0' + std::to_string(st.st_ino) + '\0';
-}
-
-// A journal as a save writes it (version 2: names from its folder), or as
-// earlier builds did (version 1: only the new file's identity).
-inline std::string JournalText(int version, const std::string& folder, const std::vector<THandFile>& files,
-                               const std::vector<std::string>& copies)
-{
-    std::string text = "tarku~pair " + std::to_string(version) + "\n";
-    const auto field = [&](const std::string& s) { text += s, text += '\0'; };
-    field(std::to_string(files.size()));
-    for (const THandFile& f : files) {
-        field(f.Target), field(f.Temp), field(f.Backup);
-        text += identityField(folder, f.NewFrom);
-        if (version == 2)
-            text += identityField(folder, "") + identityField(folder, f.FolderFrom);
-    }
-    field(std::to_string(copies.size()));
-    for (const std::string& c : copies)
-        field(c);
-    field("end");
-    return text;
-}
 
 // top/pair holds the pair (save 1) and a link "lnk" to ../out; top/out
 // holds the files that no journal in pair may touch.
 struct TPlace {
     TempDir top;
     std::string pair = top.file("pair"), out = top.file("out"), dump = pair + "/y.bin";
-    // The name of the journal a case is about.
-    std::string journal = Journal;
+    // The name of the journal a case is about (CutSave's).
+    std::string journal;
     TPlace()
     {
         ::chmod(top.path().c_str(), 0755);
