@@ -22,7 +22,9 @@
 #include <csignal>
 #include <functional>
 #include <grp.h>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,154 +38,219 @@ using namespace handjournals;
 
 namespace {
 
-// Names of the form a save gives its temporaries and kept files.
-constexpr const char* MadeTemp = ".1.0123456789abcdef.tarku~";
-constexpr const char* MadeKept = ".2.0123456789abcdef.tarku~";
-
 enum class TAccess { Load, Listing, Save, StartUp };
 
+// Each journal but those written by hand is the one a real save of the
+// pair cut short left, changed in what the case says alone; a name it
+// gives up or out of the folder has a file of its last part in the pair's
+// folder, the save's, and one in the folder outside.
 struct TCase {
     const char* what;
     std::function<void(TPlace&)> make;
-    std::vector<std::string> journals = {Journal}; // what the user must be told of
+    std::vector<std::string> journals = {}; // what the user must be told of; empty: the place's journal
 };
 
-void PutJournal(TPlace& p, const std::string& text, const std::string& name = Journal)
+// A file named `name` in the folder outside, where the name given up out
+// of the pair's folder or through the link would lead.
+void Outside(TPlace& p, const std::string& name)
 {
-    WriteFileBytes(p.pair + "/" + name, text);
+    WriteFileBytes(p.out + "/" + name, "victim");
 }
 
-// A target named with `target`, the identities of the file it leads to:
-// beside the markers' save never renamed, it reads as a save cut short
-// between its renames.
-void TargetOutside(TPlace& p, const std::string& target, const std::string& folder)
+// The save's temporary of the markers named through `via`, as the name of
+// a file there.
+void TempThrough(TPlace& p, const std::string& via)
 {
-    PutJournal(p, JournalText(2, p.pair, {{target, ".gone.tarku~", "", target, folder}, {"y.bin.mrk", ".t.tarku~", ""}},
-                              {Journal}));
+    TCut cut;
+    ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+    Outside(p, cut.Temp[1]);
+    EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(1, 1) = via + cut.Temp[1]; });
+}
+
+// The dump named through `via`, where the folder outside holds it too (a
+// second name of the new dump, of the identities the journal gives).
+void TargetThrough(TPlace& p, const std::string& via)
+{
+    TCut cut;
+    ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+    fs::create_hard_link(p.dump, p.out + "/y.bin");
+    EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 0) = via + "y.bin"; });
+}
+
+// The journal naming itself through `via` as well, a copy of it outside.
+void CopyThrough(TPlace& p, const std::string& via)
+{
+    WriteFileBytes(p.out + "/" + p.journal, ReadFileBytes(p.pair + "/" + p.journal));
+    EditJournal(p, [&](testsupport::TJournalFields& f) { f.SetCopies({p.journal, via + p.journal}); });
+}
+
+void GiveAway(TPlace& p, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0) << name;
 }
 
 const std::vector<TCase>& Cases()
 {
     static const std::vector<TCase> cases = {
-        {"a temporary named with ..",
-         [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal}));
-         }},
+        {"a temporary named with ..", [](TPlace& p) { TempThrough(p, "../out/"); }},
         {"a kept copy named with ..",
          [](TPlace& p) {
-             PutJournal(p,
-                        JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "../out/victim", "y.bin", "."}}, {Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             Outside(p, cut.Kept[0]);
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 2) = "../out/" + cut.Kept[0]; });
          }},
         {"a copy named with ..",
          [](TPlace& p) {
-             PutJournal(
-                 p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {Journal, "../out/victim"}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             CopyThrough(p, "../out/");
          }},
         {"a target named with .., of the identities of the file outside",
-         [](TPlace& p) { TargetOutside(p, "../out/victim", "../out"); }},
-        {"a temporary through a folder link",
-         [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", "lnk/victim", ""}}, {Journal}));
-         }},
+         [](TPlace& p) { TargetThrough(p, "../out/"); }},
+        // Led by "./", the name has a temporary's form.
+        {"a temporary through a folder link", [](TPlace& p) { TempThrough(p, "./lnk/"); }},
         {"a target through a folder link, of the identities of the file outside",
-         [](TPlace& p) { TargetOutside(p, "lnk/victim", "lnk"); }},
+         [](TPlace& p) { TargetThrough(p, "lnk/"); }},
         {"a copy and a target through a folder link",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
-                                        {"y.bin.mrk", ".t.tarku~", ""}},
-                                       {Journal, std::string("lnk/") + Journal}));
+             TargetThrough(p, "lnk/");
+             CopyThrough(p, "lnk/");
          }},
         {"a folder link to a folder that holds a copy",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"lnk/victim", "lnk/.gone.tarku~", "", "lnk/victim", "lnk"},
-                                        {"y.bin.mrk", ".t.tarku~", ""}},
-                                       {Journal, std::string("lnk/") + Journal}));
-             WriteFileBytes(p.out + "/" + Journal, JournalText(2, p.out,
-                                                               {{"victim", ".gone.tarku~", "", "victim", "."},
-                                                                {"../pair/y.bin.mrk", "../pair/.t.tarku~", ""}},
-                                                               {std::string("../pair/") + Journal, Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             // The journal as named from the folder outside.
+             testsupport::TJournalFields there(ReadFileBytes(p.pair + "/" + p.journal));
+             for (size_t file = 0; file < 2; ++file)
+                 for (size_t k = file == 0 ? 1 : 0; k < 3; ++k)
+                     there.Of(file, k) = "../pair/" + there.Of(file, k);
+             there.SetCopies({"../pair/" + p.journal, p.journal});
+             fs::create_hard_link(p.dump, p.out + "/y.bin");
+             EditJournal(p, [&](testsupport::TJournalFields& f) {
+                 f.Of(0, 0) = "lnk/y.bin";
+                 f.SetCopies({p.journal, "lnk/" + p.journal});
+             });
+             WriteFileBytes(p.out + "/" + p.journal, there.Text());
          }},
         {"absolute names in the old format",
          [](TPlace& p) {
-             PutJournal(p, JournalText(1, p.pair, {{p.dump, p.out + "/victim", ""}}, {p.pair + "/" + Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             ASSERT_NO_FATAL_FAILURE(testsupport::AsVersion(p.pair, 1));
+             Outside(p, cut.Temp[1]);
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(1, 1) = p.out + "/" + cut.Temp[1]; });
          }},
         {"an old-format target outside, of the identities of the file there",
          [](TPlace& p) {
-             PutJournal(p, JournalText(1, p.pair,
-                                       {{p.out + "/victim", p.pair + "/.gone.tarku~", "", "../out/victim", ""},
-                                        {p.dump + ".mrk", p.pair + "/.t.tarku~", ""}},
-                                       {p.pair + "/" + Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             ASSERT_NO_FATAL_FAILURE(testsupport::AsVersion(p.pair, 1));
+             fs::create_hard_link(p.pair + "/" + cut.Temp[0], p.out + "/y.bin");
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 0) = p.out + "/y.bin"; });
          }},
         {"another user's journal putting his file in place of the dump",
          [](TPlace& p) {
-             WriteFileBytes(p.pair + "/evil", "his bytes");
-             PutJournal(p,
-                        JournalText(2, p.pair,
-                                    {{"y.bin", ".gone.tarku~", "evil", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
-                                    {Journal}));
-             for (const char* name : {"evil", ".t.tarku~", Journal})
-                 EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             GiveAway(p, {p.journal, cut.Temp[1], cut.Kept[0]});
          }},
         {"another user's journal removing the dump",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
-                                       {Journal}));
-             for (const char* name : {".t.tarku~", Journal})
-                 EXPECT_EQ(::lchown((p.pair + "/" + name).c_str(), Other, Other), 0);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, true, false));
+             GiveAway(p, {p.journal, cut.Temp[1]});
          }},
-        {"another user's journal naming the folder's lock as a temporary",
+        {"another user's journal naming the folder's lock as a temporary, all else in the folder his",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"his.bin", ".tarku~lock", ""}}, {Journal}));
-             EXPECT_EQ(::lchown((p.pair + "/" + Journal).c_str(), Other, Other), 0);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             ASSERT_TRUE(fs::exists(p.pair + "/.tarku~lock"));
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(1, 1) = ".tarku~lock"; });
+             std::vector<std::string> all;
+             for (const auto& e : fs::directory_iterator(p.pair))
+                 all.push_back(e.path().filename().string());
+             GiveAway(p, all);
          }},
-        {"my journal naming itself as a target, the pair as its temporary and kept file",
+        {"my journal naming the pair as the markers' temporary and kept file",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{Journal, "y.bin", "y.bin.mrk", "y.bin", "."}}, {Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             EditJournal(p, [&](testsupport::TJournalFields& f) {
+                 f.Of(1, 1) = "y.bin";
+                 f.Of(1, 2) = "y.bin.mrk";
+             });
          }},
-        {"my journal naming the marker file as another file's temporary",
+        {"my journal naming the marker file as the dump's temporary",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"other.bin", "y.bin.mrk", "", "y.bin.mrk", "."}}, {Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 1) = "y.bin.mrk"; });
          }},
         {"my journal naming a FIFO as the dump's kept file, beside a temporary of the markers never renamed",
          [](TPlace& p) {
-             EXPECT_EQ(::mkfifo((p.pair + "/" + MadeKept).c_str(), 0644), 0);
-             WriteFileBytes(p.pair + "/" + MadeTemp, "new markers");
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"y.bin", ".3.0123456789abcdef.tarku~", MadeKept, "y.bin", "."},
-                                        {"y.bin.mrk", MadeTemp, "", MadeTemp, "."}},
-                                       {Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             const std::string kept = p.pair + "/" + cut.Kept[0];
+             ASSERT_EQ(::unlink(kept.c_str()), 0);
+             EXPECT_EQ(::mkfifo(kept.c_str(), 0644), 0);
          }},
-        {"a journal naming no file", [](TPlace& p) { PutJournal(p, JournalText(2, p.pair, {}, {})); }},
+        {"a journal naming no file",
+         [](TPlace& p) {
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             EditJournal(p, [](testsupport::TJournalFields& f) { f.KeepFiles(0); });
+         }},
         {"three journals naming no file",
          [](TPlace& p) {
-             for (const char* name : {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"})
-                 PutJournal(p, JournalText(2, p.pair, {}, {}), name);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut, false));
+             const std::string cutShort = p.pair + "/" + p.journal;
+             for (const char* name : {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"}) {
+                 testsupport::TJournalFields f(ReadFileBytes(cutShort));
+                 f.KeepFiles(0);
+                 f.SetCopies({name});
+                 WriteFileBytes(p.pair + "/" + name, f.Text());
+             }
+             ASSERT_EQ(::unlink(cutShort.c_str()), 0);
          },
          {".a.tarku~pair", ".b.tarku~pair", ".c.tarku~pair"}},
         {"a journal not naming itself",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair, {{"y.bin", ".gone.tarku~", "", "y.bin", "."}}, {}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             EditJournal(p, [](testsupport::TJournalFields& f) { f.SetCopies({}); });
          }},
-        {"a journal cut short",
+        {"a journal cut short before its last field",
          [](TPlace& p) {
-             PutJournal(p, JournalText(2, p.pair,
-                                       {{"y.bin", ".gone.tarku~", "", "y.bin", "."}, {"y.bin.mrk", ".t.tarku~", ""}},
-                                       {Journal})
-                               .substr(0, 40));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             testsupport::ChangeJournal(p.pair, p.journal, [](const std::string& text) {
+                 return text.substr(0, text.size() - std::string("end").size() - 1);
+             });
          }},
         {"a huge journal",
          [](TPlace& p) {
-             PutJournal(p, "tarku~pair 2\n");
-             EXPECT_EQ(::truncate((p.pair + "/" + Journal).c_str(), off_t(2) << 40), 0);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             EXPECT_EQ(::truncate((p.pair + "/" + p.journal).c_str(), off_t(2) << 40), 0);
          }},
-        {"a FIFO", [](TPlace& p) { EXPECT_EQ(::mkfifo((p.pair + "/" + Journal).c_str(), 0644), 0); }},
+        {"a FIFO",
+         [](TPlace& p) {
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             const std::string journal = p.pair + "/" + p.journal;
+             ASSERT_EQ(::unlink(journal.c_str()), 0);
+             EXPECT_EQ(::mkfifo(journal.c_str(), 0644), 0);
+         }},
         {"a link to a journal outside",
          [](TPlace& p) {
-             WriteFileBytes(p.out + "/j", JournalText(2, p.pair, {{"y.bin", "../out/victim", ""}}, {Journal}));
-             fs::create_symlink("../out/j", p.pair + "/" + Journal);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             fs::rename(p.pair + "/" + p.journal, p.out + "/j");
+             fs::create_symlink("../out/j", p.pair + "/" + p.journal);
          }},
     };
     return cases;
@@ -192,6 +259,7 @@ const std::vector<TCase>& Cases()
 // What an access to the pair's folder did wrong, as text.
 std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
 {
+    const std::vector<std::string> journals = c.journals.empty() ? std::vector{p.journal} : c.journals;
     const auto outBefore = Tree(p.out);
     const std::string pairBefore = PairOf(p.dump);
     std::string wrong, told;
@@ -238,14 +306,14 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
     size_t naming = 0;
     for (const std::string& box : boxes) {
         told += "\n" + box;
-        naming += box.find(c.journals[0]) != std::string::npos;
+        naming += box.find(journals[0]) != std::string::npos;
         for (const char* untrue : {"A save of  was", "finished", "from before it stand", "were put back"})
             if (box.find(untrue) != std::string::npos)
                 wrong += "told what is not so: " + box + "\n";
     }
     if (naming > 1)
         wrong += "told more than once of one journal\n";
-    for (const std::string& journal : c.journals)
+    for (const std::string& journal : journals)
         if (told.find(journal) == std::string::npos)
             wrong += "never told of " + journal + "; told: " + told + "\n";
     return wrong;
@@ -254,7 +322,7 @@ std::string WhatWentWrong(TPlace& p, TAccess access, const TCase& c)
 } // namespace
 
 // Each journal in turn before each access, in a child process (one that
-// aborts fails it): nothing outside the folder and none of the pair's
+// aborts, or waits past a ceiling, fails it): nothing outside the folder and none of the pair's
 // files change (but by the save), and the user is told of the journal.
 TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
 {
@@ -271,35 +339,69 @@ TEST(DumpPairJournal, AJournalNotWrittenByASaveChangesNothingAndIsTold)
                                                        : "start-up recovery"));
             TPlace p;
             c.make(p);
-            EXPECT_EQ(testsupport::InChildProcess([&] { return WhatWentWrong(p, access, c); }), "");
+            EXPECT_EQ(testsupport::WithinCeiling({}, [&] { return WhatWentWrong(p, access, c); }), "");
         }
     }
 }
 
 namespace {
 
-// Journals that, were they taken for saves cut short, would put `evil` in
-// place of `dump` and remove its marker file.
-void JournalsAgainst(const std::string& folder, const std::string& dump, const std::string& tag)
+// The journals in `folder`.
+std::set<std::string> JournalsIn(const std::string& folder)
 {
-    WriteFileBytes(folder + "/evil" + tag, "not the dump");
-    WriteFileBytes(folder + "/.t" + tag + ".tarku~", "");
-    const std::string one = "." + tag + "1.tarku~pair", two = "." + tag + "2.tarku~pair";
-    WriteFileBytes(folder + "/" + one, JournalText(2, folder,
-                                                   {{dump, ".gone.tarku~", "evil" + tag, dump, "."},
-                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                                                   {one}));
-    WriteFileBytes(folder + "/" + two, JournalText(2, folder,
-                                                   {{dump + ".mrk", ".gone.tarku~", "", dump + ".mrk", "."},
-                                                    {"other" + tag, ".t" + tag + ".tarku~", ""}},
-                                                   {two}));
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (IsJournalName(e.path().filename().string()))
+            found.insert(e.path().filename().string());
+    return found;
 }
 
-// A load of `mine`, the file window's listing of the folder, then the
-// start-up recovery: what went wrong for `mine` and `theirs`.
+// A user's pairs in the shared folder: "<tag>.bin" over a save of its own,
+// "<tag>n.bin" new.
+std::vector<std::string> PairsOf(const std::string& tag)
+{
+    return {tag + ".bin", tag + "n.bin"};
+}
+
+// Saves of the user running of both his pairs, cut short between their
+// renames, each journal then given to `owner` (by root, who `give`s): as
+// journals of another user's that, were they his saves cut short, would
+// put back the old dump over the first pair and remove the second. Empty,
+// or what went wrong.
+std::string CutSavesOf(const std::string& folder, const std::string& tag,
+                       const std::function<std::string(const std::function<std::string()>&)>& as,
+                       uid_t owner)
+{
+    const std::string bytes(size_t(Size), '\3');
+    for (const std::string& pair : PairsOf(tag)) {
+        const std::string dump = folder + "/" + pair;
+        const auto before = JournalsIn(folder);
+        const std::string wrong = as([&] {
+            CommitKilledAtRenameInto(dump + ".mrk", dump, bytes, bytes);
+            return ReadFileBytes(dump) == bytes ? std::string() : "the save of " + pair + " was not cut short\n";
+        });
+        if (!wrong.empty())
+            return wrong;
+        const auto after = JournalsIn(folder);
+        std::vector<std::string> made;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(made));
+        if (made.size() != 1)
+            return "no journal of the save of " + pair + " cut short\n";
+        if (::lchown((folder + "/" + made[0]).c_str(), owner, owner) != 0)
+            return "the journal of " + pair + " could not be given away\n";
+    }
+    return {};
+}
+
+// A load of `mine`'s dump, the file window's listing of the folder, then
+// the start-up recovery: what went wrong for the pairs of `mine` and
+// `theirs`.
 std::string LoadAndList(const std::string& folder, const std::string& mine, const std::string& theirs)
 {
-    const std::string mineBefore = PairOf(folder + "/" + mine), theirsBefore = PairOf(folder + "/" + theirs);
+    std::map<std::string, std::string> before;
+    for (const std::string& tag : {mine, theirs})
+        for (const std::string& pair : PairsOf(tag))
+            before[pair] = PairOf(folder + "/" + pair);
     std::string told, wrong;
     SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
         told += text;
@@ -308,7 +410,7 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
     TDumpBuffer loaded;
     loaded.EditorMode = true;
     TDumpLoadInfo info;
-    if (LoadDumpFile(loaded, folder + "/" + mine, info) &&
+    if (LoadDumpFile(loaded, folder + "/" + mine + ".bin", info) &&
         std::string(loaded.Data.begin(), loaded.Data.begin() + loaded.GetSize()) !=
             std::string(loaded.Markers.begin(), loaded.Markers.begin() + loaded.GetSize()))
         wrong += "a mixed pair loaded\n";
@@ -316,10 +418,9 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
     ListFileViewFolder(folder);
     RecoverUnfinishedCommitsBelow(folder);
     SetMessageBoxHandler(nullptr);
-    if (PairOf(folder + "/" + mine) != mineBefore)
-        wrong += "my pair changed\n";
-    if (PairOf(folder + "/" + theirs) != theirsBefore)
-        wrong += "the other user's pair changed\n";
+    for (const auto& [pair, was] : before)
+        if (PairOf(folder + "/" + pair) != was)
+            wrong += (pair.starts_with(mine) ? "my pair " : "the other user's pair ") + pair + " changed\n";
     if (told.find("left alone") == std::string::npos)
         wrong += "never told of the journals left alone: " + told + "\n";
     return wrong;
@@ -327,10 +428,12 @@ std::string LoadAndList(const std::string& folder, const std::string& mine, cons
 
 } // namespace
 
-// Two users with a dump each in a shared sticky folder (mode 1777), each
-// writing journals there that would replace or remove the other's files
-// were they saves cut short: neither's load, listing or start-up recovery
-// changes a file of his own or of the other's for the other's journals.
+// Two users with two pairs each in a shared sticky folder (mode 1777), each
+// pair's save cut short between its renames and its journal given to the
+// other user: journals of each that would put back or remove the other's
+// files were they saves cut short. Neither's load, listing or start-up
+// recovery changes a file of his own or of the other's for the other's
+// journals.
 TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
 {
     if (::geteuid() != 0)
@@ -344,21 +447,23 @@ TEST(DumpPairJournal, TwoUsersInAStickyFolderNeverTouchEachOthersFiles)
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
     EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
                   std::string e;
-                  if (!SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e))
-                      return "his save failed: " + e;
-                  JournalsAgainst(folder, "r.bin", "b");
-                  return std::string();
+                  return SaveDumpFile(SaveOf(2, Size), folder + "/b.bin", "", e) ? std::string() : "his save failed: " + e;
               }),
               "");
-    JournalsAgainst(folder, "b.bin", "r");
-    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b.bin", "r.bin"); }), "");
+    const auto asRoot = [](const std::function<std::string()>& work) { return work(); };
+    ASSERT_EQ(CutSavesOf(folder, "r", asRoot, testsupport::AnotherUser), "");
+    const std::set<std::string> against = JournalsIn(folder);
+    ASSERT_EQ(CutSavesOf(folder, "b", testsupport::AsUnprivilegedUser, 0), "");
+    EXPECT_EQ(testsupport::AsUnprivilegedUser([&] { return LoadAndList(folder, "b", "r"); }), "");
     // A user's own journals are his to act on.
-    for (const char* mine : {".r1.tarku~pair", ".r2.tarku~pair"})
-        fs::remove(top.file("shared/") + mine);
-    EXPECT_EQ(LoadAndList(folder, "r.bin", "b.bin"), "");
+    for (const std::string& journal : JournalsIn(folder))
+        if (!against.contains(journal))
+            fs::remove(folder + "/" + journal);
+    EXPECT_EQ(LoadAndList(folder, "r", "b"), "");
 }
 
-// Another user's journal names a temporary of his dump that is not there,
+// Another user's save of a new pair cut short between its renames left a
+// journal naming the temporary of his dump, gone (renamed into the dump),
 // and he holds the shared folder's lock (reading, say): a load of my pair
 // there waits for the lock before it acts on his journal, and a third
 // user's file put under the temporary's name meanwhile is none of the
@@ -370,19 +475,24 @@ TEST(DumpPairJournal, AFileAppearingWhileTheRecoveryWaitsIsNotTheJournals)
     constexpr uid_t Third = 54321;
     TempDir top;
     ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
-    const std::string folder = top.file("shared"), appearing = folder + "/" + MadeTemp;
+    const std::string folder = top.file("shared");
     fs::create_directory(folder);
     ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
     std::string error;
     ASSERT_TRUE(SaveDumpFile(SaveOf(1, Size), folder + "/r.bin", "", error)) << error;
     EXPECT_EQ(testsupport::AsUnprivilegedUser([&] {
-                  WriteFileBytes(folder + "/b.bin", "his dump");
-                  WriteFileBytes(folder + "/" + Journal,
-                                 JournalText(2, folder, {{"b.bin", MadeTemp, ""}}, {std::string(Journal)}));
-                  return std::string();
+                  CommitKilledAtRenameInto(folder + "/b.bin.mrk", folder + "/b.bin", "his dump", "his markers");
+                  return ReadFileBytes(folder + "/b.bin") == "his dump" ? std::string() : "his save was not cut short";
               }),
               "");
-    int ready[2], go[2];
+    const std::string journal = testsupport::JournalNameIn(folder);
+    ASSERT_FALSE(journal.empty()) << "his save left no journal";
+    TJournal j;
+    ASSERT_TRUE(ReadJournal(folder + "/" + journal, j));
+    const std::string appearing = folder + "/" + BaseName(j.Files.at(0).Temp);
+    ASSERT_FALSE(fs::exists(appearing));
+    const std::string hisDump = PairOf(folder + "/b.bin");
+int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
     const pid_t holder = ::fork();
@@ -435,8 +545,8 @@ TEST(DumpPairJournal, AFileAppearingWhileTheRecoveryWaitsIsNotTheJournals)
     ASSERT_EQ(::lstat(appearing.c_str(), &st), 0) << "the third user's file was removed; told: " << told;
     EXPECT_EQ(st.st_uid, Third);
     EXPECT_EQ(ReadFileBytes(appearing), "third user's");
-    EXPECT_EQ(ReadFileBytes(folder + "/b.bin"), "his dump");
-    EXPECT_NE(told.find(std::string(Journal) + "\", of"), std::string::npos) << told;
+    EXPECT_EQ(PairOf(folder + "/b.bin"), hisDump);
+    EXPECT_NE(told.find(journal + "\", of"), std::string::npos) << told;
     EXPECT_NE(told.find("left alone"), std::string::npos) << told;
     for (int fd : {ready[0], ready[1], go[0], go[1]})
         ::close(fd);

@@ -1,8 +1,10 @@
 #pragma once
-// Journals of saves cut short written by hand, as a save would write them
-// or not, into a place that shows what their recovery touched: for the
-// tests of what a journal found may make the program do.
+// Journals that real saves cut short left, changed in one field, in a place
+// that shows what their recovery touched: for the tests of what a journal
+// found may make the program do.
 #include "../buffer/DumpSaves.h"
+#include "../platform/CutCommits.h"
+#include "CutSaveJournals.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
 #include "buffer/FileServ.h"
@@ -23,51 +25,15 @@ using testsupport::TempDir;
 using testsupport::WriteFileBytes;
 
 inline constexpr int64_t Size = 4096;
-inline constexpr const char* Journal = ".x.tarku~pair";
 inline constexpr uid_t Other = 65534;
 
-// A file a journal names, its identities taken (by stat) from the files at
-// `newFrom` and `folderFrom` (from the journal's folder; empty: none).
-struct THandFile {
-    std::string Target, Temp, Backup;
-    std::string NewFrom, FolderFrom;
-};
-
-inline std::string identityField(const std::string& folder, const std::string& from)
-{
-    struct stat st {};
-    if (from.empty() || ::stat((folder + "/" + from).c_str(), &st) != 0)
-        return std::string("0") + '\0' + "0" + '\0';
-    return std::to_string(st.st_dev) + '\0' + std::to_string(st.st_ino) + '\0';
-}
-
-// A journal as a save writes it (version 2: names from its folder), or as
-// earlier builds did (version 1: only the new file's identity).
-inline std::string JournalText(int version, const std::string& folder, const std::vector<THandFile>& files,
-                               const std::vector<std::string>& copies)
-{
-    std::string text = "tarku~pair " + std::to_string(version) + "\n";
-    const auto field = [&](const std::string& s) { text += s, text += '\0'; };
-    field(std::to_string(files.size()));
-    for (const THandFile& f : files) {
-        field(f.Target), field(f.Temp), field(f.Backup);
-        text += identityField(folder, f.NewFrom);
-        if (version == 2)
-            text += identityField(folder, "") + identityField(folder, f.FolderFrom);
-    }
-    field(std::to_string(copies.size()));
-    for (const std::string& c : copies)
-        field(c);
-    field("end");
-    return text;
-}
-
-// top/pair holds the pair (save 1), a temporary of a save that was never
-// renamed (".t.tarku~"), a link "lnk" to ../out; top/out holds the files
-// that no journal in pair may touch.
+// top/pair holds the pair (save 1) and a link "lnk" to ../out; top/out
+// holds the files that no journal in pair may touch.
 struct TPlace {
     TempDir top;
     std::string pair = top.file("pair"), out = top.file("out"), dump = pair + "/y.bin";
+    // The name of the journal a case is about (CutSave's).
+    std::string journal;
     TPlace()
     {
         ::chmod(top.path().c_str(), 0755);
@@ -75,12 +41,51 @@ struct TPlace {
         fs::create_directory(out);
         std::string error;
         EXPECT_TRUE(SaveDumpFile(SaveOf(1, Size), dump, "", error)) << error;
-        WriteFileBytes(pair + "/.t.tarku~", "new markers");
         WriteFileBytes(out + "/victim", "victim");
         WriteFileBytes(out + "/other", "other");
         fs::create_directory_symlink("../out", pair + "/lnk");
     }
 };
+
+// What a real save of the pair cut short left in its folder, from its
+// journal: of the dump (0) and its marker file (1), the temporary and the
+// second name of the old file ("" where there was none).
+struct TCut {
+    std::string Temp[2], Kept[2];
+};
+
+// A save of save 2 over the pair (or of a new pair, `overOld` false)
+// killed at the rename of its marker file, the dump renamed, or
+// (`betweenTheRenames` false) at the dump's, nothing renamed: its journal
+// becomes the place's journal.
+inline void CutSave(TPlace& p, TCut& cut, bool betweenTheRenames = true, bool overOld = true)
+{
+    if (!overOld)
+        fs::remove(p.dump), fs::remove(p.dump + ".mrk");
+    const std::string bytes(size_t(Size), '\2');
+    ASSERT_NO_FATAL_FAILURE(
+        CommitKilledAtRenameInto(betweenTheRenames ? p.dump + ".mrk" : p.dump, p.dump, bytes, bytes));
+    p.journal = testsupport::JournalNameIn(p.pair);
+    ASSERT_FALSE(p.journal.empty()) << "no journal";
+    TJournal j;
+    ASSERT_TRUE(ReadJournal(p.pair + "/" + p.journal, j));
+    ASSERT_EQ(j.Files.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        cut.Temp[k] = BaseName(j.Files[k].Temp);
+        cut.Kept[k] = j.Files[k].Backup.empty() ? "" : BaseName(j.Files[k].Backup);
+    }
+}
+
+// The place's journal changed by `change` to its fields, its times kept.
+template <typename Change>
+void EditJournal(const TPlace& p, Change change)
+{
+    testsupport::ChangeJournal(p.pair, p.journal, [&](const std::string& text) {
+        testsupport::TJournalFields fields(text);
+        change(fields);
+        return fields.Text();
+    });
+}
 
 // Every file below `folder`, by its bytes and what it is (inode), links
 // not followed.

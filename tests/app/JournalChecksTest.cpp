@@ -1,7 +1,7 @@
-// The checks a journal found has to pass before anything is done after it,
-// each on its own: every fixture here fails one check and passes all the
-// others, so that this one check alone keeps a load or a start-up recovery
-// from changing files on the word of a journal not to be acted on.
+// The checks a journal found has to pass before anything is done after it:
+// every fixture here fails the checks its row names and passes all the
+// others, so that they alone keep a load or a start-up recovery from
+// changing files on the word of a journal not to be acted on.
 #include "buffer/FileServ.h"
 
 #include "HandJournals.h"
@@ -22,24 +22,13 @@ using namespace handjournals;
 
 namespace {
 
-// Temporaries in the form the program gives them: one renamed into its
-// target (gone), one never renamed, beside the pair and beside the files
-// outside.
-const std::string Renamed = ".4242.2a2a.tarku~";
-const std::string NotRenamed = ".4242.1b1b.tarku~";
-const std::string OutNotRenamed = ".4242.3c3c.tarku~";
-const std::string InOut = std::string("../out/") + Journal;
-
-// Files of a pair (or of the folder outside) as a journal names them from
-// `from`: the first taken for renamed into its target (its identity is the
-// new file's, its temporary gone), the second for never renamed (its
-// temporary there, its identity the new file's).
-std::vector<THandFile> CutBetweenRenames(const std::string& from, const std::string& first, const std::string& second)
+// A copy of the place's journal in the folder outside, where a name given
+// up out of the pair's folder leads, given to `owner`.
+void CopyOutside(TPlace& p, uid_t owner)
 {
-    const std::string folder = from.empty() ? "." : from;
-    const std::string at = from.empty() ? "" : from + "/";
-    return {{at + first, at + Renamed, "", at + first, folder},
-            {at + second, at + NotRenamed, "", at + NotRenamed, folder}};
+    const std::string copy = p.out + "/" + p.journal;
+    WriteFileBytes(copy, ReadFileBytes(p.pair + "/" + p.journal));
+    EXPECT_EQ(::lchown(copy.c_str(), owner, owner), 0);
 }
 
 struct TRow {
@@ -50,68 +39,70 @@ struct TRow {
     bool needsRoot = false;
 };
 
+// Each journal is the one a real save of the pair cut short between its
+// renames left, changed in what the row says alone; a name it gives up out
+// of the pair's folder has a file of its last part both there and in the
+// folder outside.
 const std::vector<TRow>& Rows()
 {
     static const std::vector<TRow> rows = {
         {"a link to a journal outside that, read through, would undo a save: read without following links",
          [](TPlace& p) {
-             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
-             WriteFileBytes(p.out + "/j",
-                            JournalText(2, p.pair, CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal}));
-             fs::create_symlink("../out/j", p.pair + "/" + Journal);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             fs::rename(p.pair + "/" + p.journal, p.out + "/j");
+             fs::create_symlink("../out/j", p.pair + "/" + p.journal);
          },
          true, true},
-        {"a journal that names only a copy of itself elsewhere, whole and alike, beside the files it names: "
-         "no save of this program",
+        {"a journal that names only a copy of itself elsewhere, whole and alike: names a file outside its folder, "
+         "and itself under another name",
          [](TPlace& p) {
-             std::vector<THandFile> files = CutBetweenRenames("", "victim", "other");
-             files[1].Temp = files[1].NewFrom = OutNotRenamed;
-             WriteFileBytes(p.out + "/" + OutNotRenamed, "new other");
-             WriteFileBytes(p.out + "/" + Journal, JournalText(2, p.out, files, {Journal}));
-             for (THandFile& f : files)
-                 for (std::string* name : {&f.Target, &f.Temp, &f.NewFrom})
-                     *name = "../out/" + *name;
-             files[0].FolderFrom = files[1].FolderFrom = "../out";
-             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {InOut}));
-         },
-         false, true},
-        {"a journal naming a file of a folder where it names no copy: names a file outside the folders that "
-         "hold it",
-         [](TPlace& p) {
-             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
-             WriteFileBytes(p.out + "/" + OutNotRenamed, "new victim");
-             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
-             files[0] = {"../out/victim", "../out/" + OutNotRenamed, "", "../out/" + OutNotRenamed, "../out"};
-             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             CopyOutside(p, ::geteuid());
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.SetCopies({"../out/" + p.journal}); });
          },
          true, true},
-        {"a journal whose copy is gone from the folder of a file it would put back: no put-back there",
+        {"a journal naming its dump in a folder where it names no copy, of the identities of the file there: "
+         "names a file outside its folder",
          [](TPlace& p) {
-             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
-             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
-             files[0] = {"../out/victim", "../out/" + Renamed, "", "../out/victim", "../out"};
-             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             fs::create_hard_link(p.dump, p.out + "/y.bin");
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.Of(0, 0) = "../out/y.bin"; });
          },
          true, true},
-        {"a journal whose copy is gone from the folder of a temporary it would remove: no clean-up there, "
-         "and since it names a file outside its own folder, nothing done after it",
+        {"a journal whose copy is gone from the folder of a file it would put back: names a file outside its folder, "
+         "and itself under another name",
          [](TPlace& p) {
-             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
-             WriteFileBytes(p.out + "/" + OutNotRenamed, "new victim");
-             std::vector<THandFile> files = CutBetweenRenames("", "victim", "y.bin.mrk");
-             files[0] = {"../out/victim", "../out/" + OutNotRenamed, "", "../out/" + OutNotRenamed, "../out"};
-             WriteFileBytes(p.pair + "/" + Journal, JournalText(2, p.pair, files, {Journal, InOut}));
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             fs::create_hard_link(p.dump, p.out + "/y.bin");
+             EditJournal(p, [&](testsupport::TJournalFields& f) {
+                 f.Of(0, 0) = "../out/y.bin";
+                 f.SetCopies({p.journal, "../out/" + p.journal});
+             });
          },
          true, true},
-        {"a journal whose copy, whole and alike, is another user's: a copy of another user not taken",
+        {"a journal whose copy is gone from the folder of a temporary it would remove: names a file outside its "
+         "folder, and itself under another name",
          [](TPlace& p) {
-             WriteFileBytes(p.pair + "/" + NotRenamed, "new markers");
-             WriteFileBytes(p.pair + "/" + Journal,
-                            JournalText(2, p.pair, CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal, InOut}));
-             WriteFileBytes(p.out + "/" + Journal,
-                            JournalText(2, p.out, CutBetweenRenames("../pair", "y.bin", "y.bin.mrk"),
-                                        {std::string("../pair/") + Journal, Journal}));
-             EXPECT_EQ(::lchown((p.out + "/" + Journal).c_str(), Other, Other), 0);
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             WriteFileBytes(p.out + "/" + cut.Temp[1], "victim");
+             EditJournal(p, [&](testsupport::TJournalFields& f) {
+                 f.Of(1, 1) = "../out/" + cut.Temp[1];
+                 f.SetCopies({p.journal, "../out/" + p.journal});
+             });
+         },
+         true, true},
+        {"a journal whose copy, whole and alike, is another user's: names a file outside its folder, and itself "
+         "under another name",
+         [](TPlace& p) {
+             TCut cut;
+             ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+             CopyOutside(p, Other);
+             EditJournal(p, [&](testsupport::TJournalFields& f) { f.SetCopies({p.journal, "../out/" + p.journal}); });
          },
          true, true, true},
     };
@@ -122,7 +113,14 @@ const std::vector<TRow>& Rows()
 // wrong, as text.
 std::string WhatWentWrong(TPlace& p, const TRow& row, bool load)
 {
-    const auto before = Tree(p.top.path()), outBefore = Tree(p.out);
+    // Every file but the lock file the killed save left, which goes with the
+    // next holder of the lock.
+    const auto files = [&] {
+        auto tree = Tree(p.top.path());
+        tree.erase("pair/.tarku~lock");
+        return tree;
+    };
+    const auto before = files(), outBefore = Tree(p.out);
     std::string told, wrong;
     SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
         told += text + "\n";
@@ -148,9 +146,9 @@ std::string WhatWentWrong(TPlace& p, const TRow& row, bool load)
     SetMessageBoxHandler(nullptr);
     if (Tree(p.out) != outBefore)
         wrong += "the folder outside changed\n";
-    if (row.changesNothing && Tree(p.top.path()) != before)
+    if (row.changesNothing && files() != before)
         wrong += "a file changed\n";
-    if (row.changesNothing && told.find(Journal) == std::string::npos)
+    if (row.changesNothing && told.find(p.journal) == std::string::npos)
         wrong += "never told of the journal; told: " + told + "\n";
     return wrong;
 }
@@ -177,38 +175,36 @@ TEST(JournalChecks, EachCheckAloneKeepsItsJournalFromBeingActedOn)
 
 namespace {
 
-// A journal that cannot be read whole may name any file of its folder.
+// A journal that cannot be read whole may name any file of its folder: the
+// one a real save cut short left, made so.
 const struct {
     const char* what;
     std::function<void(const std::string& path)> make;
 } NotWhole[] = {
-    {"cut short",
-     [](const std::string& path) {
-         WriteFileBytes(path,
-                        JournalText(2, NativeFolderOf(path), CutBetweenRenames("", "y.bin", "y.bin.mrk"), {Journal})
-                            .substr(0, 40));
-     }},
+    {"cut short", [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), 40), 0); }},
     {"larger than a journal can be",
+     [](const std::string& path) { EXPECT_EQ(::truncate(path.c_str(), off_t(2) << 40), 0); }},
+    {"a FIFO",
      [](const std::string& path) {
-         WriteFileBytes(path, "tarku~pair 2\n");
-         EXPECT_EQ(::truncate(path.c_str(), off_t(2) << 40), 0);
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
      }},
-    {"a FIFO", [](const std::string& path) { EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
 };
 
 } // namespace
 
-// Beside a journal that cannot be read whole, a temporary left by a killed
-// save (unlocked, of the program's form) stays through the clean-up of a
-// save of another file there, and the pair there is not read.
+// Beside a journal that cannot be read whole, the temporary of the markers
+// that the killed save left (unlocked, never renamed) stays through the
+// clean-up of a save of another file there, and the pair there is not read.
 TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
 {
     for (const auto& c : NotWhole) {
         SCOPED_TRACE(c.what);
         TPlace p;
-        const std::string dead = p.pair + "/" + Renamed;
-        WriteFileBytes(dead, "a temporary it may name");
-        c.make(p.pair + "/" + Journal);
+        TCut cut;
+        ASSERT_NO_FATAL_FAILURE(CutSave(p, cut));
+        const std::string dead = p.pair + "/" + cut.Temp[1];
+        ASSERT_NO_FATAL_FAILURE(c.make(p.pair + "/" + p.journal));
         EXPECT_EQ(testsupport::InChildProcess([&] {
                       std::string wrong, told;
                       SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
@@ -224,7 +220,7 @@ TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
                       TDumpLoadInfo info;
                       if (LoadDumpFile(loaded, p.dump, info))
                           wrong += "the pair was read\n";
-                      else if (info.Error.find(Journal) == std::string::npos)
+                      else if (info.Error.find(p.journal) == std::string::npos)
                           wrong += "the refusal does not name the journal: " + info.Error + "\n";
                       SetMessageBoxHandler(nullptr);
                       return wrong;
@@ -233,16 +229,17 @@ TEST(JournalChecks, AJournalThatCannotBeReadWholeKeepsItsFolder)
     }
 }
 
-// Another user's journal in his folder of a shared sticky folder, naming
-// root's unreadable "../secret" as its target and his guess of its bytes as
-// the kept old file: a recovery by root reads neither (what it does and
-// tells is the same whether the guess is right or wrong), changes nothing,
-// and tells of the journal, which stays.
+// Another user's save of his pair in his folder of a shared sticky folder,
+// cut short between its renames, its journal then naming root's unreadable
+// "../secret" as its dump and his guess of its bytes, beside, as the dump's
+// kept old file (his own files of those names in his folder): a recovery
+// by root reads neither (what it does and tells is the same whether the
+// guess is right or wrong), changes nothing, and tells of the journal,
+// which stays.
 TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to give the journal to another user";
-    const std::string guessName = ".2.0123456789abcdef.tarku~";
     std::vector<std::string> toldEach;
     for (const bool right : {true, false}) {
         SCOPED_TRACE(right ? "the guess right" : "the guess wrong");
@@ -250,14 +247,29 @@ TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
         ASSERT_EQ(::chmod(top.path().c_str(), 01777), 0);
         const std::string his = top.file("his");
         fs::create_directory(his);
+        ASSERT_EQ(::lchown(his.c_str(), Other, Other), 0);
         WriteFileBytes(top.file("secret"), "secret bytes");
         ASSERT_EQ(::chmod(top.file("secret").c_str(), 0600), 0);
+        ASSERT_EQ(testsupport::AsUnprivilegedUser([&] {
+                      if (!CommitPair(his + "/secret", "his old bytes", "his old markers"))
+                          return std::string("his save failed");
+                      CommitKilledAtRenameInto(his + "/secret.mrk", his + "/secret", "his bytes", "his markers");
+                      return std::string();
+                  }),
+                  "");
+        const std::string journal = testsupport::JournalNameIn(his);
+        ASSERT_FALSE(journal.empty()) << "his save left no journal";
+        TJournal j;
+        ASSERT_TRUE(ReadJournal(his + "/" + journal, j));
+        const std::string guessName = BaseName(j.Files.at(0).Backup);
         WriteFileBytes(top.file(guessName), right ? "secret bytes" : "guessed bytes");
-        WriteFileBytes(his + "/" + Journal,
-                       JournalText(2, his, {{"../secret", "../.1.0123456789abcdef.tarku~", "../" + guessName, "", ".."}},
-                                   {Journal, std::string("../") + Journal}));
-        for (const std::string& name : {his, his + "/" + Journal, top.file(guessName)})
-            ASSERT_EQ(::lchown(name.c_str(), Other, Other), 0);
+        ASSERT_EQ(::lchown(top.file(guessName).c_str(), Other, Other), 0);
+        testsupport::ChangeJournal(his, journal, [&](const std::string& text) {
+            testsupport::TJournalFields fields(text);
+            fields.Of(0, 0) = "../secret";
+            fields.Of(0, 2) = "../" + guessName;
+            return fields.Text();
+        });
         const auto before = Tree(top.path());
         const std::string told = testsupport::InChildProcess([&] {
             std::string text;
@@ -270,10 +282,11 @@ TEST(JournalChecks, AJournalNamingAFileOutsideItsFolderReadsNothing)
             return text;
         });
         EXPECT_EQ(Tree(top.path()), before);
-        EXPECT_NE(told.find(Journal), std::string::npos) << told;
+        EXPECT_NE(told.find(journal), std::string::npos) << told;
         std::string same = told;
-        for (size_t at; (at = same.find(top.path())) != std::string::npos;)
-            same.replace(at, top.path().size(), "<top>");
+        for (const std::string& named : {top.path(), journal})
+            for (size_t at; (at = same.find(named)) != std::string::npos;)
+                same.replace(at, named.size(), "<named>");
         toldEach.push_back(same);
     }
     EXPECT_EQ(toldEach.at(0), toldEach.at(1));

@@ -50,6 +50,22 @@ public:
     // Of file `file`, field `k`: 0 its target, 1 its temporary, 2 the second
     // name of its old file.
     std::string& Of(size_t file, size_t k) { return fields_.at(1 + file * perFile_ + k); }
+    // The first `n` files alone named.
+    void KeepFiles(size_t n)
+    {
+        const size_t files = std::stoul(fields_.at(0));
+        ASSERT_LE(n, files);
+        fields_.erase(fields_.begin() + long(1 + n * perFile_), fields_.begin() + long(1 + files * perFile_));
+        fields_[0] = std::to_string(n);
+    }
+    // The names the journal gives itself, in place of those it gave.
+    void SetCopies(const std::vector<std::string>& copies)
+    {
+        const long at = long(1 + std::stoul(fields_.at(0)) * perFile_);
+        fields_.erase(fields_.begin() + at, fields_.end() - 1); // "end" stays
+        fields_.insert(fields_.begin() + at, std::to_string(copies.size()));
+        fields_.insert(fields_.begin() + at + 1, copies.begin(), copies.end());
+    }
 
 private:
     std::string head_;
@@ -74,29 +90,38 @@ void ChangeJournal(const std::string& folder, const std::string& name, Change ch
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// The journal a save cut short left in `folder`, as the build before
-// stamps wrote it (version 2: no sizes, no modification times), at the
-// time it was written.
-inline void AsVersion2(const std::string& folder)
+// The journal a save cut short left in `folder`, as a build before stamps
+// wrote it, at the time it was written: version 2 (names in its folder, no
+// sizes, no modification times) or version 1 (absolute paths, and only the
+// new files' identities).
+inline void AsVersion(const std::string& folder, int version)
 {
     const std::string name = JournalNameIn(folder);
     ASSERT_FALSE(name.empty()) << "no journal in " << folder;
     TJournal j;
     ASSERT_TRUE(ReadJournal(folder + "/" + name, j));
+    const auto named = [&](const std::string& path) { return version == 1 ? path : BaseName(path); };
     ChangeJournal(folder, name, [&](const std::string&) {
-        std::string text = "tarku~pair 2\n";
+        std::string text = "tarku~pair " + std::to_string(version) + "\n";
         const auto field = [&](const std::string& s) { text += s, text += '\0'; };
         const auto identity = [&](const TFileIdentity& id) {
             field(std::to_string(id.Dev)), field(std::to_string(id.Ino));
         };
         field(std::to_string(j.Files.size()));
         for (const TJournalFile& f : j.Files) {
-            field(BaseName(f.Target)), field(BaseName(f.Temp)), field(f.Backup.empty() ? "" : BaseName(f.Backup));
-            identity(f.New), identity(f.Old), identity(f.Folder);
+            field(named(f.Target)), field(named(f.Temp)), field(f.Backup.empty() ? "" : named(f.Backup));
+            identity(f.New);
+            if (version == 2)
+                identity(f.Old), identity(f.Folder);
         }
-        field("1"), field(name), field("end");
+        field("1"), field(named(folder + "/" + name)), field("end");
         return text;
     });
+}
+
+inline void AsVersion2(const std::string& folder)
+{
+    AsVersion(folder, 2);
 }
 
 // Waits until a file changed now in `folder` is stamped later than every
