@@ -15,6 +15,8 @@
 
 #include <QFileDialog>
 
+#include <cerrno>
+
 bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
 {
     QFileDialog dialog(owner);
@@ -40,10 +42,11 @@ QString NoteForMemo(const TShownNote& note)
 
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 {
-    if (WriteDumpNote(noteFile, lines))
+    int error = 0;
+    if (WriteDumpNote(noteFile, lines, &error))
         return true;
     ShowMessageBox("Cannot write file \"" + noteFile + "\"" + OverBoundLine(lines.Text().size(), MaxNoteFileSize) +
-                       LinkRefusalLine(NativePath(noteFile)),
+                       SystemReasonLine(error) + LinkRefusalLine(NativePath(noteFile)),
                    "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }
@@ -119,6 +122,8 @@ std::string CreateFolderUnder(QWidget* owner, const std::string& parent)
     const std::string folder = dialog.NativeFolder();
     if (ForceDirectories(folder))
         return dialog.FolderName();
-    ShowMessageBox("Cannot create folder \"" + Utf8ToCp1251(folder) + "\"", "Tarku", MB_OK | MB_ICONERROR);
+    const int why = errno;
+    ShowMessageBox("Cannot create folder \"" + Utf8ToCp1251(folder) + "\"" + SystemReasonLine(why), "Tarku",
+                   MB_OK | MB_ICONERROR);
     return {};
 }

@@ -3,8 +3,11 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "ModalAnswer.h"
+#include "PermissionsBind.h"
+#include "RefusedPlaces.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainDock.h"
+#include "app/forms/MainDumpFolders.h"
 #include "app/forms/MainFileView.h"
 #include "app/forms/MainProgram.h"
 #include "app/forms/filevie.h"
@@ -40,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -489,6 +493,73 @@ TEST_F(MainDumpsTest, CreateFolderRefusesBadNamesAndMakesGoodOnes)
     Files().N24Click();
     EXPECT_TRUE(refused);
     EXPECT_TRUE(DirectoryExists(dir_.file("Dumps/tv/new one")));
+}
+
+// A folder that cannot be made says why, as the system does: a file at its
+// name, and a folder the user may not write (permissions bind root here
+// too). Mended: only the name was told.
+TEST_F(MainDumpsTest, AFolderThatCannotBeMadeSaysWhy)
+{
+    WriteFileBytes(dir_.file("Dumps/tv/taken"), "a file where the folder belongs");
+    const struct {
+        const char* Typed;
+        bool ReadOnlyParent;
+        int Errno;
+    } cases[] = {
+        {"taken", false, EEXIST},
+        {"new", true, EACCES},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Files().FileView1->SetCurrentFolderName("tv");
+        Answer<TfmCreateFolder>([&](TfmCreateFolder& d) {
+            d.Edit1->setText(QString::fromUtf8(c.Typed));
+            d.Button1->click();
+        });
+        boxes_.clear();
+        {
+            std::optional<testsupport::TPermissionsBind> bind;
+            if (c.ReadOnlyParent) {
+                ::chmod(dir_.file("Dumps/tv").c_str(), 0555);
+                bind.emplace();
+            }
+            Files().N24Click();
+        }
+        ::chmod(dir_.file("Dumps/tv").c_str(), 0755);
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Cannot create folder \"" + dir_.file("Dumps/tv/") + c.Typed +
+                                                   "\"" + testsupport::ReasonLine(c.Errno)});
+        EXPECT_FALSE(DirectoryExists(dir_.file("Dumps/tv/") + c.Typed));
+    }
+}
+
+// A note that cannot be written says why, as the system does, wherever the
+// save is refused. Mended: only the name was told.
+TEST(DumpNoteSave, ANoteNotWrittenSaysWhy)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    TStringList lines;
+    lines.SetText("CHIP=24C02");
+    int n = 0;
+    for (const testsupport::TRefusedPlace& place : testsupport::RefusedPlaces()) {
+        SCOPED_TRACE(place.Name);
+        const std::string folder = dir.file(std::to_string(n++));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string note = place.Make(folder, "dump.txt");
+        const std::string told = testsupport::SavedAs(place, [&] {
+            std::string box;
+            const MessageBoxHandler before = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                box = text;
+                return int{IDOK};
+            });
+            const bool saved = SaveDumpNote(note, lines);
+            SetMessageBoxHandler(before);
+            return saved ? "saved" : box;
+        });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(told, "Cannot write file \"" + note + "\"" + testsupport::ReasonLine(place.Errno));
+    }
 }
 
 TEST_F(MainDumpsTest, RussianTextsOfTheLibraryAndTheFileWindow)
