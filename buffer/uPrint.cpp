@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -212,8 +213,9 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
 {
     const std::string folder = ExtractFilePath(nativePath);
     if (!folder.empty() && !ForceDirectories(folder)) {
+        const int why = errno;
         error = "Cannot create the folder \"" + ExtractFilePath(ShownFileName(nativePath)) + "\"." +
-                LinkRefusalLine(folder);
+                SystemReasonLine(why) + LinkRefusalLine(folder);
         return false;
     }
     const int64_t oldSize = merge ? FileSize(nativePath) : -1;
