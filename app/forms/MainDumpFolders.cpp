@@ -54,9 +54,11 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile)
 {
     const std::string native = NativePath(noteFile);
-    if (const std::string refused = LinkRefusalLine(native); !refused.empty()) {
-        ShowMessageBox("The note of \"" + ExtractFileName(dumpFile) + "\" cannot be written." + refused, "Tarku",
-                       MB_OK | MB_ICONERROR);
+    // Told as the writer would tell its refusal, with the system's reason.
+    if (const TWritePlace place(native); !place.Refused().empty()) {
+        ShowMessageBox("The note of \"" + ExtractFileName(dumpFile) + "\" cannot be written." +
+                           SystemReasonLine(place.Errno()) + LinkRefusalLine(native),
+                       "Tarku", MB_OK | MB_ICONERROR);
         return false;
     }
     if (NoteFileKind(noteFile) != TNoteFileKind::Other)

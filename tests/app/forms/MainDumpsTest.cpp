@@ -5,6 +5,7 @@
 #include "ModalAnswer.h"
 #include "PermissionsBind.h"
 #include "RefusedPlaces.h"
+#include "UnprivilegedUser.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainDock.h"
 #include "app/forms/MainDumpFolders.h"
@@ -20,6 +21,7 @@
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -45,6 +47,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -560,6 +563,31 @@ TEST(DumpNoteSave, ANoteNotWrittenSaysWhy)
         ::chmod(folder.c_str(), 0755);
         EXPECT_EQ(told, "Cannot write file \"" + note + "\"" + testsupport::ReasonLine(place.Errno));
     }
+}
+
+// Another user's link at a note's name in a shared folder is refused as
+// the writer refuses it: with the system's reason, and where it leads.
+// Mended: the reason was left out.
+TEST(DumpNoteSave, AnotherUsersLinkAtTheNoteSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+    testsupport::TempDir shared, outside;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(outside.path().c_str(), 0755), 0);
+    WriteFileBytes(outside.file("target"), "root's own");
+    const std::string note = shared.file("dump.txt");
+    ASSERT_TRUE(testsupport::LinkAsAnotherUser(outside.file("target"), note));
+    std::vector<std::string> boxes;
+    const MessageBoxHandler before = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return int{IDYES};
+    });
+    EXPECT_FALSE(MayReplaceNoteFile(note, shared.file("dump.bin")));
+    SetMessageBoxHandler(before);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The note of \"dump.bin\" cannot be written." +
+                                              testsupport::ReasonLine(EACCES) + LinkRefusalLine(note)});
+    EXPECT_EQ(ReadFileBytes(outside.file("target")), "root's own");
 }
 
 TEST_F(MainDumpsTest, RussianTextsOfTheLibraryAndTheFileWindow)
