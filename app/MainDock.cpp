@@ -100,8 +100,7 @@ TDockSizes ReadDockSizes(const std::string& nativePath)
 }
 
 bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& leftWidth,
-                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight,
-                    std::string* why)
+                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight, std::string* why)
 {
     TIniFile ini(nativePath);
     if (leftWidth)

@@ -552,10 +552,11 @@ TEST(DumpNoteSave, ANoteNotWrittenSaysWhy)
         const std::string note = place.Make(folder, "dump.txt");
         const std::string told = testsupport::SavedAs(place, [&] {
             std::string box;
-            const MessageBoxHandler before = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
-                box = text;
-                return int{IDOK};
-            });
+            const MessageBoxHandler before =
+                SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                    box = text;
+                    return int{IDOK};
+                });
             const bool saved = SaveDumpNote(note, lines);
             SetMessageBoxHandler(before);
             return saved ? "saved" : box;
