@@ -131,9 +131,12 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
         // never loses the picture there was.
         const std::string base = CalculatorPictureBase(treePath);
         const std::string other = base + (ext == ".bmp" ? ".jpg" : ".bmp");
-        if (FindPictureFile(base) == other)
-            std::remove(NativePath(other).c_str());
-        return true;
+        if (FindPictureFile(base) != other || std::remove(NativePath(other).c_str()) == 0)
+            return true;
+        // Saved, but the other one is still the picture shown.
+        why = errno;
+        error = "The picture was saved, but " + other + " cannot be removed and is shown instead." +
+                SystemReasonLine(why);
     }
     return false;
 }

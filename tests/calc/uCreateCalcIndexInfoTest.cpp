@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -453,6 +454,28 @@ TEST_F(CalcInfoTest, APictureNotWrittenSaysWhy)
                             std::strerror(c.Errno) + ".");
         EXPECT_FALSE(fs::exists(Calc("Pictures/Tools Crc.jpg")));
     }
+}
+
+// A picture saved behind another that cannot be removed (an immutable
+// one) is not told as saved: the other would still be shown, and why it
+// stays is told. Mended: the save was told as done.
+TEST_F(CalcInfoTest, APictureThatWouldStayHiddenIsToldNotSaved)
+{
+    WriteFileBytes(dir_.file("pick.jpg"), "JPEGDATA");
+    fs::create_directories(Calc("Pictures"));
+    const std::string bitmap = Calc("Pictures/Tools Crc.bmp");
+    WriteFileBytes(bitmap, "OLD");
+    if (std::system(("chattr +i '" + bitmap + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no file can be made immutable here";
+    std::string error;
+    const bool saved = SaveCalculatorPicture(dir_.path() + "\\pick.jpg", "Tools\\Crc", error);
+    std::system(("chattr -i '" + bitmap + "'").c_str());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "The picture was saved, but " + ProgramFolder() +
+                         "\\Calculators\\Pictures\\Tools Crc.bmp cannot be removed and is shown instead.\r\n" +
+                         std::strerror(EPERM) + ".");
+    EXPECT_EQ(ReadFileBytes(Calc("Pictures/Tools Crc.jpg")), "JPEGDATA");
+    EXPECT_EQ(ReadFileBytes(bitmap), "OLD");
 }
 
 TEST_F(CalcInfoTest, APictureNameTwoCalculatorsShareIsNeitherReplacedNorRemoved)
