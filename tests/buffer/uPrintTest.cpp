@@ -338,6 +338,24 @@ TEST_F(PrintFile, AFolderThatCannotBeMadeSaysWhy)
     ::chmod(dir.file("closed").c_str(), 0755);
 }
 
+// A print added to a file that the user may write but not read cannot keep
+// what the file holds: it is not written, and the system's reason told.
+// Mended: no reason was told.
+TEST_F(PrintFile, AMergeIntoAFileThatCannotBeReadSaysWhy)
+{
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string name = dir.file("writeonly.txt");
+    testsupport::WriteFileBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0222), 0);
+    const std::string told = testsupport::AsUnprivilegedUser([&] {
+        std::string error;
+        return WritePrintFile(name, true, buffer, job, error) ? "printed" : error;
+    });
+    ::chmod(name.c_str(), 0644);
+    EXPECT_EQ(told, "Cannot write the file \"" + name + "\".\r\n" + std::strerror(EACCES) + ".");
+    EXPECT_EQ(testsupport::ReadFileBytes(name), "old");
+}
+
 TEST_F(PrintFile, FailureIsReportedAndKeepsTheOldFile)
 {
     // A folder where the file's folder should be.
