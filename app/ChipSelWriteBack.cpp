@@ -142,9 +142,12 @@ void setStatement(std::vector<TTextLine>& file, int header, const std::string& k
     file.insert(file.begin() + scan.InsertAfter + 1, added);
 }
 
-bool refuse(const std::string& moduleFile, const std::string& why)
+// `error`: the system's reason for a file that cannot be written, told
+// after its name.
+bool refuse(const std::string& moduleFile, const std::string& why, int error = 0)
 {
-    ShowMessageBox("The defaults were not saved: " + why + "\n" + moduleFile, "Save", MB_OK | MB_ICONERROR);
+    ShowMessageBox("The defaults were not saved: " + why + "\n" + moduleFile + SystemReasonLine(error), "Save",
+                   MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -269,11 +272,11 @@ bool WriteModuleDefaults(const std::string& moduleFile, const TModuleDefaults& d
         return refuse(moduleFile, "the file would outgrow what a module may hold." + over);
     TSafeFileWriter writer(walked.FolderFd, NativeFolderOf(walked.Path), walked.Name);
     if (!writer.Write(text.data(), text.size()) || !writer.Finish())
-        return refuse(moduleFile, "the file cannot be written; it was left as it was.");
+        return refuse(moduleFile, "the file cannot be written; it was left as it was.", writer.Errno());
     if (!writer.Replaces(original))
         return refuse(moduleFile, "the file was replaced while it was saved; it was left as it was.");
     if (!writer.Commit())
-        return refuse(moduleFile, "the file cannot be written; it was left as it was.");
+        return refuse(moduleFile, "the file cannot be written; it was left as it was.", writer.Errno());
     // Another program may write the file at the same moment.
     const int back = ::openat(walked.FolderFd, walked.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     std::string written;

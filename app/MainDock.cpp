@@ -6,6 +6,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -58,15 +59,27 @@ std::optional<std::vector<TDockedPanel>> ReadDockSite(const std::string& nativeP
     return panels;
 }
 
-bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel>& panels)
+bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel>& panels, int* error)
 {
-    // No panel docked there: the file goes, unless it is read-only.
-    if (panels.empty())
-        return !FileExists(nativePath) || (FileWritable(nativePath) && std::remove(nativePath.c_str()) == 0);
-    std::string text = std::string(Signature) + "\r\n";
-    for (const TDockedPanel& p : panels)
-        text += p.Name + " " + IntToStr(p.Height) + "\r\n";
-    return WriteWholeFileSafely(nativePath, text);
+    int why = 0;
+    bool written = true;
+    if (panels.empty()) {
+        // No panel docked there: the file goes, unless it is read-only,
+        // which is told as the safe writer tells one it refuses.
+        if (FileExists(nativePath) && !FileWritable(nativePath))
+            why = EACCES;
+        else if (FileExists(nativePath) && std::remove(nativePath.c_str()) != 0)
+            why = errno;
+        written = why == 0;
+    } else {
+        std::string text = std::string(Signature) + "\r\n";
+        for (const TDockedPanel& p : panels)
+            text += p.Name + " " + IntToStr(p.Height) + "\r\n";
+        written = WriteWholeFileSafely(nativePath, text, &why);
+    }
+    if (error)
+        *error = why;
+    return written;
 }
 
 TDockSizes ReadDockSizes(const std::string& nativePath)
@@ -87,8 +100,7 @@ TDockSizes ReadDockSizes(const std::string& nativePath)
 }
 
 bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& leftWidth,
-                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight,
-                    std::string* overBound)
+                    const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight, std::string* why)
 {
     TIniFile ini(nativePath);
     if (leftWidth)
@@ -98,7 +110,7 @@ bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& lef
     ini.WriteInteger("FileInfo", "Height", fileInfoHeight);
     ini.WriteInteger("CalcInfo", "Height", calcInfoHeight);
     const bool written = ini.UpdateFile();
-    if (overBound)
-        *overBound = ini.OverBound();
+    if (why && !written)
+        *why = ini.Unread().empty() ? ini.OverBound() + SystemReasonLine(ini.WriteError()) : "\r\n" + ini.Unread();
     return written;
 }

@@ -30,8 +30,9 @@ inline constexpr const char* LayoutIniFile = "layout.ini";
 // half-applies. A file that is there but cannot be read is told of.
 std::optional<std::vector<TDockedPanel>> ReadDockSite(const std::string& nativePath);
 // Writes the site's panels; with none the file is deleted instead. false
-// when the file could not be written or deleted.
-bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel>& panels);
+// when the file could not be written or deleted, `error` (when given)
+// getting the system's reason (a read-only file kept: EACCES).
+bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel>& panels, int* error = nullptr);
 
 // "layout.ini" with its defaults and minimums applied.
 struct TDockSizes {
@@ -44,8 +45,11 @@ struct TDockSizes {
 TDockSizes ReadDockSizes(const std::string& nativePath);
 // Writes the widths of the sites that hold panels (null: left alone) and
 // both heights. A file that would outgrow the bound it is read within is
-// kept, and `overBound` (when given) gets why (TIniFile::OverBound).
+// kept, as is one that is there but was not read. Where the file is not
+// written, `why` (when given) gets why, as lines to follow its name: the
+// bound (TIniFile::OverBound), the system's reason (SystemReasonLine), or
+// that it was not read (TIniFile::Unread).
 bool WriteDockSizes(const std::string& nativePath, const std::optional<int>& leftWidth,
                     const std::optional<int>& rightWidth, int fileInfoHeight, int calcInfoHeight,
-                    std::string* overBound = nullptr);
+                    std::string* why = nullptr);
 

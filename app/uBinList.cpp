@@ -36,9 +36,9 @@ std::string DumpPictureFile(const std::string& dumpFile)
     return {};
 }
 
-bool WriteDumpNote(const std::string& noteFile, const TStringList& lines)
+bool WriteDumpNote(const std::string& noteFile, const TStringList& lines, int* error)
 {
-    return WriteWholeFileWithin(NativePath(noteFile), lines.Text(), MaxNoteFileSize);
+    return WriteWholeFileWithin(NativePath(noteFile), lines.Text(), MaxNoteFileSize, error);
 }
 
 TNoteFileKind NoteFileKind(const std::string& noteFile)

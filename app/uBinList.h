@@ -22,8 +22,9 @@ std::string DumpNoteFile(const std::string& dumpFile);
 // A dump's picture: the name with ".bmp", else with ".jpg"; empty when
 // neither exists.
 std::string DumpPictureFile(const std::string& dumpFile);
-// false when the note could not be written.
-bool WriteDumpNote(const std::string& noteFile, const TStringList& lines);
+// false when the note could not be written, `error` (when given) getting
+// the system's reason (0 for a note over its bound).
+bool WriteDumpNote(const std::string& noteFile, const TStringList& lines, int* error = nullptr);
 
 // What a dump's note name holds before a note is written there. A note of
 // the library opens with its "CHIP=" line (any case); any other text file

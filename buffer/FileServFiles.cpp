@@ -42,8 +42,9 @@ std::string OutOfMemoryMessage(const std::string& nativePath)
 
 bool AskReplaceFile(const std::string& nativePath)
 {
-    if (!WriteThroughLinkRefused(nativePath).empty()) {
-        ShowMessageBox(CannotWriteMessage(nativePath), "Tarku", MB_OK | MB_ICONERROR);
+    // Told as the writer would tell its refusal, with the system's reason.
+    if (const TWritePlace place(nativePath); !place.Refused().empty()) {
+        ShowMessageBox(CannotWriteMessage(nativePath, place.Errno()), "Tarku", MB_OK | MB_ICONERROR);
         return false;
     }
     return ShowMessageBox(ExtractFileName(ShownFileName(nativePath)) + LinkDescription(nativePath) +

@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -98,17 +99,26 @@ private:
 };
 
 // Copies an existing file's bytes to the sink (a merge keeps them first).
-bool CopyFileTo(const std::string& nativePath, const TTextSink& sink)
+// Where the file cannot be opened or read, `readError` gets the system's
+// reason (0 where it told none).
+bool CopyFileTo(const std::string& nativePath, const TTextSink& sink, int& readError)
 {
+    errno = 0;
     TFileReader in(nativePath);
-    if (!in.IsOpen())
+    if (!in.IsOpen()) {
+        readError = errno;
         return false;
+    }
     char piece[65536];
     for (;;) {
         const int64_t n = in.Read(piece, sizeof piece);
         if (n == 0)
             return true;
-        if (n < 0 || !sink(piece, size_t(n)))
+        if (n < 0) {
+            readError = errno;
+            return false;
+        }
+        if (!sink(piece, size_t(n)))
             return false;
     }
 }
@@ -212,8 +222,9 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
 {
     const std::string folder = ExtractFilePath(nativePath);
     if (!folder.empty() && !ForceDirectories(folder)) {
+        const int why = errno;
         error = "Cannot create the folder \"" + ExtractFilePath(ShownFileName(nativePath)) + "\"." +
-                LinkRefusalLine(folder);
+                SystemReasonLine(why) + LinkRefusalLine(folder);
         return false;
     }
     const int64_t oldSize = merge ? FileSize(nativePath) : -1;
@@ -225,15 +236,22 @@ bool WritePrintFile(const std::string& nativePath, bool merge, const TDumpBuffer
                 std::to_string(MaxMergedPrintFileSize) + " bytes: the print was not added to it.";
         return false;
     }
-    return WriteDumpText(
-        nativePath,
-        [&](const TTextSink& sink) {
-            if (append && !CopyFileTo(nativePath, sink))
-                return false;
-            TFileTarget target(sink);
-            return WritePrintLines(buffer, job, target);
-        },
-        error);
+    int readError = 0;
+    if (WriteDumpText(
+            nativePath,
+            [&](const TTextSink& sink) {
+                if (append && !CopyFileTo(nativePath, sink, readError))
+                    return false;
+                TFileTarget target(sink);
+                return WritePrintLines(buffer, job, target);
+            },
+            error))
+        return true;
+    // The file a merge keeps could not be read: that is why it was not
+    // written.
+    if (readError != 0)
+        error = CannotWriteMessage(nativePath, readError);
+    return false;
 }
 
 std::vector<std::string> PrintDescriptionLines(const std::string& chip, const std::string& date,

@@ -4,6 +4,7 @@
 
 #include "calc/uCalcCompilerAsm.h"
 #include "calc/uCalcCompilerParser.h"
+#include "platform/Cp1251.h"
 #include "platform/Files.h"
 #include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
@@ -180,10 +181,13 @@ void CompileCalculator(const std::string& fileName, TCalcImage& image, std::stri
     CalcTitle = CalcTitleOf(source, fileName);
     std::vector<std::string> listing;
     CompileCalculatorSource(source, image, errorText, length, listing);
-    // The listing is a by-product: only a link planted in its place is told.
+    // The listing is a by-product, but one the user may look for: a failure
+    // to write it is told, the calculator compiled all the same.
     const std::string listingFile = NativePath("asource.asm");
-    if (WriteWholeFileSafely(listingFile, JoinLines(listing)))
+    int why = 0;
+    if (WriteWholeFileSafely(listingFile, JoinLines(listing), &why))
         return;
-    if (const std::string refused = LinkRefusalLine(listingFile); !refused.empty())
-        ShowMessageBox("The calculator's listing is not written." + refused, "Tarku", MB_OK | MB_ICONWARNING);
+    ShowMessageBox("The calculator's listing \"" + NativeNameToCp1251(listingFile) + "\" is not written." +
+                       SystemReasonLine(why) + LinkRefusalLine(listingFile),
+                   "Tarku", MB_OK | MB_ICONWARNING);
 }

@@ -9,6 +9,7 @@
 #include "platform/RealPath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -101,6 +102,7 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
     if (ext == ".jpeg")
         ext = ".jpg";
     std::string bytes;
+    int why = 0;
     // That picture is shown for both: replacing or removing it for one
     // would change the other's unasked.
     const std::string sharer = name.empty() ? std::string() : PictureNameSharer(treePath);
@@ -114,23 +116,27 @@ bool SaveCalculatorPicture(const std::string& source, const std::string& lastCal
         error = "The file \"" + source + "\" " + read.Why(TBitmap::MaxFileSize);
     else if (ext != ".bmp" && ext != ".jpg")
         error = "A calculator picture is a bitmap (.bmp) or a JPEG picture (.jpg): " + source;
-    else if (!ForceDirectories(NativePath(PictureFolder)))
-        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder +
+    else if (why = ForceDirectories(NativePath(PictureFolder)) ? 0 : errno; why != 0)
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + SystemReasonLine(why) +
                 LinkRefusalLine(NativePath(PictureFolder));
     else if (const std::string refusal = PictureTargetRefusal(name); !refusal.empty())
         error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + ": " + refusal;
     else if (const std::string file = NativePath(std::string(PictureFolder) + "\\" + name + ext);
-             !WriteWholeFileSafely(file, bytes))
-        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + LinkRefusalLine(file);
+             !WriteWholeFileSafely(file, bytes, &why))
+        error = "Cannot write the picture into " + ProgramFolder() + "\\" + PictureFolder + SystemReasonLine(why) +
+                LinkRefusalLine(file);
     else {
         // Both pictures stay unless the other one is found first and so
         // would hide the one just saved; only now, so that a failed save
         // never loses the picture there was.
         const std::string base = CalculatorPictureBase(treePath);
         const std::string other = base + (ext == ".bmp" ? ".jpg" : ".bmp");
-        if (FindPictureFile(base) == other)
-            std::remove(NativePath(other).c_str());
-        return true;
+        if (FindPictureFile(base) != other || std::remove(NativePath(other).c_str()) == 0)
+            return true;
+        // Saved, but the other one is still the picture shown.
+        why = errno;
+        error = "The picture was saved, but " + other + " cannot be removed and is shown instead." +
+                SystemReasonLine(why);
     }
     return false;
 }

@@ -21,5 +21,6 @@ std::string FindPictureFile(const std::string& base);
 // extension is neither a bitmap's nor a JPEG's, the pictures folder leads
 // out of the calculators folder or a picture of the name there is no
 // regular file (a link), or the target cannot be written; nothing is
-// removed then.
+// removed then. false too, the picture saved, where the other one that
+// would hide it cannot be removed.
 bool SaveCalculatorPicture(const std::string& source, const std::string& lastCalc, std::string& error);

@@ -120,8 +120,3 @@ TReadOutcome TStringList::LoadFromFile(const std::string& nativePath, uint64_t m
         SetText(bytes);
     return read;
 }
-
-bool TStringList::SaveToFile(const std::string& nativePath) const
-{
-    return WriteWholeFileSafely(nativePath, Text());
-}

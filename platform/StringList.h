@@ -46,10 +46,9 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
 
-    // Whole file in and out; false when the file cannot be read (within
-    // maxBytes: see ReadWholeFile) or written.
+    // The whole file; false when it cannot be read (within maxBytes: see
+    // ReadWholeFile).
     TReadOutcome LoadFromFile(const std::string& nativePath, uint64_t maxBytes = MaxTextFileSize);
-    bool SaveToFile(const std::string& nativePath) const;
 
     const std::vector<std::string>& Items() const { return items_; }
     std::vector<std::string>::const_iterator begin() const { return items_.begin(); }

@@ -6,6 +6,7 @@
 #include "engine/Global.h"
 #include "engine/LanguageTexts.h"
 #include "platform/Cp1251.h"
+#include "platform/Files.h"
 #include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -121,7 +122,8 @@ void TMainDock::LoadDockLayout()
 
 void TMainDock::SaveDockLayout()
 {
-    std::vector<std::string> failed;
+    // Each file not saved, with the line that tells why.
+    std::vector<std::pair<std::string, std::string>> failed;
     std::optional<int> widths[2];
     for (int i = 0; i < 2; ++i) {
         std::vector<QDockWidget*> docked;
@@ -134,19 +136,19 @@ void TMainDock::SaveDockLayout()
         for (QDockWidget* panel : docked)
             panels.push_back({QStringToCp1251(panel->objectName()), panel->height()});
         const std::string site = LayoutFile(i == 0 ? LeftLayoutFile : RightLayoutFile);
-        if (!WriteDockSite(site, panels))
-            failed.push_back(site);
+        if (int error = 0; !WriteDockSite(site, panels, &error))
+            failed.emplace_back(site, SystemReasonLine(error));
         if (!docked.empty())
             widths[i] = docked.front()->width();
     }
     const int fileInfo = FileWindow->pnFileInfo->height();
     const std::string sizesFile = LayoutFile(LayoutIniFile);
-    std::string overBound;
-    if (!WriteDockSizes(sizesFile, widths[0], widths[1], fileInfo, Panel6 ? Panel6->height() : 100, &overBound))
-        failed.push_back(sizesFile);
+    if (std::string why;
+        !WriteDockSizes(sizesFile, widths[0], widths[1], fileInfo, Panel6 ? Panel6->height() : 100, &why))
+        failed.emplace_back(sizesFile, why);
     std::string names;
-    for (const std::string& file : failed)
-        names += "\r\n" + Utf8ToCp1251(file) + (file == sizesFile ? overBound : std::string()) + LinkRefusalLine(file);
+    for (const auto& [file, why] : failed)
+        names += "\r\n" + Utf8ToCp1251(file) + why + LinkRefusalLine(file);
     if (!names.empty())
         ShowMessageBox("Cannot save the window layout to:" + names, "Tarku", MB_OK | MB_ICONWARNING);
 }

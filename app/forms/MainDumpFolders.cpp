@@ -15,6 +15,8 @@
 
 #include <QFileDialog>
 
+#include <cerrno>
+
 bool ChooseLibraryFolder(QWidget* owner, std::string& folder)
 {
     QFileDialog dialog(owner);
@@ -40,10 +42,11 @@ QString NoteForMemo(const TShownNote& note)
 
 bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 {
-    if (WriteDumpNote(noteFile, lines))
+    int error = 0;
+    if (WriteDumpNote(noteFile, lines, &error))
         return true;
     ShowMessageBox("Cannot write file \"" + noteFile + "\"" + OverBoundLine(lines.Text().size(), MaxNoteFileSize) +
-                       LinkRefusalLine(NativePath(noteFile)),
+                       SystemReasonLine(error) + LinkRefusalLine(NativePath(noteFile)),
                    "Tarku", MB_OK | MB_ICONERROR);
     return false;
 }
@@ -51,9 +54,11 @@ bool SaveDumpNote(const std::string& noteFile, const TStringList& lines)
 bool MayReplaceNoteFile(const std::string& noteFile, const std::string& dumpFile)
 {
     const std::string native = NativePath(noteFile);
-    if (const std::string refused = LinkRefusalLine(native); !refused.empty()) {
-        ShowMessageBox("The note of \"" + ExtractFileName(dumpFile) + "\" cannot be written." + refused, "Tarku",
-                       MB_OK | MB_ICONERROR);
+    // Told as the writer would tell its refusal, with the system's reason.
+    if (const TWritePlace place(native); !place.Refused().empty()) {
+        ShowMessageBox("The note of \"" + ExtractFileName(dumpFile) + "\" cannot be written." +
+                           SystemReasonLine(place.Errno()) + LinkRefusalLine(native),
+                       "Tarku", MB_OK | MB_ICONERROR);
         return false;
     }
     if (NoteFileKind(noteFile) != TNoteFileKind::Other)
@@ -119,6 +124,8 @@ std::string CreateFolderUnder(QWidget* owner, const std::string& parent)
     const std::string folder = dialog.NativeFolder();
     if (ForceDirectories(folder))
         return dialog.FolderName();
-    ShowMessageBox("Cannot create folder \"" + Utf8ToCp1251(folder) + "\"", "Tarku", MB_OK | MB_ICONERROR);
+    const int why = errno;
+    ShowMessageBox("Cannot create folder \"" + Utf8ToCp1251(folder) + "\"" + SystemReasonLine(why), "Tarku",
+                   MB_OK | MB_ICONERROR);
     return {};
 }

@@ -30,6 +30,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 namespace {
 
 QString text(const TLanguageGroup& group, int offset, const char* own)
@@ -368,7 +370,8 @@ bool TfmPrint::PrintToPrinter(const THexDump& view, std::string& error)
     const std::string nativePath = NativePath(pdf);
     if (!pdfChosen_) {
         if (!ForceDirectories(ExtractFilePath(nativePath))) {
-            error = "Cannot create the folder \"" + ExtractFilePath(pdf) + "\"." +
+            const int why = errno;
+            error = "Cannot create the folder \"" + ExtractFilePath(pdf) + "\"." + SystemReasonLine(why) +
                     LinkRefusalLine(ExtractFilePath(nativePath));
             return false;
         }

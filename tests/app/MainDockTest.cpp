@@ -1,9 +1,12 @@
 #include "app/MainDock.h"
 
+#include "RefusedPlaces.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +114,68 @@ TEST(DockSizes, ASaveThatWouldOutgrowTheReadBoundKeepsTheFile)
         << overBound;
     EXPECT_TRUE(testsupport::ReadFileBytes(file) == full) << "the layout file was changed";
     EXPECT_EQ(ReadDockSizes(file).LeftWidth, 222);
+}
+
+// Each layout file not saved tells why, as the system says it: the panels
+// of a site and the sizes alike. A sizes file that is there but was not
+// read (a folder at its name) is kept, and told so. Mended: only the name
+// was told.
+TEST(DockLayoutFiles, AFileNotSavedSaysWhy)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    int n = 0;
+    for (const testsupport::TRefusedPlace& place : testsupport::RefusedPlaces())
+        for (const std::string file : {LeftLayoutFile, LayoutIniFile}) {
+            SCOPED_TRACE(std::string(place.Name) + ", " + file);
+            const std::string folder = dir.file(std::to_string(n++));
+            ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+            const std::string target = place.Make(folder, file);
+            const std::string told = testsupport::SavedAs(place, [&] {
+                std::string why;
+                if (file == LayoutIniFile)
+                    return WriteDockSizes(target, 150, 160, 90, 80, &why) ? "saved" : why;
+                int error = 0;
+                return WriteDockSite(target, {{CalcPanelName, 300}}, &error) ? "saved" : SystemReasonLine(error);
+            });
+            ::chmod(folder.c_str(), 0755);
+            const bool unread = file == LayoutIniFile && place.Errno == EISDIR;
+            EXPECT_EQ(told, unread ? "\r\nThe file \"" + target + "\" is not a regular file, and was not read."
+                                   : testsupport::ReasonLine(place.Errno));
+        }
+}
+
+// A site without panels whose file cannot be removed says why: a read-only
+// file is kept (told as the safe writer tells one it refuses), and a folder
+// the user may not write keeps it.
+TEST(DockLayoutFiles, ASiteFileNotRemovedSaysWhy)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const struct {
+        const char* Name;
+        const char* Made; // "file" or "folder": made read-only
+        bool PermissionsBind;
+    } cases[] = {
+        {"a read-only file", "file", false},
+        {"a folder the user may not write", "folder", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string folder = dir.file(c.Made);
+        const std::string file = folder + "/" + RightLayoutFile;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ASSERT_TRUE(WriteDockSite(file, {{FileViewPanelName, 100}}));
+        ::chmod((std::string(c.Made) == "file" ? file : folder).c_str(), std::string(c.Made) == "file" ? 0444 : 0555);
+        const auto removal = [&] {
+            int error = 0;
+            return WriteDockSite(file, {}, &error) ? std::string("removed") : SystemReasonLine(error);
+        };
+        const std::string told = c.PermissionsBind ? testsupport::AsUnprivilegedUser(removal) : removal();
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(told, testsupport::ReasonLine(EACCES));
+        EXPECT_TRUE(FileExists(file));
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -269,6 +270,50 @@ TEST_F(MainWriteBack, AFailedSaveIsReportedAndTheFileStays)
     EXPECT_EQ(Read(), bytes);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_NE(messages_[0].find("cannot be written"), std::string::npos) << messages_[0];
+}
+
+// A module file that cannot be written says why after its name, as the
+// system does: a scripts folder the user may not write (also for root,
+// whom the safe writer's own rule refuses), a read-only module file, a full
+// disk. Mended: only that the file cannot be written was told.
+TEST_F(MainWriteBack, AFileThatCannotBeWrittenSaysWhy)
+{
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    const std::string bytes = "[INTERFACE]\r\nCHECKBOX(CB1, E, 1, 2, 0);\r\n";
+    const std::string scripts = dir_.file("scripts");
+    const std::string module = scripts + "/m.chl";
+    const struct {
+        const char* Name;
+        const char* ReadOnly; // made mode 0555
+        bool FullDisk;
+        bool PermissionsBind;
+        int Errno;
+    } cases[] = {
+        {"a scripts folder the user may not write", "scripts", false, true, EACCES},
+        {"a read-only scripts folder, for root", "scripts", false, false, EACCES},
+        {"a read-only module file", "scripts/m.chl", false, false, EACCES},
+        {"a full disk", nullptr, true, false, ENOSPC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = Put(bytes);
+        if (c.ReadOnly)
+            ::chmod(dir_.file(c.ReadOnly).c_str(), 0555);
+        const auto save = [&] {
+            messages_.clear();
+            if (c.FullDisk)
+                FailWritesForTest = [] { return true; };
+            const bool saved = WriteModuleDefaults(file, TModuleDefaults{"", std::nullopt, {{Check("CB1", true)}}});
+            FailWritesForTest = nullptr;
+            return saved ? std::string("saved") : messages_.size() == 1 ? messages_[0] : "no single message";
+        };
+        const std::string told = c.PermissionsBind ? testsupport::AsUnprivilegedUser(save) : save();
+        ::chmod(scripts.c_str(), 0755);
+        ::chmod(module.c_str(), 0644);
+        EXPECT_EQ(told, "The defaults were not saved: the file cannot be written; it was left as it was.\n" + file +
+                            "\r\n" + std::strerror(c.Errno) + ".");
+        EXPECT_EQ(Read(), bytes);
+    }
 }
 
 // A malformed module the fuzz target found, with its interface header on

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -788,4 +789,33 @@ TEST(DumpFiles, TwoProgramsSavingOneDumpLeaveOnePair)
     }
     for (int fd : {go[0][0], go[0][1], go[1][0], go[1][1], done[0]})
         ::close(fd);
+}
+
+// A file the user would be asked to replace that is another user's link
+// in a shared folder is refused as the writer refuses it: with the system's
+// reason the writer gives, and where the link leads. Mended: the reason
+// was left out.
+TEST(AskReplace, AnotherUsersLinkIsToldWithTheSystemsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+    TempDir shared, outside;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(outside.path().c_str(), 0755), 0);
+    WriteFileBytes(outside.file("target"), "root's own");
+    const std::string link = shared.file("print.pdf");
+    ASSERT_TRUE(testsupport::LinkAsAnotherUser(outside.file("target"), link));
+    std::vector<std::string> boxes;
+    const MessageBoxHandler oldBox = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return int{IDYES};
+    });
+    EXPECT_FALSE(AskReplaceFile(link));
+    SetMessageBoxHandler(oldBox);
+    int writerError = 0;
+    EXPECT_FALSE(WriteWholeFileSafely(link, "new", &writerError));
+    EXPECT_EQ(writerError, EACCES);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Cannot write the file \"" + link + "\".\r\n" + std::strerror(EACCES) +
+                                              "." + LinkRefusalLine(link)});
+    EXPECT_EQ(ReadFileBytes(outside.file("target")), "root's own");
 }

@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -305,6 +307,53 @@ TEST_F(PrintFile, AnAreaPastTheBufferEndsWithTheAreasLastRow)
     EXPECT_EQ(rows[18], "00100:  .. .. .. ..|.. .. .. ..|.. .. .. ..|.. .. .. ..   ................");
     EXPECT_EQ(rows[19], "00110:  .. .. .. ..|.. .. .. ..|.. .. .. ..|.. .. .. ..   ................");
     EXPECT_TRUE(text.ends_with(rows[19] + "\r\n")) << "nothing after the last row";
+}
+
+// A folder for the print that cannot be made says why, as the system does:
+// a file at its name, and a folder the user may not write. Mended: only the
+// folder was named.
+TEST_F(PrintFile, AFolderThatCannotBeMadeSaysWhy)
+{
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    testsupport::WriteFileBytes(dir.file("plain"), "x");
+    std::filesystem::create_directory(dir.file("closed"));
+    ::chmod(dir.file("closed").c_str(), 0555);
+    const struct {
+        const char* Folder;
+        bool PermissionsBind;
+        int Errno;
+    } cases[] = {
+        {"plain", false, EEXIST},
+        {"closed/new", true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const auto print = [&] {
+            std::string error;
+            return WritePrintFile(dir.file(c.Folder) + "/dump.txt", false, buffer, job, error) ? "printed" : error;
+        };
+        EXPECT_EQ(c.PermissionsBind ? testsupport::AsUnprivilegedUser(print) : print(),
+                  "Cannot create the folder \"" + dir.file(c.Folder) + "/\".\r\n" + std::strerror(c.Errno) + ".");
+    }
+    ::chmod(dir.file("closed").c_str(), 0755);
+}
+
+// A print added to a file that the user may write but not read cannot keep
+// what the file holds: it is not written, and the system's reason told.
+// Mended: no reason was told.
+TEST_F(PrintFile, AMergeIntoAFileThatCannotBeReadSaysWhy)
+{
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string name = dir.file("writeonly.txt");
+    testsupport::WriteFileBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0222), 0);
+    const std::string told = testsupport::AsUnprivilegedUser([&] {
+        std::string error;
+        return WritePrintFile(name, true, buffer, job, error) ? "printed" : error;
+    });
+    ::chmod(name.c_str(), 0644);
+    EXPECT_EQ(told, "Cannot write the file \"" + name + "\".\r\n" + std::strerror(EACCES) + ".");
+    EXPECT_EQ(testsupport::ReadFileBytes(name), "old");
 }
 
 TEST_F(PrintFile, FailureIsReportedAndKeepsTheOldFile)

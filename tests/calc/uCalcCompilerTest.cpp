@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "RefusedPlaces.h"
 #include "TestSupport.h"
 #include "calc/uCalcCompiler.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -395,4 +397,41 @@ TEST(CalcCompilerFile, AFailedCompilationReplacesTheListingWithItsOwnUpToTheErro
               ";   [Tests\\Broken]\r\n;   SIZE(100,100);\r\n;   FORM{ }\r\n;   VAR X;\r\n"
               ";   ONSHOW{ X = 1;\r\nPROC_ONSHOW:\r\n;+E\r\nR=B     00000034 00000001\r\n;-E\r\n"
               ";    Q = 2;\r\n");
+}
+
+// A listing that cannot be written is told with its name and the system's
+// reason, wherever the save is refused; the calculator compiles all the
+// same. Mended: nothing was told but a link refused.
+TEST(CalcCompilerFile, AListingNotWrittenIsToldWithTheSystemsReason)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string source = dir.file("checksum.cal");
+    testsupport::WriteFileBytes(source, testsupport::ReadFileBytes(testsupport::FixturePath("calc/checksum.cal")));
+    const std::string savedFolder = ProgramFolder();
+    int n = 0;
+    for (const testsupport::TRefusedPlace& place : testsupport::RefusedPlaces()) {
+        SCOPED_TRACE(place.Name);
+        const std::string folder = dir.file(std::to_string(n++));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string listing = place.Make(folder, "asource.asm");
+        SetProgramFolder(listing.substr(0, listing.rfind('/')));
+        const std::string told = testsupport::SavedAs(place, [&] {
+            std::string box;
+            const MessageBoxHandler before =
+                SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned flags) {
+                    box += text + ((flags & MB_ICONWARNING) == MB_ICONWARNING ? " (warning)" : "");
+                    return int{IDOK};
+                });
+            std::string error;
+            int length = 0;
+            CompileCalculator(source, CalcImage(), error, length);
+            SetMessageBoxHandler(before);
+            return error + box;
+        });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(told, "The calculator's listing \"" + listing + "\" is not written." +
+                            testsupport::ReasonLine(place.Errno) + " (warning)");
+    }
+    SetProgramFolder(savedFolder);
 }

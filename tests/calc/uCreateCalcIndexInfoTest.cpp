@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "AtOpen.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
+#include "UnprivilegedUser.h"
 #include "WalkedElsewhere.h"
 #include "calc/uCalcCompiler.h"
 #include "calc/uCalcPicture.h"
@@ -408,6 +410,72 @@ TEST_F(CalcInfoTest, SavedPictureRemovesTheOtherOnlyWhereThatWouldHideIt)
     EXPECT_EQ(ReadFileBytes(Calc("Pictures/CRC v1.2.jpg")), "JPEGDATA");
     EXPECT_FALSE(fs::exists(Calc("Pictures/CRC v1.2.bmp")));
     EXPECT_EQ(Picture("CRC v1.2"), base + ".jpg");
+}
+
+// A picture that cannot be written says why, as the system does: a
+// pictures folder the user may not write (also for root, whom the safe
+// writer's own rule refuses), one that cannot be made (a file at its name,
+// a calculators folder the user may not write). Mended: only the folder
+// was named.
+TEST_F(CalcInfoTest, APictureNotWrittenSaysWhy)
+{
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    WriteFileBytes(dir_.file("pick.jpg"), "JPEGDATA");
+    const auto readOnlyPictures = [](const std::string& c) {
+        fs::create_directory(c + "Pictures");
+        ::chmod((c + "Pictures").c_str(), 0555);
+    };
+    const struct {
+        const char* Name;
+        std::function<void(const std::string& calculators)> Make; // given the calculators folder, with "/"
+        bool PermissionsBind;
+        int Errno;
+    } cases[] = {
+        {"a pictures folder the user may not write", readOnlyPictures, true, EACCES},
+        {"a read-only pictures folder, for root", readOnlyPictures, false, EACCES},
+        {"a file at the pictures folder's name", [](const std::string& c) { WriteFileBytes(c + "Pictures", "x"); },
+         false, EEXIST},
+        {"a calculators folder the user may not write", [](const std::string& c) { ::chmod(c.c_str(), 0555); }, true,
+         EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Calc(""));
+        fs::create_directories(Calc(""));
+        c.Make(Calc(""));
+        const auto save = [&] {
+            std::string error;
+            return SaveCalculatorPicture(dir_.path() + "\\pick.jpg", "Tools\\Crc", error) ? "saved" : error;
+        };
+        const std::string told = c.PermissionsBind ? testsupport::AsUnprivilegedUser(save) : save();
+        ::chmod(Calc("").c_str(), 0755);
+        ::chmod(Calc("Pictures").c_str(), 0755);
+        EXPECT_EQ(told, "Cannot write the picture into " + ProgramFolder() + "\\Calculators\\Pictures\r\n" +
+                            std::strerror(c.Errno) + ".");
+        EXPECT_FALSE(fs::exists(Calc("Pictures/Tools Crc.jpg")));
+    }
+}
+
+// A picture saved behind another that cannot be removed (an immutable
+// one) is not told as saved: the other would still be shown, and why it
+// stays is told. Mended: the save was told as done.
+TEST_F(CalcInfoTest, APictureThatWouldStayHiddenIsToldNotSaved)
+{
+    WriteFileBytes(dir_.file("pick.jpg"), "JPEGDATA");
+    fs::create_directories(Calc("Pictures"));
+    const std::string bitmap = Calc("Pictures/Tools Crc.bmp");
+    WriteFileBytes(bitmap, "OLD");
+    if (std::system(("chattr +i '" + bitmap + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no file can be made immutable here";
+    std::string error;
+    const bool saved = SaveCalculatorPicture(dir_.path() + "\\pick.jpg", "Tools\\Crc", error);
+    std::system(("chattr -i '" + bitmap + "'").c_str());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "The picture was saved, but " + ProgramFolder() +
+                         "\\Calculators\\Pictures\\Tools Crc.bmp cannot be removed and is shown instead.\r\n" +
+                         std::strerror(EPERM) + ".");
+    EXPECT_EQ(ReadFileBytes(Calc("Pictures/Tools Crc.jpg")), "JPEGDATA");
+    EXPECT_EQ(ReadFileBytes(bitmap), "OLD");
 }
 
 TEST_F(CalcInfoTest, APictureNameTwoCalculatorsShareIsNeitherReplacedNorRemoved)

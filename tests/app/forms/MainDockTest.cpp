@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,6 +216,32 @@ TEST_F(MainDockTest, HiddenPanelsOpenBesideTheDump)
     const std::string ini = ReadFileBytes(dir_.file("TARKU.INI"));
     EXPECT_NE(ini.find("UndockWidth=320"), std::string::npos) << ini;
     EXPECT_NE(ini.find("UndockHeight=410"), std::string::npos) << ini;
+}
+
+// A layout that cannot be saved at the close names each file with the
+// system's reason: read-only files that the safe writer's own rule keeps
+// (also from root), and a folder at a site file's name. Mended: only the
+// names were told.
+TEST_F(MainDockTest, ALayoutNotSavedSaysWhyForEachFile)
+{
+    Start();
+    Dock(FileView(), Qt::LeftDockWidgetArea);
+    Dock(Calc(), Qt::RightDockWidgetArea);
+    for (const char* file : {LeftLayoutFile, LayoutIniFile}) {
+        WriteFileBytes(dir_.file(file), "");
+        ::chmod(dir_.file(file).c_str(), 0444);
+    }
+    std::filesystem::create_directory(dir_.file(RightLayoutFile));
+    std::vector<std::string> told;
+    SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        told.push_back(text);
+        return int{IDOK};
+    });
+    Stop();
+    const std::string denied = "\r\n" + std::string(std::strerror(EACCES)) + ".";
+    EXPECT_EQ(told, std::vector<std::string>{"Cannot save the window layout to:\r\n" + dir_.file(LeftLayoutFile) +
+                                             denied + "\r\n" + dir_.file(RightLayoutFile) + "\r\n" +
+                                             std::strerror(EISDIR) + ".\r\n" + dir_.file(LayoutIniFile) + denied});
 }
 
 // A program folder that all users share (mode 1777), where another user

@@ -3,8 +3,12 @@
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "ModalAnswer.h"
+#include "PermissionsBind.h"
+#include "RefusedPlaces.h"
+#include "UnprivilegedUser.h"
 #include "app/forms/Main.h"
 #include "app/forms/MainDock.h"
+#include "app/forms/MainDumpFolders.h"
 #include "app/forms/MainFileView.h"
 #include "app/forms/MainProgram.h"
 #include "app/forms/filevie.h"
@@ -17,6 +21,7 @@
 #include "engine/Global.h"
 #include "platform/Cp1251.h"
 #include "platform/Files.h"
+#include "platform/LinkRule.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 
@@ -40,7 +45,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -489,6 +496,99 @@ TEST_F(MainDumpsTest, CreateFolderRefusesBadNamesAndMakesGoodOnes)
     Files().N24Click();
     EXPECT_TRUE(refused);
     EXPECT_TRUE(DirectoryExists(dir_.file("Dumps/tv/new one")));
+}
+
+// A folder that cannot be made says why, as the system does: a file at its
+// name, and a folder the user may not write (permissions bind root here
+// too). Mended: only the name was told.
+TEST_F(MainDumpsTest, AFolderThatCannotBeMadeSaysWhy)
+{
+    WriteFileBytes(dir_.file("Dumps/tv/taken"), "a file where the folder belongs");
+    const struct {
+        const char* Typed;
+        bool ReadOnlyParent;
+        int Errno;
+    } cases[] = {
+        {"taken", false, EEXIST},
+        {"new", true, EACCES},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Files().FileView1->SetCurrentFolderName("tv");
+        Answer<TfmCreateFolder>([&](TfmCreateFolder& d) {
+            d.Edit1->setText(QString::fromUtf8(c.Typed));
+            d.Button1->click();
+        });
+        boxes_.clear();
+        {
+            std::optional<testsupport::TPermissionsBind> bind;
+            if (c.ReadOnlyParent) {
+                ::chmod(dir_.file("Dumps/tv").c_str(), 0555);
+                bind.emplace();
+            }
+            Files().N24Click();
+        }
+        ::chmod(dir_.file("Dumps/tv").c_str(), 0755);
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Cannot create folder \"" + dir_.file("Dumps/tv/") + c.Typed +
+                                                   "\"" + testsupport::ReasonLine(c.Errno)});
+        EXPECT_FALSE(DirectoryExists(dir_.file("Dumps/tv/") + c.Typed));
+    }
+}
+
+// A note that cannot be written says why, as the system does, wherever the
+// save is refused. Mended: only the name was told.
+TEST(DumpNoteSave, ANoteNotWrittenSaysWhy)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    TStringList lines;
+    lines.SetText("CHIP=24C02");
+    int n = 0;
+    for (const testsupport::TRefusedPlace& place : testsupport::RefusedPlaces()) {
+        SCOPED_TRACE(place.Name);
+        const std::string folder = dir.file(std::to_string(n++));
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string note = place.Make(folder, "dump.txt");
+        const std::string told = testsupport::SavedAs(place, [&] {
+            std::string box;
+            const MessageBoxHandler before =
+                SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+                    box = text;
+                    return int{IDOK};
+                });
+            const bool saved = SaveDumpNote(note, lines);
+            SetMessageBoxHandler(before);
+            return saved ? "saved" : box;
+        });
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(told, "Cannot write file \"" + note + "\"" + testsupport::ReasonLine(place.Errno));
+    }
+}
+
+// Another user's link at a note's name in a shared folder is refused as
+// the writer refuses it: with the system's reason, and where it leads.
+// Mended: the reason was left out.
+TEST(DumpNoteSave, AnotherUsersLinkAtTheNoteSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the links of another user are planted only when the tests run as root";
+    testsupport::TempDir shared, outside;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(outside.path().c_str(), 0755), 0);
+    WriteFileBytes(outside.file("target"), "root's own");
+    const std::string note = shared.file("dump.txt");
+    ASSERT_TRUE(testsupport::LinkAsAnotherUser(outside.file("target"), note));
+    std::vector<std::string> boxes;
+    const MessageBoxHandler before = SetMessageBoxHandler([&](const std::string& text, const std::string&, unsigned) {
+        boxes.push_back(text);
+        return int{IDYES};
+    });
+    EXPECT_FALSE(MayReplaceNoteFile(note, shared.file("dump.bin")));
+    SetMessageBoxHandler(before);
+    EXPECT_EQ(boxes, std::vector<std::string>{"The note of \"dump.bin\" cannot be written." +
+                                              testsupport::ReasonLine(EACCES) + LinkRefusalLine(note)});
+    EXPECT_EQ(ReadFileBytes(outside.file("target")), "root's own");
 }
 
 TEST_F(MainDumpsTest, RussianTextsOfTheLibraryAndTheFileWindow)

@@ -14,6 +14,7 @@
 #include "ProgramStateGuard.h"
 #include "TestSupport.h"
 #include "ModalAnswer.h"
+#include "PermissionsBind.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -304,6 +306,42 @@ TEST_F(PrintDialog, FailedTextFileIsReported)
     EXPECT_FALSE(form.PrintDump(view));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("plain"), std::string::npos) << messages[0];
+}
+
+// A folder for the PDF file that cannot be made says why, as the system
+// does: a file at its name, and a folder the user may not write
+// (permissions bind root here too). Mended: only the folder was named.
+TEST_F(PrintDialog, APdfFolderThatCannotBeMadeSaysWhy)
+{
+    testsupport::WriteFileBytes(dir.file("plain"), "x");
+    std::filesystem::create_directory(dir.file("closed"));
+    ::chmod(dir.file("closed").c_str(), 0555);
+    const struct {
+        const char* Folder;
+        bool PermissionsBind;
+        int Errno;
+    } cases[] = {
+        {"plain", false, EEXIST},
+        {"closed/new", true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        TfmPrint form;
+        form.FormShow();
+        form.ComboBox1->setCurrentIndex(0);
+        form.Printer().setOutputFormat(QPrinter::PdfFormat);
+        form.Edit1->setText(QString::fromStdString(dir.file(c.Folder) + "/dump.txt"));
+        messages.clear();
+        {
+            std::optional<testsupport::TPermissionsBind> bind;
+            if (c.PermissionsBind)
+                bind.emplace();
+            EXPECT_FALSE(form.PrintDump(view));
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{"Cannot create the folder \"" + dir.file(c.Folder) + "/\".\r\n" +
+                                                     std::strerror(c.Errno) + "."});
+    }
+    ::chmod(dir.file("closed").c_str(), 0755);
 }
 
 TEST_F(PrintDialog, PrintsPagesToAPdfFile)

@@ -1,0 +1,58 @@
+#pragma once
+// The common places where a save is refused, with the reason the system
+// gives, for the tests of each caller that must tell that reason: a folder
+// the user may not write (as a user whom permissions bind, and as root,
+// whom the safe writer's own rule refuses alike), a folder standing at the
+// name, and a folder that does not exist.
+#include "UnprivilegedUser.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace testsupport {
+
+struct TRefusedPlace {
+    const char* Name;
+    // Makes the fault for a file `name` in `folder` (made, mode 0755, and
+    // open to AnotherUser) and gives the path to save to.
+    std::function<std::string(const std::string& folder, const std::string& name)> Make;
+    int Errno;
+    // The save is made as AnotherUser (AsUnprivilegedUser).
+    bool PermissionsBind = false;
+};
+
+inline std::vector<TRefusedPlace> RefusedPlaces()
+{
+    const auto readOnly = [](const std::string& folder, const std::string& name) {
+        ::chmod(folder.c_str(), 0555);
+        return folder + "/" + name;
+    };
+    return {
+        {"a folder the user may not write", readOnly, EACCES, true},
+        {"a read-only folder, for root", readOnly, EACCES, false},
+        {"a folder at the name",
+         [](const std::string& folder, const std::string& name) {
+             ::mkdir((folder + "/" + name).c_str(), 0755);
+             return folder + "/" + name;
+         },
+         EISDIR},
+        {"a folder that does not exist",
+         [](const std::string& folder, const std::string& name) { return folder + "/missing/" + name; }, ENOENT},
+    };
+}
+
+// The reason as a message's line tells it, computed here as the system
+// words it in any locale.
+inline std::string ReasonLine(int error) { return "\r\n" + std::string(std::strerror(error)) + "."; }
+
+// Runs `save` as the place asks: as AnotherUser or as the user running.
+inline std::string SavedAs(const TRefusedPlace& place, const std::function<std::string()>& save)
+{
+    return place.PermissionsBind ? AsUnprivilegedUser(save) : save();
+}
+
+} // namespace testsupport
