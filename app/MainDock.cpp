@@ -67,7 +67,7 @@ bool WriteDockSite(const std::string& nativePath, const std::vector<TDockedPanel
         // No panel docked there: the file goes, unless it is read-only,
         // which is told as the safe writer tells one it refuses.
         if (FileExists(nativePath) && !FileWritable(nativePath))
-            why = EACCES;
+            why = ReadOnlyFileError;
         else if (FileExists(nativePath) && std::remove(nativePath.c_str()) != 0)
             why = errno;
         written = why == 0;

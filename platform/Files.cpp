@@ -286,9 +286,9 @@ int refusalOf(const TWritePlace& place)
         if (!S_ISREG(st.st_mode))
             return EACCES;
         if (::faccessat(folder, NativeNameOf(place.Path()).c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno;
+            return errno == EACCES ? ReadOnlyFileError : errno;
         if (!writableMode(st))
-            return EACCES;
+            return ReadOnlyFileError;
     }
     struct stat dir {};
     if (::fstat(folder, &dir) != 0)
@@ -476,6 +476,8 @@ bool WriteWholeFileSafely(const std::string& nativePath, const std::string& byte
 
 std::string SystemReasonLine(int error)
 {
+    if (error == ReadOnlyFileError)
+        return "\r\n" + std::string(std::strerror(EACCES)) + ": the file is read-only.";
     return error == 0 ? std::string() : "\r\n" + std::string(std::strerror(error)) + ".";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // File access on native (UTF-8) paths. Program code names files with
 // Windows-style paths; NativePath (Paths.h) turns those into these.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,7 +87,13 @@ std::FILE* OpenRegularFileForReading(const std::string& nativePath);
 bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error = nullptr);
 // The system's reason for a failed write, as a line to follow a message
 // that names the file ("\r\nNo space left on device."); empty for 0.
+// ReadOnlyFileError is told as the system's EACCES, saying why.
 std::string SystemReasonLine(int error);
+// The error a save's refusal of a read-only file is kept as: the system
+// says EACCES of it, and the user learns the file is read-only, as true
+// for a user whom permissions do not bind, whom the writer refuses on its
+// own rule.
+constexpr int ReadOnlyFileError = -EACCES;
 
 // The same write in pieces, for files too large to build in memory first:
 // Write the pieces, then Commit. Until Commit succeeds the target is left as
@@ -127,9 +134,10 @@ public:
     bool InFolderOf(const TSafeFileWriter& other) const;
     // The system's error (errno) of the first failure: the walk to the
     // target (a folder missing on the way: ENOENT), the target refused (a
-    // folder: EISDIR; a read-only file or folder, also by the program's own
-    // rule: EACCES), the temporary not made, a write, the flush, the close
-    // or the rename; 0 where none was met.
+    // folder: EISDIR; a read-only file, also by the program's own rule:
+    // ReadOnlyFileError; a read-only folder: EACCES), the temporary not
+    // made, a write, the flush, the close or the rename; 0 where none was
+    // met.
     int Errno() const { return errno_; }
     // The folder it holds, and the file it replaces there (its real path).
     int FolderFd() const { return folderFd_; }

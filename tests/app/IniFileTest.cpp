@@ -1,4 +1,5 @@
 #include "app/IniFile.h"
+#include "RefusedPlaces.h"
 #include "app/MainRecentFiles.h"
 
 #include "engine/Global.h"
@@ -430,7 +431,7 @@ TEST_F(Settings, AFailedSaveTellsTheSystemsReason)
         {"a full disk", [](const std::string&) { FailWritesForTest = [] { return true; }; },
          [](const std::string&) { FailWritesForTest = nullptr; }, ENOSPC},
         {"a read-only file", [](const std::string& f) { ::chmod((f + "/TARKU.INI").c_str(), 0444); },
-         [](const std::string& f) { ::chmod((f + "/TARKU.INI").c_str(), 0644); }, EACCES},
+         [](const std::string& f) { ::chmod((f + "/TARKU.INI").c_str(), 0644); }, ReadOnlyFileError},
         {"a read-only folder", [](const std::string& f) { ::chmod(f.c_str(), 0555); },
          [](const std::string& f) { ::chmod(f.c_str(), 0755); }, EACCES},
     };
@@ -444,7 +445,7 @@ TEST_F(Settings, AFailedSaveTellsTheSystemsReason)
         c.Undo(dir_.path());
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].text,
-                  "Can not save the settings to " + iniPath() + ".\r\n" + std::strerror(c.Errno) + ".");
+                  "Can not save the settings to " + iniPath() + "." + testsupport::ReasonLine(c.Errno));
         EXPECT_EQ(ReadFileBytes(iniPath()), old);
     }
 }

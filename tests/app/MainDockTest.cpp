@@ -173,7 +173,9 @@ TEST(DockLayoutFiles, ASiteFileNotRemovedSaysWhy)
         };
         const std::string told = c.PermissionsBind ? testsupport::AsUnprivilegedUser(removal) : removal();
         ::chmod(folder.c_str(), 0755);
-        EXPECT_EQ(told, testsupport::ReasonLine(EACCES));
+        // The user whom the folder's permissions bind may not write the file
+        // in it either: it is read-only to him.
+        EXPECT_EQ(told, testsupport::ReasonLine(ReadOnlyFileError));
         EXPECT_TRUE(FileExists(file));
     }
 }

@@ -2,6 +2,7 @@
 // supply voltage written into the module file, each into its own
 // declaration, and nothing else of the file touched.
 #include "app/ChipSelWriteBack.h"
+#include "RefusedPlaces.h"
 #include "app/MainWriteBack.h"
 
 #include "app/ChipSel.h"
@@ -289,9 +290,9 @@ TEST_F(MainWriteBack, AFileThatCannotBeWrittenSaysWhy)
         bool PermissionsBind;
         int Errno;
     } cases[] = {
-        {"a scripts folder the user may not write", "scripts", false, true, EACCES},
+        {"a scripts folder the user may not write", "scripts", false, true, ReadOnlyFileError}, // and its module
         {"a read-only scripts folder, for root", "scripts", false, false, EACCES},
-        {"a read-only module file", "scripts/m.chl", false, false, EACCES},
+        {"a read-only module file", "scripts/m.chl", false, false, ReadOnlyFileError},
         {"a full disk", nullptr, true, false, ENOSPC},
     };
     for (const auto& c : cases) {
@@ -311,7 +312,7 @@ TEST_F(MainWriteBack, AFileThatCannotBeWrittenSaysWhy)
         ::chmod(scripts.c_str(), 0755);
         ::chmod(module.c_str(), 0644);
         EXPECT_EQ(told, "The defaults were not saved: the file cannot be written; it was left as it was.\n" + file +
-                            "\r\n" + std::strerror(c.Errno) + ".");
+                            testsupport::ReasonLine(c.Errno));
         EXPECT_EQ(Read(), bytes);
     }
 }

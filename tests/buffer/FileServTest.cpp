@@ -1,6 +1,7 @@
 // Loading and saving a device buffer: formats by extension, EditorMode
 // sizing, marker side files, and failures that leave the buffer untouched.
 #include "buffer/FileServ.h"
+#include "RefusedPlaces.h"
 #include "buffer/FileServFiles.h"
 
 #include "DumpSaves.h"
@@ -682,8 +683,8 @@ TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
              WriteFileBytes(name + ".mrk", "old mrks");
              ::chmod((name + ".mrk").c_str(), 0444);
          },
-         ".mrk", EACCES},
-        {"a read-only dump", true, [](const std::string& name) { ::chmod(name.c_str(), 0444); }, "", EACCES},
+         ".mrk", ReadOnlyFileError},
+        {"a read-only dump", true, [](const std::string& name) { ::chmod(name.c_str(), 0444); }, "", ReadOnlyFileError},
         {"a read-only folder", true,
          [](const std::string& name) { ::chmod(std::filesystem::path(name).parent_path().c_str(), 0555); }, "",
          EACCES},
@@ -701,7 +702,7 @@ TEST(DumpFiles, AFailedSaveTellsTheSystemsReason)
         FailWritesForTest = nullptr;
         FailCommitForTest = nullptr;
         ::chmod(dir.path().c_str(), 0755);
-        const std::string reason = c.Errno ? "\r\n" + std::string(std::strerror(c.Errno)) + "." : "";
+        const std::string reason = c.Errno ? testsupport::ReasonLine(c.Errno) : "";
         EXPECT_EQ(error, "Cannot write the file \"" + name + c.Failed + "\"." + reason);
         EXPECT_EQ(ReadFileBytes(name), "old dump");
     }

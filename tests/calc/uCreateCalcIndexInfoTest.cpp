@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AtOpen.h"
+#include "RefusedPlaces.h"
 #include "FolderContents.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
@@ -155,7 +156,8 @@ TEST_F(CalcInfoTest, ADescriptionThatWouldOutgrowTheScriptsReadBoundIsRefused)
 TEST_F(CalcInfoTest, ADescriptionThatCannotBeWrittenSaysWhy)
 {
     const std::string script = Crlf({"[Tools\\Crc]", "SIZE(1,1);"});
-    for (const std::string& readOnly : {Calc("crc.cal"), Calc("")}) {
+    const std::pair<std::string, int> cases[] = {{Calc("crc.cal"), ReadOnlyFileError}, {Calc(""), EACCES}};
+    for (const auto& [readOnly, why] : cases) {
         SCOPED_TRACE(readOnly);
         Script(script);
         ::chmod(readOnly.c_str(), 0555);
@@ -163,7 +165,7 @@ TEST_F(CalcInfoTest, ADescriptionThatCannotBeWrittenSaysWhy)
         EXPECT_FALSE(SaveCalculatorDescription("Tools\\Crc", {"D"}, &error));
         ::chmod(readOnly.c_str(), 0755);
         EXPECT_TRUE(error.starts_with("Cannot write the description into ")) << error;
-        EXPECT_TRUE(error.ends_with("\r\n" + std::string(std::strerror(EACCES)) + ".")) << error;
+        EXPECT_TRUE(error.ends_with(testsupport::ReasonLine(why))) << error;
         EXPECT_EQ(ReadFileBytes(Calc("crc.cal")), script);
     }
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "FifoGuard.h"
+#include "RefusedPlaces.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
 #include "calc/uCreateCalcIndex.h"
@@ -367,9 +368,9 @@ TEST_F(CalcIndexTest, EitherIndexFileRefusedKeepsBothOldFiles)
         int why; // the system's reason told
     } cases[] = {
         {"index.txt read-only", [](const std::string& f) { fs::permissions(f + "index.txt", perms::owner_read); }, nullptr,
-         EACCES},
+         ReadOnlyFileError},
         {"index.ini read-only", [](const std::string& f) { fs::permissions(f + "index.ini", perms::owner_read); }, nullptr,
-         EACCES},
+         ReadOnlyFileError},
         {"index.ini a folder",
          [](const std::string& f) {
              fs::remove(f + "index.ini");
@@ -394,8 +395,7 @@ TEST_F(CalcIndexTest, EitherIndexFileRefusedKeepsBothOldFiles)
         EXPECT_FALSE(CreateCalculatorsIndex(&notes));
         FailWritesForTest = nullptr;
         fs::permissions(Calc(""), fs::perms::owner_all);
-        EXPECT_NE(notes.Text().find("cannot be written\r\n" + std::string(std::strerror(c.why)) + ".\r\n"),
-                  std::string::npos)
+        EXPECT_NE(notes.Text().find("cannot be written" + testsupport::ReasonLine(c.why) + "\r\n"), std::string::npos)
             << notes.Text();
         EXPECT_EQ(ReadFileBytes(Calc("index.txt")), oldTxt);
         if (fs::is_regular_file(Calc("index.ini"))) {

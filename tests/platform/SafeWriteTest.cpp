@@ -143,8 +143,8 @@ TEST(SafeWrite, AFailedSaveKeepsTheSystemsReason)
         {{"a read-only file", [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0444); },
           [](const TempDir&, const std::string& t) { ::chmod(t.c_str(), 0644); }},
          false,
-         EACCES,
-         EACCES},
+         ReadOnlyFileError,
+         ReadOnlyFileError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fault.Name);
@@ -254,7 +254,7 @@ TEST(SafeWrite, EveryRefusedSaveSaysWhy)
              ::chmod((f + "/dump.bin").c_str(), 0444);
              return f + "/dump.bin";
          },
-         EACCES, true},
+         ReadOnlyFileError, true},
         {"a folder the user may not write",
          [](const std::string& f) {
              ::chmod(f.c_str(), 0555);

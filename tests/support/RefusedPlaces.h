@@ -5,6 +5,7 @@
 // whom the safe writer's own rule refuses alike), a folder standing at the
 // name, and a folder that does not exist.
 #include "UnprivilegedUser.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -47,7 +48,14 @@ inline std::vector<TRefusedPlace> RefusedPlaces()
 
 // The reason as a message's line tells it, computed here as the system
 // words it in any locale.
-inline std::string ReasonLine(int error) { return "\r\n" + std::string(std::strerror(error)) + "."; }
+// A read-only file the writer refused is told as the system's EACCES,
+// saying the file is read-only.
+inline std::string ReasonLine(int error)
+{
+    if (error == ReadOnlyFileError)
+        return "\r\n" + std::string(std::strerror(EACCES)) + ": the file is read-only.";
+    return "\r\n" + std::string(std::strerror(error)) + ".";
+}
 
 // Runs `save` as the place asks: as AnotherUser or as the user running.
 inline std::string SavedAs(const TRefusedPlace& place, const std::function<std::string()>& save)

@@ -1,4 +1,5 @@
 #include "AppStateGuard.h"
+#include "RefusedPlaces.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "UnprivilegedUser.h"
@@ -238,7 +239,7 @@ TEST_F(MainDockTest, ALayoutNotSavedSaysWhyForEachFile)
         return int{IDOK};
     });
     Stop();
-    const std::string denied = "\r\n" + std::string(std::strerror(EACCES)) + ".";
+    const std::string denied = testsupport::ReasonLine(ReadOnlyFileError);
     EXPECT_EQ(told, std::vector<std::string>{"Cannot save the window layout to:\r\n" + dir_.file(LeftLayoutFile) +
                                              denied + "\r\n" + dir_.file(RightLayoutFile) + "\r\n" +
                                              std::strerror(EISDIR) + ".\r\n" + dir_.file(LayoutIniFile) + denied});

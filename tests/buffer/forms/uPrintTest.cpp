@@ -1,5 +1,6 @@
 #include "buffer/forms/uPrint.h"
 
+#include "RefusedPlaces.h"
 #include "Screenshot.h"
 #include "buffer/forms/HDump.h"
 #include "buffer/forms/uPrintCanvas.h"
@@ -399,7 +400,7 @@ TEST_F(PrintDialog, APdfFileIsReplacedOnlyWholeAndWhenAllowed)
         {"an existing file, kept", true, IDNO, none, none, false, false, 0},
         {"an existing file, replaced", true, IDYES, none, none, true, false, 0},
         {"a read-only file", true, IDYES, [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0444); },
-         [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0644); }, false, true, EACCES},
+         [](const std::string&, const std::string& p) { ::chmod(p.c_str(), 0644); }, false, true, ReadOnlyFileError},
         {"a read-only folder", true, IDYES, [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0555); },
          [](const std::string& f, const std::string&) { ::chmod(f.c_str(), 0755); }, false, true, EACCES},
         {"a full disk", true, IDYES,
@@ -430,7 +431,7 @@ TEST_F(PrintDialog, APdfFileIsReplacedOnlyWholeAndWhenAllowed)
         }
         if (c.Failure) {
             ASSERT_EQ(shown.size(), 1u) << c.Name;
-            const std::string reason = c.Errno ? "\r\n" + std::string(std::strerror(c.Errno)) + "." : "";
+            const std::string reason = c.Errno ? testsupport::ReasonLine(c.Errno) : "";
             EXPECT_EQ(shown[0], "Cannot write the file \"" + pdf + "\"." + reason) << c.Name;
         } else {
             EXPECT_EQ(shown.size(), c.Printed ? 1u : 0u) << c.Name; // where the pages went
