@@ -166,6 +166,10 @@ TEST(DockLayoutFiles, ASiteFileNotRemovedSaysWhy)
         const std::string file = folder + "/" + RightLayoutFile;
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
         ASSERT_TRUE(WriteDockSite(file, {{FileViewPanelName, 100}}));
+        // Only the folder refuses the user whom permissions bind, whoever
+        // made the file.
+        if (c.PermissionsBind)
+            ::chmod(file.c_str(), 0666);
         ::chmod((std::string(c.Made) == "file" ? file : folder).c_str(), std::string(c.Made) == "file" ? 0444 : 0555);
         const auto removal = [&] {
             int error = 0;
@@ -173,9 +177,7 @@ TEST(DockLayoutFiles, ASiteFileNotRemovedSaysWhy)
         };
         const std::string told = c.PermissionsBind ? testsupport::AsUnprivilegedUser(removal) : removal();
         ::chmod(folder.c_str(), 0755);
-        // The user whom the folder's permissions bind may not write the file
-        // in it either: it is read-only to him.
-        EXPECT_EQ(told, testsupport::ReasonLine(ReadOnlyFileError));
+        EXPECT_EQ(told, testsupport::ReasonLine(std::string(c.Made) == "file" ? ReadOnlyFileError : EACCES));
         EXPECT_TRUE(FileExists(file));
     }
 }

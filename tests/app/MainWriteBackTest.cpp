@@ -290,7 +290,7 @@ TEST_F(MainWriteBack, AFileThatCannotBeWrittenSaysWhy)
         bool PermissionsBind;
         int Errno;
     } cases[] = {
-        {"a scripts folder the user may not write", "scripts", false, true, ReadOnlyFileError}, // and its module
+        {"a scripts folder the user may not write", "scripts", false, true, EACCES},
         {"a read-only scripts folder, for root", "scripts", false, false, EACCES},
         {"a read-only module file", "scripts/m.chl", false, false, ReadOnlyFileError},
         {"a full disk", nullptr, true, false, ENOSPC},
@@ -298,6 +298,10 @@ TEST_F(MainWriteBack, AFileThatCannotBeWrittenSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string file = Put(bytes);
+        // Only the folder refuses the user whom permissions bind, whoever
+        // made the module.
+        if (c.PermissionsBind)
+            ::chmod(module.c_str(), 0666);
         if (c.ReadOnly)
             ::chmod(dir_.file(c.ReadOnly).c_str(), 0555);
         const auto save = [&] {
