@@ -456,23 +456,6 @@ bool WriteEefFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
 
 namespace {
 
-// Whether the folder that holds the name is the one the dump's walk holds:
-// not so where the name is the user's link into another folder. A look by
-// path, fooled by nothing unsafe: where it errs the marker file chosen is
-// walked by its own writer and the commit holds one folder (PairCommit.h),
-// or a marker file is made where no load of the name reads it.
-bool nameInFolderOf(const std::string& nativePath, const TSafeFileWriter& dump)
-{
-    const int fd = ::open(NativeFolderOf(nativePath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat named {};
-    struct stat held {};
-    const bool same = fd >= 0 && ::fstat(fd, &named) == 0 && ::fstat(dump.FolderFd(), &held) == 0 &&
-                      named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-    if (fd >= 0)
-        ::close(fd);
-    return same;
-}
-
 // Whether a load reads a marker file at `name` in the folder held at
 // `folderFd`: a regular file, a link counting as what it leads to.
 bool loadReadsAt(int folderFd, const std::string& name)
@@ -512,7 +495,7 @@ bool SaveDumpFile(const TDumpBuffer& buffer, const std::string& nativePath, cons
     // load reads (a folder, a FIFO, a link to nowhere) or that no file can
     // have (too long) is left alone.
     const std::string markerPath = nativePath + ".mrk";
-    const bool inFolder = nameInFolderOf(nativePath, dump);
+    const bool inFolder = !dump.LeadsOutOfItsFolder();
     const std::string realMarkers = NativeNameOf(dump.Target()) + ".mrk";
     const std::string realMarkerPath = dump.Target() + ".mrk";
     const bool named = FileExists(markerPath) || (inFolder && buffer.UseMarkersFile);

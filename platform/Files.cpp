@@ -50,7 +50,8 @@ bool ForceDirectories(const std::string& nativePath)
     std::string path = nativePath;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    // Each refusal is told as mkdir(2) tells it.
+    // Each refusal is told by the error the system gives a folder it cannot
+    // make.
     const auto refuse = [](int why) {
         errno = why;
         return false;
@@ -348,6 +349,7 @@ void TSafeFileWriter::Open(TWritePlace& place)
         return;
     }
     target_ = place.Path();
+    ledOut_ = place.LeadsOutOfItsFolder();
     folderFd_ = place.TakeFolderFd();
     const std::string folder = NativeFolderOf(target_);
     // One listing serves the recovery of commits cut short (only when it
@@ -459,9 +461,7 @@ bool TSafeFileWriter::Replaces(const struct stat& st) const
 
 bool TSafeFileWriter::InFolderOf(const TSafeFileWriter& other) const
 {
-    struct stat mine {}, theirs{};
-    return folderFd_ >= 0 && other.folderFd_ >= 0 && ::fstat(folderFd_, &mine) == 0 &&
-           ::fstat(other.folderFd_, &theirs) == 0 && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+    return folderFd_ >= 0 && other.folderFd_ >= 0 && SameFolder(folderFd_, other.folderFd_);
 }
 
 bool WriteWholeFileSafely(const std::string& nativePath, const std::string& bytes, int* error)

@@ -132,6 +132,10 @@ public:
     // Whether this writer and `other` write into one folder (files that
     // belong together are committed in one folder only: PairCommit.h).
     bool InFolderOf(const TSafeFileWriter& other) const;
+    // Whether the name it was given is a link that leads out of the folder
+    // holding it, as its walk found (LinkRule.h): the file replaced lies
+    // in another folder than the name.
+    bool LeadsOutOfItsFolder() const { return ledOut_; }
     // The system's error (errno) of the first failure: the walk to the
     // target (a folder missing on the way: ENOENT), the target refused (a
     // folder: EISDIR; a read-only file, also by the program's own rule:
@@ -159,6 +163,7 @@ private:
     int lockFd_ = -1; // holds the temporary's lock until it is renamed or removed
     bool ok_ = false;
     bool committed_ = false;
+    bool ledOut_ = false;
     int errno_ = 0;
 };
 

@@ -276,6 +276,8 @@ void TWritePlace::walk(int dir, std::string done, const std::string& path)
         reachedFd_ = std::exchange(walk.Dir, -1);
         folder_ = walk.Done;
     }
+    // The link's own folder, held since the walk met the link.
+    ledOut_ = walk.LinkDir >= 0 && folderFd_ >= 0 && !SameFolder(walk.LinkDir, folderFd_);
     if (folderFd_ < 0 && errno_ == 0)
         errno_ = ENOENT;
 }
@@ -284,6 +286,12 @@ TWritePlace::~TWritePlace()
 {
     closeFd(folderFd_);
     closeFd(reachedFd_);
+}
+
+bool SameFolder(int a, int b)
+{
+    struct stat sa {}, sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int TWritePlace::TakeReachedFolder(std::string& path)

@@ -83,6 +83,9 @@ public:
     // The name given is a link that leads nowhere: the place is the link's
     // own, which the file written replaces.
     bool DanglingLink() const { return dangling_; }
+    // The name given is a link that leads out of the folder holding it:
+    // the place is in another folder (FolderFd), not beside the link.
+    bool LeadsOutOfItsFolder() const { return ledOut_; }
     // Why the rule refuses the write, as WriteThroughLinkRefused says it.
     // A read's walk went on through the link.
     const std::string& Refused() const { return refused_; }
@@ -106,10 +109,13 @@ private:
     TLinkUse use_;
     int folderFd_ = -1, reachedFd_ = -1;
     std::string folder_, name_, refused_;
-    bool exists_ = false, dangling_ = false, atFolder_ = false;
+    bool exists_ = false, dangling_ = false, atFolder_ = false, ledOut_ = false;
     int errno_ = 0;
     struct stat seen_ {};
 };
+// Whether two folders held open (as a walk holds them) are one.
+bool SameFolder(int a, int b);
+
 // The same as a line to follow a message that a write failed: a line
 // break, the clause and a full stop; empty when no link refused the write.
 std::string LinkRefusalLine(const std::string& nativePath);

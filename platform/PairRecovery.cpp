@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileTemporaries.h"
 #include "platform/Files.h"
+#include "platform/LinkWalk.h"
 #include "platform/MessageBox.h"
 #include "platform/PairCommit.h"
 #include "platform/Users.h"
@@ -165,7 +166,10 @@ bool HoldsAny(const std::vector<TFileIdentity>& held, const std::vector<TFileIde
 
 namespace {
 
-// What a target that holds neither file of the save holds instead.
+// What a target that holds neither file of the save holds instead. The
+// names are looked at through the journal's folder as it is held
+// (TJournalFile::At: a path through its descriptor), which no rename or
+// link put there since can lead elsewhere.
 std::string foundInstead(const TJournalFile& f)
 {
     struct stat st {};
@@ -322,15 +326,12 @@ TJournalRead ReadJournalHere(const std::string& path, TJournal& j, std::vector<T
 std::vector<TRecovered> RecoverIn(const std::string& folder, int folderFd)
 {
     if (folderFd < 0) {
-        // A folder no walk holds yet is looked up once: what is listed,
-        // locked, read and acted on is that folder, whatever its path leads
-        // to meanwhile.
-        const int held = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (held < 0)
-            return {};
-        std::vector<TRecovered> recovered = RecoverIn(folder, held);
-        ::close(held);
-        return recovered;
+        // A folder no walk holds yet is walked to once, its links judged as
+        // a write's are: what is listed, locked, read and acted on is the
+        // folder reached, whatever its path leads to meanwhile, and none
+        // that only another user's link leads to.
+        const TWalkedFile held = OpenByOneWalk(FolderWalkPath(folder), O_PATH | O_DIRECTORY);
+        return held.Fd < 0 ? std::vector<TRecovered>{} : RecoverIn(folder, held.Fd);
     }
     std::vector<TRecovered> recovered;
     std::vector<TLeftAlone> alone;
@@ -384,15 +385,18 @@ std::vector<TRecovered> RecoverHeld(const std::string& folder, int folderFd)
 
 namespace {
 
-void recoverBelow(const std::string& folder, std::vector<TRecovered>& recovered)
+// Each folder below is opened from the one above it as it is held, never
+// through a link: the tree recovered is the one the walk to its top held.
+void recoverBelow(int folderFd, const std::string& folder, std::vector<TRecovered>& recovered)
 {
-    const std::vector<TRecovered> here = RecoverIn(folder);
+    const std::vector<TRecovered> here = RecoverIn(folder, folderFd);
     recovered.insert(recovered.end(), here.begin(), here.end());
-    for (const std::string& name : ListFolderAsIs(folder, true, false)) {
-        const std::string sub = folder + "/" + name;
-        struct stat st {};
-        if (::lstat(sub.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            recoverBelow(sub, recovered);
+    for (const std::string& name : ListFolderAsIsAt(folderFd, true, false)) {
+        const int sub = ::openat(folderFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        recoverBelow(sub, folder + "/" + name, recovered);
+        ::close(sub);
     }
 }
 
@@ -425,7 +429,10 @@ void RecoverUnfinishedCommits(const std::string& folder, int folderFd)
 
 void RecoverUnfinishedCommitsBelow(const std::string& folder)
 {
+    const TWalkedFile top = OpenByOneWalk(FolderWalkPath(folder), O_PATH | O_DIRECTORY);
+    if (top.Fd < 0)
+        return;
     std::vector<TRecovered> recovered;
-    recoverBelow(folder, recovered);
+    recoverBelow(top.Fd, folder, recovered);
     TellRecovered(recovered);
 }

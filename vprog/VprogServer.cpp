@@ -60,13 +60,6 @@ TWalkedFile HoldFolder(const std::string& given)
     return served;
 }
 
-// Whether two folders held open are one.
-bool SameFolder(int a, int b)
-{
-    struct stat sa {}, sb {};
-    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Two servers on one folder would each take part of every command and
 // answer nonsense; the second one refuses. The lock goes with the process,
 // however it ends, so a killed server leaves no stale lock behind.

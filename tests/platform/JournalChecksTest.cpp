@@ -7,6 +7,8 @@
 #include "BoxCatcher.h"
 #include "CutCommits.h"
 #include "CutSaveJournals.h"
+#include "FolderContents.h"
+#include "UnprivilegedUser.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +375,30 @@ TEST(JournalChecks, ASaveThatCannotBePutRightNamesEveryFileItLeft)
         }
         EXPECT_EQ(FolderAsItIs(dir.path()), before) << told;
     }
+}
+
+// A recovery asked for by path (a listing, the start-up's look below the
+// program's folders) walks to its folder as a write does: through another
+// user's link in a folder all users share it makes, moves and removes
+// nothing where the link leads, and the save cut short there waits for an
+// access that reaches it by a path of the user's own.
+TEST(JournalChecks, ARecoveryByPathFollowsNoLinkAWriteRefuses)
+{
+    TempDir shared, roots;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(roots.path().c_str(), 0755), 0);
+    if (!testsupport::LinkAsAnotherUser(roots.path(), shared.file("L")))
+        GTEST_SKIP() << "another user's link is made only when the tests run as root";
+    const std::string sub = roots.file("sub");
+    ASSERT_TRUE(fs::create_directory(sub));
+    ASSERT_NO_FATAL_FAILURE(CommitKilledAtRenameInto(sub + "/y.bin.mrk", sub + "/y.bin", NewDump, NewMarkers));
+    const auto cut = testsupport::FolderContents(roots.path());
+    BoxCatcher boxes;
+    RecoverUnfinishedCommits(shared.file("L") + "/sub");
+    RecoverUnfinishedCommitsBelow(shared.file("L"));
+    EXPECT_EQ(testsupport::FolderContents(roots.path()), cut) << "acted on through another user's link";
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+    // Reached by the user's own path, the new pair cut short is undone.
+    RecoverUnfinishedCommitsBelow(roots.path());
+    EXPECT_EQ(testsupport::FolderContents(roots.path()), (std::map<std::string, std::string>{{"sub", "folder"}}));
 }
