@@ -1,5 +1,7 @@
 #include "buffer/uPrint.h"
 
+#include "RefusedPlaces.h"
+
 #include "platform/Files.h"
 #include "platform/Paths.h"
 
@@ -315,25 +317,14 @@ TEST_F(PrintFile, AnAreaPastTheBufferEndsWithTheAreasLastRow)
 TEST_F(PrintFile, AFolderThatCannotBeMadeSaysWhy)
 {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    testsupport::WriteFileBytes(dir.file("plain"), "x");
-    std::filesystem::create_directory(dir.file("closed"));
-    ::chmod(dir.file("closed").c_str(), 0555);
-    const struct {
-        const char* Folder;
-        bool PermissionsBind;
-        int Errno;
-    } cases[] = {
-        {"plain", false, EEXIST},
-        {"closed/new", true, EACCES},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::UnmadeFolders(dir.path())) {
         SCOPED_TRACE(c.Folder);
         const auto print = [&] {
             std::string error;
             return WritePrintFile(dir.file(c.Folder) + "/dump.txt", false, buffer, job, error) ? "printed" : error;
         };
         EXPECT_EQ(c.PermissionsBind ? testsupport::AsUnprivilegedUser(print) : print(),
-                  "Cannot create the folder \"" + dir.file(c.Folder) + "/\".\r\n" + std::strerror(c.Errno) + ".");
+                  "Cannot create the folder \"" + dir.file(c.Folder) + "/\"." + testsupport::ReasonLine(c.Errno));
     }
     ::chmod(dir.file("closed").c_str(), 0755);
 }

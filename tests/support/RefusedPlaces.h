@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -44,6 +46,23 @@ inline std::vector<TRefusedPlace> RefusedPlaces()
         {"a folder that does not exist",
          [](const std::string& folder, const std::string& name) { return folder + "/missing/" + name; }, ENOENT},
     };
+}
+
+// Folders that cannot be made under `folder`, with the reason the system
+// gives: one whose name a file holds ("plain"), and one in a folder the user
+// may not write ("closed/new", to be made as a user whom permissions bind;
+// "closed" is left mode 0555 for the test to open again).
+struct TUnmadeFolder {
+    const char* Folder;
+    bool PermissionsBind;
+    int Errno;
+};
+inline std::vector<TUnmadeFolder> UnmadeFolders(const std::string& folder)
+{
+    ::close(::open((folder + "/plain").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ::mkdir((folder + "/closed").c_str(), 0755);
+    ::chmod((folder + "/closed").c_str(), 0555);
+    return {{"plain", false, EEXIST}, {"closed/new", true, EACCES}};
 }
 
 // The reason as a message's line tells it, computed here as the system

@@ -314,18 +314,7 @@ TEST_F(PrintDialog, FailedTextFileIsReported)
 // (permissions bind root here too). Mended: only the folder was named.
 TEST_F(PrintDialog, APdfFolderThatCannotBeMadeSaysWhy)
 {
-    testsupport::WriteFileBytes(dir.file("plain"), "x");
-    std::filesystem::create_directory(dir.file("closed"));
-    ::chmod(dir.file("closed").c_str(), 0555);
-    const struct {
-        const char* Folder;
-        bool PermissionsBind;
-        int Errno;
-    } cases[] = {
-        {"plain", false, EEXIST},
-        {"closed/new", true, EACCES},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testsupport::UnmadeFolders(dir.path())) {
         SCOPED_TRACE(c.Folder);
         TfmPrint form;
         form.FormShow();
@@ -339,8 +328,8 @@ TEST_F(PrintDialog, APdfFolderThatCannotBeMadeSaysWhy)
                 bind.emplace();
             EXPECT_FALSE(form.PrintDump(view));
         }
-        EXPECT_EQ(messages, std::vector<std::string>{"Cannot create the folder \"" + dir.file(c.Folder) + "/\".\r\n" +
-                                                     std::strerror(c.Errno) + "."});
+        EXPECT_EQ(messages, std::vector<std::string>{"Cannot create the folder \"" + dir.file(c.Folder) + "/\"." +
+                                                     testsupport::ReasonLine(c.Errno)});
     }
     ::chmod(dir.file("closed").c_str(), 0755);
 }
